@@ -1,7 +1,13 @@
 // Program entry: creates the application and the main window, nothing else.
 #include <QApplication>
 
+#include "app/FrmOrvex.h"
+#include "components/Icons.h"
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  SetUpIconTheme();
+  FrmOrvex window;
+  window.Load();
+  return QApplication::exec();
 }

@@ -1,0 +1,540 @@
+#include "app/FrmOrvex.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+
+#include "app/WindowLayout.h"
+#include "commands/CommandState.h"
+#include "commands/InputRouting.h"
+#include "components/BandBar.h"
+#include "components/DriveTool.h"
+#include "components/Icons.h"
+#include "components/PictureBox.h"
+#include "components/ScrollView.h"
+#include "components/SettingStore.h"
+#include "components/Settings.h"
+#include "components/StatusBar.h"
+#include "folders/FolderCommands.h"
+#include "folders/FolderPane.h"
+#include "picture/ImageView.h"
+#include "picture/PictureDisplay.h"
+#include "picture/PictureHolder.h"
+#include "sequence/FileList.h"
+#include "sequence/Navigation.h"
+#include "sequence/SlideShow.h"
+
+namespace {
+
+// The Japanese proportional Gothic face the picture area and the page bar ask
+// for, and the faces on this system that stand in for it.
+const QString kGothicFamily = QStringLiteral("ＭＳ Ｐゴシック");
+
+void SubstituteGothic() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QFont::insertSubstitutions(kGothicFamily, {QStringLiteral("IPAPGothic"),
+                                             QStringLiteral("Noto Sans CJK JP"),
+                                             QStringLiteral("IPAGothic")});
+}
+
+QFont GothicFont(int points) {
+  QFont font(kGothicFamily, points, QFont::Bold);
+  return font;
+}
+
+struct ButtonDef {
+  const char* key;  // empty for a gap between groups
+  const char* field;
+  char style;  // 'p' push, 'g' group, 'c' check
+  const char16_t* tooltip;
+};
+
+const ButtonDef kButtons[] = {
+    {"Up", "btnUp", 'p', u"上の階層へ移動"},
+    {"", "", 's', u""},
+    {"Top", "btnTop", 'p', u"先頭へ移動"},
+    {"Back", "btnBack", 'p', u"戻る"},
+    {"Foward", "btnForward", 'p', u"進む"},
+    {"Bottom", "btnBottom", 'p', u"最後へ移動"},
+    {"", "", 's', u""},
+    {"Original", "btnOriginal", 'g', u"元のサイズ"},
+    {"Frame", "btnFrame", 'g', u"表示領域に合わせる"},
+    {"Scale", "btnScale", 'g', u"倍率を指定"},
+    {"", "", 's', u""},
+    {"Start", "btnStart", 'p', u"スライド開始/一時停止"},
+    {"Stop", "btnStop", 'p', u"スライド終了"},
+    {"Loop", "btnLoop", 'c', u"スライド繰返し"},
+    {"Time", "btnTime", 'p', u"スライド間隔"},
+};
+
+}  // namespace
+
+FrmOrvex::FrmOrvex(QWidget* parent) : QMainWindow(parent) {
+  SubstituteGothic();
+  m_Ui.frmOrvex = this;
+  m_Commands = std::make_unique<CommandState>(m_Ui, m_State);
+  m_Folders = std::make_unique<FolderCommands>(*this, m_Ui, m_State);
+  m_Display = std::make_unique<PictureDisplay>(*this, m_Ui, m_State);
+  m_Navigation = std::make_unique<Navigation>(*this, m_Ui, m_State);
+  m_Slides = std::make_unique<SlideShow>(*this, m_Ui, m_State);
+  m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
+  Compose();
+  ConnectEvents();
+}
+
+FrmOrvex::~FrmOrvex() = default;
+
+// ---------------------------------------------------------------------------
+// Composition
+
+void FrmOrvex::Compose() {
+  setObjectName(QStringLiteral("frmOrvex"));
+  setWindowIcon(AppIcon());
+  setWindowTitle(QStringLiteral("(表示なし)"));
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("frmOrvexClient"));
+  setCentralWidget(client);
+  m_Ui.client = client;
+
+  // Children are created bottom-most first, so each later one lies above:
+  // the picture frame covers the working elements, and the bars cover
+  // whatever the frame would show below itself.
+  ComposeBandBar();
+
+  m_Ui.lstFile = new FileList(client);
+  m_Ui.lstFile->setGeometry(114, 210, 101, 66);
+
+  m_Ui.cmdSlide = new QPushButton(QStringLiteral("スライド"), client);
+  m_Ui.cmdSlide->setObjectName(QStringLiteral("cmdSlide"));
+  m_Ui.cmdSlide->setFocusPolicy(Qt::NoFocus);
+  m_Ui.cmdSlide->setGeometry(295, 105, 87, 21);
+  // It is the window's cancel button: pressed by Esc and by code, never seen.
+  m_Ui.cmdSlide->hide();
+
+  m_Ui.picOrg = new PictureHolder(client);
+  m_Ui.picOrg->move(222, 210);
+
+  ComposeStatusBar();
+
+  m_Ui.lsvFolder = new FolderPane(client);
+  m_Ui.lsvFolder->setGeometry(0, 30, kPaneWidth, 289);
+
+  m_Ui.picFrame = new PictureBox(client);
+  m_Ui.picFrame->setObjectName(QStringLiteral("picFrame"));
+  m_Ui.picFrame->SetBorder(true);
+  m_Ui.picFrame->setFont(GothicFont(18));
+  m_Ui.picFrame->SetForeColor(QColor(255, 0, 0));
+  m_Ui.picFrame->setFocusPolicy(Qt::ClickFocus);
+  m_Ui.picFrame->setGeometry(114, 30, 171, 173);
+
+  m_Ui.picView = new PictureBox(m_Ui.picFrame);
+  m_Ui.picView->setObjectName(QStringLiteral("picView"));
+  m_Ui.picView->SetBorder(true);
+  m_Ui.picView->setFocusPolicy(Qt::ClickFocus);
+  m_Ui.picView->setGeometry(0, 0, 141, 145);
+
+  m_Ui.imgView = new ImageView(m_Ui.picView);
+  m_Ui.imgView->setObjectName(QStringLiteral("imgView"));
+  m_Ui.imgView->setGeometry(0, 0, 111, 121);
+
+  m_Ui.picPage = new PictureBox(client);
+  m_Ui.picPage->setObjectName(QStringLiteral("picPage"));
+  m_Ui.picPage->SetBorder(true);
+  m_Ui.picPage->setFont(GothicFont(12));
+  {
+    const PageBarColors colors = PageBarPalette(m_Ui.picPage->palette());
+    m_Ui.picPage->SetBackColor(colors.back);
+    m_Ui.picPage->SetForeColor(colors.text);
+  }
+  m_Ui.picPage->setFocusPolicy(Qt::ClickFocus);
+  m_Ui.picPage->setGeometry(0, 346, kInnerWidth, kPageBarHeight);
+
+  m_Ui.timSlide = new QTimer(this);
+  m_Ui.timSlide->setObjectName(QStringLiteral("timSlide"));
+
+  ComposeMenus();
+
+  // Esc anywhere in the window presses the slide button; an open menu or
+  // dialog takes its own Esc first.
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  esc->setObjectName(QStringLiteral("escSlide"));
+  esc->setContext(Qt::WindowShortcut);
+  connect(esc, &QShortcut::activated, m_Ui.cmdSlide, &QPushButton::click);
+
+  resize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
+}
+
+void FrmOrvex::ComposeBandBar() {
+  auto* bar = new BandBar(m_Ui.client);
+  bar->setObjectName(QStringLiteral("clbOrvex"));
+  m_Ui.clbOrvex = bar;
+
+  auto* toolbar = new QToolBar(bar);
+  toolbar->setObjectName(QStringLiteral("tlbOrvex"));
+  toolbar->setIconSize(QSize(16, 16));
+  toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolbar->setMovable(false);
+  toolbar->setFloatable(false);
+  auto* group = new QActionGroup(toolbar);
+  group->setExclusive(true);
+  for (const ButtonDef& def : kButtons) {
+    if (def.style == 's') {
+      toolbar->addSeparator();
+      continue;
+    }
+    const QString key = QString::fromLatin1(def.key);
+    auto* button = new QAction(ToolbarIcon(key), QString::fromUtf16(def.tooltip), toolbar);
+    button->setObjectName(QString::fromLatin1(def.field));
+    button->setProperty("key", key);
+    button->setToolTip(QString::fromUtf16(def.tooltip));
+    if (def.style == 'g') {
+      button->setCheckable(true);
+      group->addAction(button);
+    } else if (def.style == 'c') {
+      button->setCheckable(true);
+    }
+    toolbar->addAction(button);
+  }
+  m_Ui.tlbOrvex = toolbar;
+  // The band is as wide as its buttons need (300 pixels by design), so no
+  // button ever hides behind an overflow arrow.
+  toolbar->layout()->setSpacing(0);
+  toolbar->layout()->setContentsMargins(0, 0, 0, 0);
+  bar->AddBand(toolbar, QString(), std::max(300, toolbar->sizeHint().width()), 22);
+
+  auto* slider = new QSlider(Qt::Horizontal, bar);
+  slider->setObjectName(QStringLiteral("sldScale"));
+  slider->setRange(10, 500);
+  slider->setValue(100);
+  slider->setSingleStep(1);
+  slider->setPageStep(10);
+  slider->setTickPosition(QSlider::NoTicks);
+  // Change comes when the value is set, Scroll while the thumb is dragged.
+  slider->setTracking(false);
+  m_Ui.sldScale = slider;
+  bar->AddBand(slider, QStringLiteral("倍率"), 121, 21);
+  bar->setGeometry(0, 0, kInnerWidth, bar->BarHeight());
+}
+
+void FrmOrvex::ComposeStatusBar() {
+  auto* bar = new StatusBar(m_Ui.client);
+  bar->setObjectName(QStringLiteral("stbOrvex"));
+  bar->AddPanel(QStringLiteral("Path"), Qt::AlignLeft, false, 0, 96);
+  bar->AddPanel(QStringLiteral("Scale"), Qt::AlignLeft, false, 53, 53);
+  StatusPanel* slide = bar->AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67);
+  slide->setText(QStringLiteral("60秒"));
+  bar->setGeometry(0, kInnerHeight - kStatusBarHeight, kInnerWidth, kStatusBarHeight);
+  m_Ui.stbOrvex = bar;
+}
+
+std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, const QString& arrayName,
+                                         const std::vector<ItemDef>& items,
+                                         std::function<void(int)> handler) {
+  std::vector<QAction*> out;
+  for (const ItemDef& def : items) {
+    const int index = static_cast<int>(out.size());
+    const QString caption = QString::fromUtf16(def.caption);
+    QAction* item = nullptr;
+    if (caption == QLatin1String("-")) {
+      item = menu->addSeparator();
+    } else {
+      item = menu->addAction(caption);
+      item->setShortcut(def.shortcut);
+      item->setCheckable(def.checkable);
+      // A checkable item's mark is the command's to set: the toggle Qt makes
+      // on its own is undone before the command runs.
+      connect(item, &QAction::triggered, this, [item, index, handler] {
+        if (item->isCheckable()) item->setChecked(!item->isChecked());
+        handler(index);
+      });
+    }
+    item->setObjectName(arrayName + QLatin1Char('_') + QString::number(index));
+    out.push_back(item);
+  }
+  return out;
+}
+
+void FrmOrvex::ComposeMenus() {
+  QMenuBar* bar = menuBar();
+  auto head = [this, bar](const char* name, const char16_t* caption, bool inBar) {
+    auto* menu = new QMenu(QString::fromUtf16(caption), this);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Head"));
+    if (inBar) bar->addMenu(menu);
+    return menu;
+  };
+  m_Ui.mnuFolder = head("mnuFolder", u"フォルダ(&F)", true);
+  m_Ui.mnuF = AddItems(m_Ui.mnuFolder, QStringLiteral("mnuF"),
+                       {{u"開く(&O)", QKeySequence(Qt::CTRL | Qt::Key_O), false},
+                        {u"-", {}, false},
+                        {u"上の階層へ移動", {}, false},
+                        {u"-", {}, false},
+                        {u"終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), false}},
+                       [this](int i) { mnuF_Click(i); });
+  m_Ui.mnuMove = head("mnuMove", u"移動(&M)", true);
+  m_Ui.mnuM = AddItems(m_Ui.mnuMove, QStringLiteral("mnuM"),
+                       {{u"戻る(&B)", {}, false},
+                        {u"進む(&F)", {}, false},
+                        {u"-", {}, false},
+                        {u"先頭へ戻る", {}, false},
+                        {u"最後へ進む", {}, false}},
+                       [this](int i) { mnuM_Click(i); });
+  m_Ui.mnuView = head("mnuView", u"表示(&V)", true);
+  m_Ui.mnuV = AddItems(m_Ui.mnuView, QStringLiteral("mnuV"),
+                       {{u"オリジナルのサイズ(&O)", {}, true},
+                        {u"表示領域に合わせる(&A)", {}, true},
+                        {u"倍率を指定(&S)", {}, true},
+                        {u"-", {}, false},
+                        {u"ツールバー(&T)", {}, true},
+                        {u"ページバー(&P)", {}, true},
+                        {u"ステータスバー(&S)", {}, true}},
+                       [this](int i) { mnuV_Click(i); });
+  m_Ui.mnuSlide = head("mnuSlide", u"スライド(&S)", true);
+  m_Ui.mnuS = AddItems(m_Ui.mnuSlide, QStringLiteral("mnuS"),
+                       {{u"開始/一時停止", QKeySequence(Qt::CTRL | Qt::Key_Insert), false},
+                        {u"中止", QKeySequence(Qt::SHIFT | Qt::Key_Insert), false},
+                        {u"-", {}, false},
+                        {u"繰返し", {}, true},
+                        {u"表示間隔", {}, false}},
+                       [this](int i) { mnuS_Click(i); });
+  m_Ui.mnuList = head("mnuList", u"一覧(&L)", true);
+  {
+    // The placeholder belongs to the window, so rebuilding the menu keeps it.
+    auto* placeholder = new QAction(QStringLiteral("(なし)"), this);
+    placeholder->setObjectName(QStringLiteral("mnuL_0"));
+    placeholder->setCheckable(true);
+    connect(placeholder, &QAction::triggered, this, [this, placeholder] {
+      placeholder->setChecked(!placeholder->isChecked());
+      mnuL_Click(0);
+    });
+    m_Ui.mnuList->addAction(placeholder);
+    m_Ui.mnuL = {placeholder};
+  }
+  m_Ui.mnuHelp = head("mnuHelp", u"ヘルプ(&H)", true);
+  m_Ui.mnuH = AddItems(m_Ui.mnuHelp, QStringLiteral("mnuH"),
+                       {{u"バージョン情報(&A)", {}, false}}, [this](int i) { mnuH_Click(i); });
+  m_Ui.mnuPopup = head("mnuPopup", u"ポップアップ", false);
+  m_Ui.mnuP = AddItems(m_Ui.mnuPopup, QStringLiteral("mnuP"),
+                       {{u"戻る", {}, false},
+                        {u"進む", {}, false},
+                        {u"-", {}, false},
+                        {u"先頭へ戻る", {}, false},
+                        {u"最後へ進む", {}, false},
+                        {u"-", {}, false},
+                        {u"オリジナルのサイズ", {}, true},
+                        {u"表示領域に合わせる", {}, true},
+                        {u"倍率を指定", {}, true}},
+                       [this](int i) { mnuP_Click(i); });
+}
+
+void FrmOrvex::ConnectEvents() {
+  m_Ui.client->installEventFilter(this);
+  connect(m_Ui.clbOrvex, &BandBar::heightChanged, this, [this](int) { Resize(); });
+  connect(m_Ui.tlbOrvex, &QToolBar::actionTriggered, this, [this](QAction* button) {
+    m_Input->tlbOrvex_ButtonClick(button->property("key").toString());
+  });
+  connect(m_Ui.sldScale, &QSlider::valueChanged, this, [this] { m_Display->sldScale_Change(); });
+  connect(m_Ui.sldScale, &QSlider::sliderMoved, this, [this] { m_Display->sldScale_Scroll(); });
+
+  FolderPane* pane = m_Ui.lsvFolder;
+  connect(pane, &FolderPane::ItemClick, this, [this](QListWidgetItem* item) {
+    lsvFolder_ItemClick(item);
+  });
+  connect(pane, &FolderPane::DblClick, this, [this] { m_Folders->lsvFolder_DblClick(); });
+  connect(pane, &FolderPane::KeyDown, this,
+          [this](int key, bool& consumed) { m_Folders->lsvFolder_KeyDown(key, consumed); });
+  connect(pane, &FolderPane::MouseDown, this, [this](int button, float x, float y) {
+    m_Folders->lsvFolder_MouseDown(button, x, y);
+  });
+
+  auto buttonCode = [](Qt::MouseButton b) {
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+  };
+  connect(m_Ui.picFrame, &PictureBox::gotFocus, this, [this] { m_Input->picFrame_GotFocus(); });
+  connect(m_Ui.picView, &PictureBox::gotFocus, this, [this] { m_Input->picView_GotFocus(); });
+  connect(m_Ui.picPage, &PictureBox::gotFocus, this, [this] { m_Input->picPage_GotFocus(); });
+  connect(m_Ui.picFrame, &PictureBox::mousePressed, this,
+          [this, buttonCode](Qt::MouseButton b) { m_Input->picFrame_MouseDown(buttonCode(b)); });
+  connect(m_Ui.picFrame, &PictureBox::doubleClicked, m_Ui.cmdSlide, &QPushButton::click);
+  connect(m_Ui.imgView, &ImageView::clicked, this, [this] { m_Input->imgView_Click(); });
+  connect(m_Ui.imgView, &ImageView::mousePressed, this,
+          [this, buttonCode](Qt::MouseButton b) { m_Input->imgView_MouseDown(buttonCode(b)); });
+  connect(m_Ui.imgView, &ImageView::doubleClicked, m_Ui.cmdSlide, &QPushButton::click);
+
+  connect(m_Ui.lstFile, &FileList::Click, this, [this] { m_Navigation->lstFile_Click(); });
+  connect(m_Ui.lstFile, &FileList::MoveRequest, this, [this](int index) { mnuM_Click(index); });
+  connect(m_Ui.cmdSlide, &QPushButton::clicked, this, [this] { m_Slides->cmdSlide_Click(); });
+  connect(m_Ui.timSlide, &QTimer::timeout, this, [this] { m_Slides->timSlide_Timer(); });
+
+  connect(m_Ui.mnuFolder, &QMenu::aboutToShow, this, [this] { m_Folders->mnuFolder_Click(); });
+  connect(m_Ui.mnuMove, &QMenu::aboutToShow, this, [this] { m_Navigation->mnuMove_Click(); });
+  connect(m_Ui.mnuView, &QMenu::aboutToShow, this, [this] { m_Display->mnuView_Click(); });
+  connect(m_Ui.mnuSlide, &QMenu::aboutToShow, this, [this] { m_Slides->mnuSlide_Click(); });
+  connect(m_Ui.mnuList, &QMenu::aboutToShow, this, [this] { m_Navigation->mnuList_Click(); });
+  connect(m_Ui.mnuPopup, &QMenu::aboutToShow, this, [this] { m_Input->mnuPopup_Click(); });
+
+  m_Input->WatchKeys();
+}
+
+QAction* FrmOrvex::FindButton(const QString& key) const {
+  for (QAction* action : m_Ui.tlbOrvex->actions()) {
+    if (action->property("key").toString() == key) return action;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shut-down
+
+void FrmOrvex::Load() {
+  m_SettingStore = std::make_unique<SettingStore>();
+  SettingStore& store = *m_SettingStore;
+  m_State.m_Setting = &store;
+  store.AttachWindow(this);
+  store.SetAppName(QCoreApplication::applicationName());
+  store.SetSwitchA(true);
+  store.SetSwitchB(true);
+
+  // Values that this program never writes are brought back into range here.
+  QString here = DriveTool::Instance().Map().ToKey(QDir::currentPath());
+  if (here.isEmpty()) here = QStringLiteral("@");
+  m_State.m_Path = NormalisePath(store.GetValue(QStringLiteral("Path"), here), here);
+  m_State.m_View = NormaliseView(store.GetValue(QStringLiteral("View"), 0));
+  m_State.m_Loop = NormaliseBool(store.GetValue(QStringLiteral("Loop"), false), false);
+  m_State.m_Time = NormaliseTime(store.GetValue(QStringLiteral("Time"), qint16(1)));
+  m_Ui.clbOrvex->setVisible(NormaliseBool(store.GetValue(QStringLiteral("ToolBar"), true), true));
+  m_Ui.picPage->setVisible(NormaliseBool(store.GetValue(QStringLiteral("PageBar"), true), true));
+  m_Ui.stbOrvex->setVisible(
+      NormaliseBool(store.GetValue(QStringLiteral("StatusBar"), true), true));
+
+  m_ScrollView = std::make_unique<ScrollView>();
+  m_State.m_Scroll = m_ScrollView.get();
+  m_ScrollView->SetFrame(m_Ui.picFrame);
+  m_ScrollView->SetView(m_Ui.picView);
+
+  m_State.btnUp = FindButton(QStringLiteral("Up"));
+  m_State.btnTop = FindButton(QStringLiteral("Top"));
+  m_State.btnBack = FindButton(QStringLiteral("Back"));
+  m_State.btnForward = FindButton(QStringLiteral("Foward"));
+  m_State.btnBottom = FindButton(QStringLiteral("Bottom"));
+  m_State.btnOriginal = FindButton(QStringLiteral("Original"));
+  m_State.btnFrame = FindButton(QStringLiteral("Frame"));
+  m_State.btnScale = FindButton(QStringLiteral("Scale"));
+  m_State.btnStart = FindButton(QStringLiteral("Start"));
+  m_State.btnLoop = FindButton(QStringLiteral("Loop"));
+  m_State.btnStop = FindButton(QStringLiteral("Stop"));
+  m_State.btnTime = FindButton(QStringLiteral("Time"));
+  m_State.pnlPath = m_Ui.stbOrvex->Panel(QStringLiteral("Path"));
+  m_State.pnlScale = m_Ui.stbOrvex->Panel(QStringLiteral("Scale"));
+  m_State.pnlSlide = m_Ui.stbOrvex->Panel(QStringLiteral("Slide"));
+
+  m_Ui.sldScale->setEnabled(false);
+  if (m_State.m_View == 2) m_Ui.sldScale->setEnabled(true);
+  m_Ui.imgView->hide();
+  m_Ui.picView->SetBorder(false);
+  m_Ui.picPage->SetBorder(false);
+  m_State.pnlSlide->setEnabled(false);
+
+  show();
+  repaint();
+
+  ListFolder(m_State.m_Path, QString());
+  ShowPicture();
+  SetSlideMode(false);
+  BuildListMenu();
+  m_Ui.mnuS[3]->setChecked(m_State.m_Loop);
+  m_Ui.mnuV[4]->setChecked(!m_Ui.clbOrvex->isHidden());
+  m_Ui.mnuV[5]->setChecked(!m_Ui.picPage->isHidden());
+  m_Ui.mnuV[6]->setChecked(!m_Ui.stbOrvex->isHidden());
+  mnuV_Click(static_cast<qint16>(QString::number(m_State.m_View).toInt()));
+  m_State.btnLoop->setChecked(m_State.m_Loop);
+  RefreshCommands();
+  repaint();
+  m_Ui.lsvFolder->setFocus();
+}
+
+void FrmOrvex::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
+}
+
+void FrmOrvex::Unload() {
+  if (m_Unloaded) return;
+  m_Unloaded = true;
+  m_Ui.timSlide->stop();
+  if (SettingStore* store = m_State.m_Setting) {
+    store->SetValue(QStringLiteral("Path"), m_State.m_Path);
+    store->SetValue(QStringLiteral("View"), qint32(m_State.m_View));
+    store->SetValue(QStringLiteral("Loop"), m_State.m_Loop);
+    store->SetValue(QStringLiteral("Time"), qint16(m_State.m_Time));
+    store->SetValue(QStringLiteral("ToolBar"), !m_Ui.clbOrvex->isHidden());
+    store->SetValue(QStringLiteral("PageBar"), !m_Ui.picPage->isHidden());
+    store->SetValue(QStringLiteral("StatusBar"), !m_Ui.stbOrvex->isHidden());
+    store->Sync();
+  }
+  // Any window of ours still open goes with the main window.
+  for (QWidget* child : findChildren<QWidget*>()) {
+    if (child->isWindow() && child->isVisible()) child->close();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+bool FrmOrvex::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_Ui.client && event->type() == QEvent::Resize) Resize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmOrvex::Resize() {
+  LayoutInput in;
+  in.inner = m_Ui.client->size();
+  in.bandVisible = !m_Ui.clbOrvex->isHidden();
+  in.bandHeight = m_Ui.clbOrvex->BarHeight();
+  in.pageVisible = !m_Ui.picPage->isHidden();
+  in.pageHeight = kPageBarHeight;
+  in.statusVisible = !m_Ui.stbOrvex->isHidden();
+  in.statusHeight = kStatusBarHeight;
+  in.paneWidth = m_Ui.lsvFolder->width();
+  const LayoutResult out = ComputeLayout(in);
+  m_Ui.clbOrvex->setGeometry(out.band);
+  m_Ui.picPage->setGeometry(out.page);
+  m_Ui.stbOrvex->setGeometry(out.status);
+  if (out.pane) m_Ui.lsvFolder->setGeometry(*out.pane);
+  if (out.frame) m_Ui.picFrame->setGeometry(*out.frame);
+  if (m_State.m_View == 1 && m_State.pnlScale) ShowPicture();
+}
+
+// ---------------------------------------------------------------------------
+// Viewer routines, each handed to the subsystem that owns it
+
+void FrmOrvex::ShowPicture() { m_Display->ShowPicture(); }
+void FrmOrvex::RefreshCommands() {
+  if (m_State.btnUp) m_Commands->RefreshCommands();
+}
+void FrmOrvex::BuildListMenu() { m_Navigation->BuildListMenu(); }
+void FrmOrvex::ListFolder(const QString& path, const QString& selectKey) {
+  m_Folders->ListFolder(path, selectKey);
+}
+void FrmOrvex::SetSlideMode(bool start) { m_Slides->SetSlideMode(start); }
+void FrmOrvex::lsvFolder_ItemClick(QListWidgetItem* item) { m_Folders->lsvFolder_ItemClick(item); }
+void FrmOrvex::mnuF_Click(int index) { m_Folders->mnuF_Click(index); }
+void FrmOrvex::mnuM_Click(int index) { m_Navigation->mnuM_Click(index); }
+void FrmOrvex::mnuV_Click(int index) { m_Display->mnuV_Click(index); }
+void FrmOrvex::mnuS_Click(int index) { m_Slides->mnuS_Click(index); }
+void FrmOrvex::mnuL_Click(int index) { m_Navigation->mnuL_Click(index); }
+void FrmOrvex::mnuH_Click(int index) { m_Input->mnuH_Click(index); }
+void FrmOrvex::mnuP_Click(int index) { m_Input->mnuP_Click(index); }

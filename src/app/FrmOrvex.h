@@ -1,0 +1,95 @@
+// The main window: composes every element (band bar with toolbar and scale
+// slider, folder pane, picture frame, page bar, status bar, the unseen working
+// elements, the menus and the popup menu), owns the viewer state and the
+// subsystems, runs start-up (Load) and shut-down (closeEvent), lays the
+// window out (Resize), and implements the Viewer routines by handing each to
+// the subsystem that owns it.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+#include "components/Viewer.h"
+
+class CommandState;
+class FolderCommands;
+class InputRouting;
+class Navigation;
+class PictureDisplay;
+class SlideShow;
+
+class FrmOrvex : public QMainWindow, public Viewer {
+  Q_OBJECT
+ public:
+  // The inner area when the window first opens, in pixels (7215 x 5940 twips).
+  static constexpr int kInnerWidth = 481;
+  static constexpr int kInnerHeight = 396;
+  static constexpr int kPaneWidth = 111;      // folder pane, 1665 twips
+  static constexpr int kPageBarHeight = 25;   // 375 twips
+  static constexpr int kStatusBarHeight = 25; // 375 twips
+
+  explicit FrmOrvex(QWidget* parent = nullptr);
+  ~FrmOrvex() override;
+
+  // Start-up: reads the settings, shows the window, lists the saved folder
+  // and shows its picture.
+  void Load();
+
+  ViewerElements& Ui() { return m_Ui; }
+  ViewerState& State() { return m_State; }
+  FolderCommands& Folders() { return *m_Folders; }
+  PictureDisplay& Display() { return *m_Display; }
+  Navigation& Sequence() { return *m_Navigation; }
+  SlideShow& Slides() { return *m_Slides; }
+  InputRouting& Input() { return *m_Input; }
+
+  // Viewer routines.
+  void ShowPicture() override;
+  void RefreshCommands() override;
+  void BuildListMenu() override;
+  void ListFolder(const QString& path, const QString& selectKey) override;
+  void SetSlideMode(bool start) override;
+  void Resize() override;
+  void lsvFolder_ItemClick(QListWidgetItem* item) override;
+  void mnuF_Click(int index) override;
+  void mnuM_Click(int index) override;
+  void mnuV_Click(int index) override;
+  void mnuS_Click(int index) override;
+  void mnuL_Click(int index);
+  void mnuH_Click(int index);
+  void mnuP_Click(int index);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct ItemDef {
+    const char16_t* caption;  // "-" for a separator line
+    QKeySequence shortcut;
+    bool checkable;
+  };
+  void Compose();
+  void ComposeMenus();
+  void ComposeBandBar();
+  void ComposeStatusBar();
+  void ConnectEvents();
+  std::vector<QAction*> AddItems(QMenu* menu, const QString& arrayName,
+                                 const std::vector<ItemDef>& items,
+                                 std::function<void(int)> handler);
+  QAction* FindButton(const QString& key) const;
+  void Unload();
+
+  ViewerElements m_Ui;
+  ViewerState m_State;
+  std::unique_ptr<SettingStore> m_SettingStore;
+  std::unique_ptr<ScrollView> m_ScrollView;
+  std::unique_ptr<CommandState> m_Commands;
+  std::unique_ptr<FolderCommands> m_Folders;
+  std::unique_ptr<PictureDisplay> m_Display;
+  std::unique_ptr<Navigation> m_Navigation;
+  std::unique_ptr<SlideShow> m_Slides;
+  std::unique_ptr<InputRouting> m_Input;
+  bool m_Unloaded = false;
+};

@@ -1,0 +1,208 @@
+#include "commands/InputRouting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+
+#include "components/AboutBox.h"
+#include "folders/FolderPane.h"
+#include "sequence/FileList.h"
+
+namespace {
+
+// An auto-repeated key that waited in the queue longer than this, in
+// milliseconds, is dropped: holding an arrow key through large pictures must
+// not leave a backlog of moves that goes on after the key is released.
+constexpr qint64 kMaxRepeatLagMs = 60;
+
+}  // namespace
+
+int VirtualKeyOf(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Backspace:
+      return kVkBack;
+    case Qt::Key_Space:
+      return kVkSpace;
+    case Qt::Key_PageUp:
+      return kVkPrior;
+    case Qt::Key_PageDown:
+      return kVkNext;
+    case Qt::Key_Left:
+      return kVkLeft;
+    case Qt::Key_Up:
+      return kVkUp;
+    case Qt::Key_Right:
+      return kVkRight;
+    case Qt::Key_Down:
+      return kVkDown;
+    default:
+      return 0;
+  }
+}
+
+InputRouting::InputRouting(Viewer& viewer, ViewerElements& ui, ViewerState& state)
+    : m_Viewer(viewer), m_Ui(ui), m_State(state) {
+  m_Clock.start();
+}
+
+void InputRouting::tlbOrvex_ButtonClick(const QString& key) {
+  ViewerState& s = m_State;
+  const struct {
+    QAction* button;
+    void (Viewer::*command)(int);
+    int index;
+  } routes[] = {
+      {s.btnUp, &Viewer::mnuF_Click, 2},       {s.btnBack, &Viewer::mnuM_Click, 0},
+      {s.btnForward, &Viewer::mnuM_Click, 1},  {s.btnTop, &Viewer::mnuM_Click, 3},
+      {s.btnBottom, &Viewer::mnuM_Click, 4},   {s.btnOriginal, &Viewer::mnuV_Click, 0},
+      {s.btnFrame, &Viewer::mnuV_Click, 1},    {s.btnScale, &Viewer::mnuV_Click, 2},
+      {s.btnStart, &Viewer::mnuS_Click, 0},    {s.btnStop, &Viewer::mnuS_Click, 1},
+      {s.btnLoop, &Viewer::mnuS_Click, 3},     {s.btnTime, &Viewer::mnuS_Click, 4},
+  };
+  for (const auto& route : routes) {
+    if (route.button && route.button->property("key").toString() == key) {
+      (m_Viewer.*route.command)(route.index);
+      break;
+    }
+  }
+  m_Viewer.RefreshCommands();
+}
+
+void InputRouting::mnuP_Click(int index) {
+  if (index >= 0 && index < static_cast<int>(m_Ui.mnuP.size()) && m_Ui.mnuP[index]->isEnabled()) {
+    switch (index) {
+      case 0:
+      case 1:
+      case 3:
+      case 4:
+        m_Viewer.mnuM_Click(index);
+        break;
+      case 6:
+      case 7:
+      case 8:
+        m_Viewer.mnuV_Click(index - 6);
+        break;
+      default:
+        break;
+    }
+  }
+  m_Viewer.RefreshCommands();
+}
+
+void InputRouting::frmOrvex_KeyDown(int& keyCode) {
+  m_Viewer.RefreshCommands();
+  FolderPane* pane = m_Ui.lsvFolder;
+  const bool inPane = QApplication::focusWidget() == pane;
+  switch (keyCode) {
+    case kVkSpace:
+      if (inPane) {
+        if (m_Ui.lstFile->isEnabled()) {
+          m_Ui.lstFile->setFocus();
+          keyCode = 0;
+        }
+      } else if (pane->isEnabled()) {
+        pane->setFocus();
+        keyCode = 0;
+      }
+      break;
+    case kVkBack:
+      m_Viewer.mnuF_Click(2);
+      if (pane->isEnabled()) {
+        pane->setFocus();
+        keyCode = 0;
+      }
+      break;
+    case kVkUp:
+    case kVkLeft:
+      if (!inPane) {
+        m_Viewer.mnuM_Click(0);
+        keyCode = 0;
+      }
+      break;
+    case kVkDown:
+    case kVkRight:
+      if (!inPane) {
+        m_Viewer.mnuM_Click(1);
+        keyCode = 0;
+      }
+      break;
+    case kVkPrior:
+      if (!inPane) {
+        m_Viewer.mnuM_Click(3);
+        keyCode = 0;
+      }
+      break;
+    case kVkNext:
+      if (!inPane) {
+        m_Viewer.mnuM_Click(4);
+        keyCode = 0;
+      }
+      break;
+    default:
+      break;
+  }
+  m_Viewer.RefreshCommands();
+}
+
+void InputRouting::FocusPictureSide() {
+  // A disabled file list refuses the focus; it then stays where it is.
+  if (m_Ui.lstFile->isEnabled()) m_Ui.lstFile->setFocus();
+  m_Viewer.RefreshCommands();
+}
+
+void InputRouting::imgView_Click() { FocusPictureSide(); }
+void InputRouting::picFrame_GotFocus() { FocusPictureSide(); }
+void InputRouting::picView_GotFocus() { FocusPictureSide(); }
+void InputRouting::picPage_GotFocus() { FocusPictureSide(); }
+
+void InputRouting::PopUp() { m_Ui.mnuPopup->exec(QCursor::pos()); }
+
+void InputRouting::imgView_MouseDown(int button) {
+  if (button == 2) PopUp();
+}
+
+void InputRouting::picFrame_MouseDown(int button) {
+  if (button == 2) PopUp();
+}
+
+void InputRouting::mnuPopup_Click() { m_Viewer.RefreshCommands(); }
+
+void InputRouting::mnuH_Click(int index) {
+  if (index == 0) {
+    AboutBox::ShowAbout(m_Ui.frmOrvex, QCoreApplication::applicationName(), QVariant());
+  }
+}
+
+void InputRouting::WatchKeys() { qApp->installEventFilter(this); }
+
+bool InputRouting::IsStaleRepeat(const QKeyEvent* event) {
+  // Key events carry the X server's time in milliseconds; against our own
+  // clock the smallest difference seen marks an event taken at once, and a
+  // repeat that lags further behind has waited in the queue.
+  if (event->timestamp() == 0) return false;
+  const qint64 lag = m_Clock.elapsed() - static_cast<qint64>(event->timestamp());
+  if (!m_HaveKeyLag || lag < m_MinKeyLag) {
+    m_MinKeyLag = lag;
+    m_HaveKeyLag = true;
+  }
+  return event->isAutoRepeat() && lag - m_MinKeyLag > kMaxRepeatLagMs;
+}
+
+bool InputRouting::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != m_Ui.frmOrvex) return false;
+  // A key press travels up from the focus widget to its parents; the window
+  // sees it once, at the first of them.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus ? widget != focus : widget != m_Ui.frmOrvex) return false;
+  auto* keyEvent = static_cast<QKeyEvent*>(event);
+  int keyCode = VirtualKeyOf(keyEvent->key());
+  if (keyCode == 0) return false;
+  if (IsStaleRepeat(keyEvent)) return true;
+  frmOrvex_KeyDown(keyCode);
+  return keyCode == 0;
+}

@@ -1,0 +1,64 @@
+// Routing of input to the commands: the toolbar by button key, the popup
+// menu, the window's key handler (which sees every key before the element
+// with the focus), the picture's clicks and the focus handlers that hand the
+// focus to the file list, the menu heads' refresh and the Help item.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include "components/Viewer.h"
+
+class QKeyEvent;
+
+// Win32 virtual-key codes the key handler acts on.
+enum VirtualKey : int {
+  kVkBack = 8,
+  kVkSpace = 32,
+  kVkPrior = 33,
+  kVkNext = 34,
+  kVkLeft = 37,
+  kVkUp = 38,
+  kVkRight = 39,
+  kVkDown = 40,
+};
+
+// The virtual-key code of a Qt key, 0 for keys the handler ignores.
+int VirtualKeyOf(int qtKey);
+
+class InputRouting : public QObject {
+  Q_OBJECT
+ public:
+  InputRouting(Viewer& viewer, ViewerElements& ui, ViewerState& state);
+
+  void tlbOrvex_ButtonClick(const QString& key);
+  void mnuP_Click(int index);
+  // The window's key handler; setting keyCode to 0 consumes the key.
+  void frmOrvex_KeyDown(int& keyCode);
+  void imgView_Click();
+  void picFrame_GotFocus();
+  void picView_GotFocus();
+  void picPage_GotFocus();
+  void imgView_MouseDown(int button);
+  void picFrame_MouseDown(int button);
+  void mnuPopup_Click();
+  void mnuH_Click(int index);
+
+  // Watches every key press of the window's elements (key preview).
+  void WatchKeys();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FocusPictureSide();
+  void PopUp();
+  bool IsStaleRepeat(const QKeyEvent* event);
+
+  Viewer& m_Viewer;
+  ViewerElements& m_Ui;
+  ViewerState& m_State;
+  QElapsedTimer m_Clock;
+  qint64 m_MinKeyLag = 0;
+  bool m_HaveKeyLag = false;
+};

@@ -1,0 +1,2 @@
+#include "components/DriveTool.h"
+DriveTool& DriveTool::Instance() { static DriveTool t; return t; }

@@ -1,0 +1,64 @@
+#include "components/StatusBar.h"
+
+#include <algorithm>
+
+StatusPanel::StatusPanel(const QString& key, QWidget* parent) : QLabel(parent), m_Key(key) {
+  setObjectName(QStringLiteral("pnl") + key);
+  setMargin(2);
+  SetRaised(false);
+}
+
+void StatusPanel::SetRaised(bool raised) {
+  setFrameStyle(QFrame::Panel | (raised ? QFrame::Raised : QFrame::Sunken));
+  setLineWidth(1);
+}
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+}
+
+StatusPanel* StatusBar::AddPanel(const QString& key, Qt::Alignment align, bool raised, int width,
+                                 int minWidth) {
+  auto* panel = new StatusPanel(key, this);
+  panel->setAlignment(align | Qt::AlignVCenter);
+  panel->SetRaised(raised);
+  panel->m_Width = width;
+  panel->m_MinWidth = minWidth;
+  m_Panels.push_back(panel);
+  LayoutPanels();
+  return panel;
+}
+
+StatusPanel* StatusBar::Panel(const QString& key) const {
+  for (StatusPanel* p : m_Panels) {
+    if (p->Key() == key) return p;
+  }
+  return nullptr;
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutPanels();
+}
+
+void StatusBar::LayoutPanels() {
+  constexpr int kGap = 2;  // pixels between panels and at the edges
+  int fixed = 0;
+  int stretching = 0;
+  for (StatusPanel* p : m_Panels) {
+    if (p->m_Width > 0) {
+      fixed += p->m_Width;
+    } else {
+      ++stretching;
+    }
+  }
+  const int count = static_cast<int>(m_Panels.size());
+  const int spare = width() - fixed - kGap * (count + 1);
+  int x = kGap;
+  for (StatusPanel* p : m_Panels) {
+    int w = p->m_Width;
+    if (w <= 0) w = std::max(p->m_MinWidth, stretching > 0 ? spare / stretching : 0);
+    p->setGeometry(x, kGap, w, std::max(0, height() - 2 * kGap));
+    x += w + kGap;
+  }
+}

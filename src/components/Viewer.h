@@ -1,0 +1,112 @@
+// The viewer's shared record and routines.
+//
+// The main window owns every element and the viewer state; the subsystems
+// (folders, picture, sequence, commands) reach them through ViewerElements and
+// ViewerState, and call one another only through the Viewer interface, which
+// the window implements. So no subsystem includes the window, and this header
+// includes nothing from the other folders (the element classes are only
+// declared here).
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QListWidgetItem;
+class QMainWindow;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QTimer;
+class QToolBar;
+class QWidget;
+
+class BandBar;
+class FileList;
+class FolderPane;
+class ImageView;
+class PictureBox;
+class PictureHolder;
+class ScrollView;
+class SettingStore;
+class StatusBar;
+class StatusPanel;
+
+// Every element of the main window, by its own name. Menu item arrays count
+// separators, so an index here is the item's index in its menu.
+struct ViewerElements {
+  QMainWindow* frmOrvex = nullptr;
+  QWidget* client = nullptr;  // the window's inner area
+  BandBar* clbOrvex = nullptr;
+  QToolBar* tlbOrvex = nullptr;
+  QSlider* sldScale = nullptr;
+  FolderPane* lsvFolder = nullptr;
+  PictureBox* picFrame = nullptr;
+  PictureBox* picView = nullptr;
+  ImageView* imgView = nullptr;
+  PictureBox* picPage = nullptr;
+  StatusBar* stbOrvex = nullptr;
+  FileList* lstFile = nullptr;
+  PictureHolder* picOrg = nullptr;
+  QPushButton* cmdSlide = nullptr;
+  QTimer* timSlide = nullptr;
+
+  QMenu* mnuFolder = nullptr;
+  QMenu* mnuMove = nullptr;
+  QMenu* mnuView = nullptr;
+  QMenu* mnuSlide = nullptr;
+  QMenu* mnuList = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QMenu* mnuPopup = nullptr;
+  std::vector<QAction*> mnuF, mnuM, mnuV, mnuS, mnuL, mnuH, mnuP;
+};
+
+// The fields of the main window that outlive one event.
+struct ViewerState {
+  SettingStore* m_Setting = nullptr;
+  ScrollView* m_Scroll = nullptr;
+
+  QAction* btnUp = nullptr;
+  QAction* btnTop = nullptr;
+  QAction* btnBack = nullptr;
+  QAction* btnForward = nullptr;
+  QAction* btnBottom = nullptr;
+  QAction* btnOriginal = nullptr;
+  QAction* btnFrame = nullptr;
+  QAction* btnScale = nullptr;
+  QAction* btnStart = nullptr;
+  QAction* btnLoop = nullptr;
+  QAction* btnStop = nullptr;
+  QAction* btnTime = nullptr;
+
+  StatusPanel* pnlPath = nullptr;
+  StatusPanel* pnlScale = nullptr;
+  StatusPanel* pnlSlide = nullptr;
+
+  qint32 m_View = 0;    // 0 original size, 1 fit to the frame, 2 slider scale
+  QString m_Path;       // folder listed in the pane, or "@" for the drives
+  bool m_Loop = false;  // the slide show starts again after the last picture
+  qint16 m_Time = 1;    // slide interval in seconds, 0 to 60
+  float m_DownX = -1;   // last left press in the folder pane, -1 after others
+  float m_DownY = -1;
+  bool s_Busy = false;  // the slide timer's handler is running
+};
+
+// The routines the subsystems call on one another; the window implements
+// each by handing it to the subsystem that owns it.
+class Viewer {
+ public:
+  virtual ~Viewer() = default;
+  virtual void ShowPicture() = 0;
+  virtual void RefreshCommands() = 0;
+  virtual void BuildListMenu() = 0;
+  virtual void ListFolder(const QString& path, const QString& selectKey) = 0;
+  virtual void SetSlideMode(bool start) = 0;
+  virtual void Resize() = 0;  // the window's layout routine
+  virtual void lsvFolder_ItemClick(QListWidgetItem* item) = 0;
+  virtual void mnuF_Click(int index) = 0;
+  virtual void mnuM_Click(int index) = 0;
+  virtual void mnuV_Click(int index) = 0;
+  virtual void mnuS_Click(int index) = 0;
+};

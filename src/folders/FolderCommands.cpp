@@ -1,0 +1,203 @@
+#include "folders/FolderCommands.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMainWindow>
+#include <QMenu>
+
+#include "components/DirectoryEnum.h"
+#include "components/DriveTool.h"
+#include "components/FolderDialog.h"
+#include "components/PathTool.h"
+#include "components/StatusBar.h"
+#include "folders/FolderPane.h"
+#include "sequence/FileList.h"
+
+namespace {
+
+const QString kDriveList = QStringLiteral("@");
+const QString kParentText = QStringLiteral("..");
+
+// Icon key of a drive by its kind; empty for a kind that is not listed.
+QString DriveIconKey(int kind) {
+  switch (kind) {
+    case 2:
+      return QStringLiteral("Remove");
+    case 3:
+      return QStringLiteral("Drive");
+    case 4:
+      return QStringLiteral("Remote");
+    case 5:
+      return QStringLiteral("Cdrom");
+    default:
+      return {};
+  }
+}
+
+// Keeps the busy pointer on for as long as it lives.
+class BusyPointer {
+ public:
+  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+}  // namespace
+
+FolderCommands::FolderCommands(Viewer& viewer, ViewerElements& ui, ViewerState& state)
+    : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
+
+void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKey) {
+  QString path = pathIn;
+  QString host;
+  // Probe: a folder that cannot be opened lists the drives instead.
+  if (path != kDriveList) {
+    host = DriveTool::Instance().Map().ToHost(path);
+    if (host.isEmpty() || !OpenableDirectory(host)) path = kDriveList;
+  }
+  FolderPane* pane = m_Ui.lsvFolder;
+  pane->setUpdatesEnabled(false);
+  if (path == kDriveList) {
+    ListDrives();
+  } else {
+    ListSubFolders(path, host);
+  }
+  pane->setUpdatesEnabled(true);
+
+  // Selection: every step runs even when an earlier one found nothing.
+  QListWidgetItem* item = selectKey.isEmpty() ? pane->FirstItem() : pane->FindKey(selectKey);
+  if (!item) item = pane->FirstItem();
+  if (item) {
+    pane->SelectItem(item);
+    pane->scrollToItem(item);
+  }
+  m_State.m_Path = path;
+  if (item) m_Viewer.lsvFolder_ItemClick(item);
+  m_Viewer.BuildListMenu();
+}
+
+void FolderCommands::ListDrives() {
+  FolderPane* pane = m_Ui.lsvFolder;
+  DriveTool& drives = DriveTool::Instance();
+  drives.Refresh();
+  pane->ClearItems();
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const QString drive = QString(QLatin1Char(letter)) + QLatin1Char(':');
+    const QString icon = DriveIconKey(drives.DriveKind(drive));
+    if (!icon.isEmpty()) pane->AddItem(drive, drive, icon);
+  }
+}
+
+void FolderCommands::ListSubFolders(const QString& path, const QString& host) {
+  FolderPane* pane = m_Ui.lsvFolder;
+  pane->ClearItems();
+  pane->AddItem(path, kParentText, QStringLiteral("Parent"));
+  std::vector<DirEntry> entries;
+  if (!ReadDirectory(host, entries)) return;
+  for (const DirEntry& entry : entries) {
+    if (!entry.isFolder || entry.name.startsWith(QLatin1Char('.'))) continue;
+    QListWidgetItem* item = pane->AddItem(PathTool::JoinKey(path, entry.name), entry.name, {});
+    if (HasSubFolder(host + QLatin1Char('/') + entry.name)) {
+      pane->SetIcon(item, QStringLiteral("Folder2"));
+      FolderPane::SetTag(item, QString());
+    } else {
+      pane->SetIcon(item, QStringLiteral("Folder1"));
+      FolderPane::SetTag(item, QStringLiteral("*"));
+    }
+  }
+}
+
+void FolderCommands::OpenFolderItem(QListWidgetItem* item) {
+  if (!item || !FolderPane::Tag(item).isEmpty()) return;
+  const BusyPointer busy;
+  const QString key = FolderPane::Key(item);
+  if (FolderPane::Text(item) == kParentText) {
+    const QString parent = PathTool::ParentPath(key);
+    m_Viewer.ListFolder(parent.isEmpty() ? kDriveList : parent, key);
+  } else {
+    m_Viewer.ListFolder(key, QString());
+  }
+}
+
+void FolderCommands::lsvFolder_ItemClick(QListWidgetItem* item) {
+  if (!item) return;
+  FileList* files = m_Ui.lstFile;
+  const QString key = FolderPane::Key(item);
+  if (FolderPane::Text(item) != kParentText) {
+    files->setEnabled(true);
+    // A folder that cannot be read leaves the list on the folder it held.
+    files->SetPath(key + QLatin1Char('\\'));
+    if (files->ListCount() > 0) files->SetListIndex(0);
+  } else {
+    files->setEnabled(false);
+  }
+  m_State.pnlPath->setText(key);
+  m_Viewer.ShowPicture();
+  m_Viewer.BuildListMenu();
+  m_Viewer.RefreshCommands();
+}
+
+void FolderCommands::lsvFolder_DblClick() {
+  FolderPane* pane = m_Ui.lsvFolder;
+  QListWidgetItem* selected = pane->SelectedItem();
+  QListWidgetItem* hit = pane->HitTest(m_State.m_DownX, m_State.m_DownY);
+  if (selected && hit && FolderPane::Key(selected) == FolderPane::Key(hit)) {
+    OpenFolderItem(selected);
+  }
+  m_Viewer.RefreshCommands();
+}
+
+void FolderCommands::lsvFolder_KeyDown(int key, bool& consumed) {
+  PathTool::ListKeyHook(m_Ui.lsvFolder, 0);
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    consumed = true;
+    if (QListWidgetItem* selected = m_Ui.lsvFolder->SelectedItem()) OpenFolderItem(selected);
+  }
+}
+
+void FolderCommands::lsvFolder_MouseDown(int button, float x, float y) {
+  m_State.m_DownX = -1;
+  m_State.m_DownY = -1;
+  if (button == 1) {
+    m_State.m_DownX = x;
+    m_State.m_DownY = y;
+  } else if (button == 2) {
+    FolderPane* pane = m_Ui.lsvFolder;
+    QListWidgetItem* hit = pane->HitTest(x, y);
+    QListWidgetItem* selected = pane->SelectedItem();
+    if (hit && selected && FolderPane::Key(hit) == FolderPane::Key(selected)) {
+      m_Ui.mnuList->exec(QCursor::pos());
+    }
+  }
+}
+
+void FolderCommands::mnuF_Click(int index) {
+  if (index < 0 || index >= static_cast<int>(m_Ui.mnuF.size()) ||
+      !m_Ui.mnuF[index]->isEnabled()) {
+    m_Viewer.RefreshCommands();
+    return;
+  }
+  switch (index) {
+    case 0: {
+      const QString answer = FolderDialog::BrowseFolder(m_Ui.frmOrvex, QString());
+      if (!answer.isEmpty()) {
+        m_Viewer.ListFolder(answer, QString());
+        m_Ui.lsvFolder->setFocus();
+      }
+      break;
+    }
+    case 2:
+      OpenFolderItem(m_Ui.lsvFolder->FirstItem());
+      break;
+    case 4:
+      // Closing runs the shut-down; nothing follows it.
+      m_Ui.frmOrvex->close();
+      return;
+    default:
+      break;
+  }
+  m_Viewer.RefreshCommands();
+}
+
+void FolderCommands::mnuFolder_Click() { m_Viewer.RefreshCommands(); }

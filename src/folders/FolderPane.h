@@ -1,0 +1,55 @@
+// The folder pane: a list of folder items in icon mode. Each item carries
+// Key (a folder path or a drive name), Text (what the pane shows), Icon (a key
+// into the folder icon list) and Tag ("*" for a folder that cannot be
+// entered). The pane keeps a key-to-item index and raises the events the
+// folder commands handle: item click, double click, key down, mouse down.
+#pragma once
+
+#include <QHash>
+#include <QListWidget>
+
+class FolderPane : public QListWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kKeyRole = Qt::UserRole + 1;
+  static constexpr int kIconRole = Qt::UserRole + 2;
+  static constexpr int kTagRole = Qt::UserRole + 3;
+
+  explicit FolderPane(QWidget* parent = nullptr);
+
+  // Removes every item.
+  void ClearItems();
+  // Adds an item at the end; the icon key picks its picture.
+  QListWidgetItem* AddItem(const QString& key, const QString& text, const QString& iconKey);
+  void SetIcon(QListWidgetItem* item, const QString& iconKey);
+  static void SetTag(QListWidgetItem* item, const QString& tag);
+
+  static QString Key(const QListWidgetItem* item);
+  static QString Text(const QListWidgetItem* item);
+  static QString IconKey(const QListWidgetItem* item);
+  static QString Tag(const QListWidgetItem* item);
+
+  QListWidgetItem* FindKey(const QString& key) const;
+  QListWidgetItem* FirstItem() const { return count() > 0 ? item(0) : nullptr; }
+  QListWidgetItem* SelectedItem() const;
+  // Marks the item selected (and current) without raising an item click.
+  void SelectItem(QListWidgetItem* item);
+  // The item at a point of the pane's viewport, or none.
+  QListWidgetItem* HitTest(float x, float y) const;
+
+ Q_SIGNALS:
+  void ItemClick(QListWidgetItem* item);
+  void DblClick();
+  void KeyDown(int key, bool& consumed);
+  void MouseDown(int button, float x, float y);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QHash<QString, QListWidgetItem*> m_ByKey;
+  QHash<QString, QIcon> m_Icons;
+  bool m_KeyMoving = false;
+};

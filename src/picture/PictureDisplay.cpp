@@ -1,0 +1,169 @@
+#include "picture/PictureDisplay.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QSlider>
+#include <QToolBar>
+
+#include "components/BandBar.h"
+#include "components/DriveTool.h"
+#include "components/PictureBox.h"
+#include "components/ScrollView.h"
+#include "components/StatusBar.h"
+#include "picture/DisplayRules.h"
+#include "picture/ImageView.h"
+#include "picture/JpegCheck.h"
+#include "picture/JpegPicture.h"
+#include "picture/PictureHolder.h"
+#include "sequence/FileList.h"
+
+namespace {
+
+// Mixes two colours, `weight` of the first.
+QColor Mix(const QColor& a, const QColor& b, double weight) {
+  return QColor::fromRgbF(static_cast<float>(a.redF() * weight + b.redF() * (1 - weight)),
+                          static_cast<float>(a.greenF() * weight + b.greenF() * (1 - weight)),
+                          static_cast<float>(a.blueF() * weight + b.blueF() * (1 - weight)));
+}
+
+}  // namespace
+
+PageBarColors PageBarPalette(const QPalette& palette) {
+  // The bar stands for a title bar: the filled part takes the colour of an
+  // active title bar (the highlight), the rest that of an inactive one (the
+  // highlight sunk into the window colour), and the text the highlighted
+  // text colour, which reads on both in light and dark themes alike.
+  const QColor fill = palette.color(QPalette::Active, QPalette::Highlight);
+  const QColor window = palette.color(QPalette::Active, QPalette::Window);
+  const QColor dark = palette.color(QPalette::Active, QPalette::Dark);
+  const QColor back = Mix(Mix(fill, dark, 0.35), window, 0.8);
+  QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
+  return {back, fill, text};
+}
+
+PictureDisplay::PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state)
+    : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
+
+void PictureDisplay::ShowPicture() {
+  LoadAndLayout();
+  DrawPageBar();
+  m_State.pnlScale->setText(ScaleText(m_Scale));
+  WriteCaption();
+}
+
+// Loading, scale choice and image layout. The scale needs only the picture's
+// own size, which the header gives, so it is chosen before decoding; the
+// decode then runs at the resolution that scale shows, in device pixels.
+void PictureDisplay::LoadAndLayout() {
+  PictureHolder* holder = m_Ui.picOrg;
+  PictureBox* frame = m_Ui.picFrame;
+  ImageView* image = m_Ui.imgView;
+  FileList* files = m_Ui.lstFile;
+
+  holder->resize(0, 0);
+  holder->ClearPicture();
+  // The picture on screen is let go first, so two decoded pictures never
+  // live side by side.
+  image->ClearPicture();
+  frame->Cls();
+
+  JpegPicture jpeg;
+  bool opened = false;
+  if (files->isEnabled() && !files->FileName().isEmpty()) {
+    const DriveMap& drives = DriveTool::Instance().Map();
+    const QString host = drives.ToHost(files->FullPath());
+    if (!host.isEmpty() && IsValidJpeg(host)) {
+      opened = jpeg.Open(drives.ToHost(files->FullPath()));
+    } else {
+      const QString message = QString::fromUtf16(kInvalidJpegText);
+      frame->SetTextPos(CentredTextPos(frame->InnerSize(), frame->TextSize(message)));
+      frame->Print(message);
+    }
+  }
+
+  const QSizeF outer = frame->size();
+  const QSizeF inner = frame->InnerSize();
+  const int slider = m_Ui.sldScale->sliderPosition();
+  QSize own = opened ? jpeg.size() : QSize(0, 0);
+  m_Scale = ChooseScale(m_State.m_View, outer, inner, own, opened, slider);
+  if (opened) {
+    const qreal dpr = image->devicePixelRatioF();
+    const QSize shown = ScaledSize(own, m_Scale);
+    const QImage decoded = jpeg.Decode(QSize(qCeil(shown.width() * dpr), qCeil(shown.height() * dpr)));
+    holder->SetPicture(decoded, own);
+    if (decoded.isNull()) {
+      // A file the decoder refuses shows as an empty holder does.
+      own = QSize(0, 0);
+      m_Scale = ChooseScale(m_State.m_View, outer, inner, own, false, slider);
+    }
+  }
+  holder->AutoSize();
+
+  image->hide();
+  image->resize(ScaledSize(holder->OwnSize(), m_Scale));
+  image->SetPicture(holder->Picture());
+  m_Ui.picView->move(0, 0);
+  m_Ui.picView->resize(image->size());
+  if (m_State.m_Scroll) m_State.m_Scroll->UpdateView();
+  image->show();
+  holder->ClearPicture();
+}
+
+void PictureDisplay::DrawPageBar() {
+  PictureBox* bar = m_Ui.picPage;
+  FileList* files = m_Ui.lstFile;
+  bar->Cls();
+  const int count = files->ListCount();
+  if (count < 1 || !files->isEnabled()) return;
+  const int index = files->ListIndex();
+  const QString text = PageText(index, count);
+  const QSize inner = bar->InnerSize();
+  const PageBarColors colors = PageBarPalette(bar->palette());
+  bar->FillRect(QRect(0, 0, PageFillWidth(inner.width(), index, count), inner.height()),
+                colors.fill);
+  bar->SetTextPos(CentredTextPos(inner, bar->TextSize(text)));
+  bar->Print(text);
+}
+
+void PictureDisplay::WriteCaption() {
+  QString caption;
+  if (m_Ui.lstFile->isEnabled()) caption = m_Ui.lstFile->FileName();
+  if (caption.isEmpty()) caption = QStringLiteral("(表示なし)");
+  m_Ui.frmOrvex->setWindowTitle(caption);
+}
+
+void PictureDisplay::mnuV_Click(int index) {
+  const bool known = index >= 0 && index < static_cast<int>(m_Ui.mnuV.size()) && index != 3;
+  if (!known || !m_Ui.mnuV[index]->isEnabled()) {
+    m_Viewer.RefreshCommands();
+    return;
+  }
+  if (index <= 2) {
+    for (int i = 0; i <= 2; ++i) m_Ui.mnuV[i]->setChecked(false);
+    m_Ui.mnuV[index]->setChecked(true);
+    m_Ui.sldScale->setEnabled(index == 2);
+    QAction* const buttons[] = {m_State.btnOriginal, m_State.btnFrame, m_State.btnScale};
+    buttons[index]->setChecked(true);
+    m_State.m_View = index;
+  } else {
+    QAction* item = m_Ui.mnuV[index];
+    item->setChecked(!item->isChecked());
+    QWidget* const bars[] = {m_Ui.clbOrvex, m_Ui.picPage, m_Ui.stbOrvex};
+    bars[index - 4]->setVisible(item->isChecked());
+  }
+  ShowPicture();
+  m_Viewer.Resize();
+  m_Viewer.RefreshCommands();
+}
+
+void PictureDisplay::mnuView_Click() { m_Viewer.RefreshCommands(); }
+
+void PictureDisplay::sldScale_Change() {
+  ShowPicture();
+  m_Viewer.RefreshCommands();
+}
+
+void PictureDisplay::sldScale_Scroll() {
+  ShowPicture();
+  m_Viewer.RefreshCommands();
+}

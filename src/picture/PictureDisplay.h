@@ -1,0 +1,47 @@
+// Putting the current picture on screen: the JPEG check, decoding at the
+// scale the view mode needs, the image layout, the page bar, the scale text
+// and the window caption; and the commands that change how a picture is
+// shown (the View menu and the scale slider).
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+#include "components/Viewer.h"
+
+class PictureDisplay {
+ public:
+  PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state);
+
+  // Shows the file list's current file by m_View. Every call checks and
+  // decodes the file again; no failure reaches the caller.
+  void ShowPicture();
+  // The View command: 0 to 2 choose the view mode, 4 to 6 show or hide the
+  // band bar, the page bar and the status bar.
+  void mnuV_Click(int index);
+  void mnuView_Click();
+  void sldScale_Change();
+  void sldScale_Scroll();
+
+ private:
+  void LoadAndLayout();
+  void DrawPageBar();
+  void WriteCaption();
+
+  Viewer& m_Viewer;
+  ViewerElements& m_Ui;
+  ViewerState& m_State;
+  double m_Scale = 0;
+};
+
+// The page bar's colours, from the window's palette: the background, the
+// fill of the part up to the current picture, and the text.
+struct PageBarColors {
+  QColor back;
+  QColor fill;
+  QColor text;
+};
+PageBarColors PageBarPalette(const QPalette& palette);
+
+// The text shown in the picture area for a file that fails the JPEG check.
+inline const char16_t kInvalidJpegText[] = u"不正なJPEGです";

@@ -1,0 +1,61 @@
+#include "sequence/FileList.h"
+
+#include <QDir>
+#include <QKeyEvent>
+
+#include "components/DirectoryEnum.h"
+#include "components/DriveTool.h"
+#include "components/PathTool.h"
+
+FileList::FileList(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("lstFile"));
+  setFocusPolicy(Qt::StrongFocus);
+  // The list starts in the process's current directory, as a file list does.
+  const QString here = DriveTool::Instance().Map().ToKey(QDir::currentPath());
+  if (!here.isEmpty()) SetPath(here);
+}
+
+bool FileList::SetPath(const QString& path) {
+  QString folder = path;
+  // "C:\Pics\" reads back as "C:\Pics"; a drive root keeps its separator.
+  while (folder.endsWith(QLatin1Char('\\')) && folder.size() > 3) folder.chop(1);
+  if (folder.size() == 2 && folder.endsWith(QLatin1Char(':'))) folder += QLatin1Char('\\');
+  const QString host = DriveTool::Instance().Map().ToHost(folder);
+  if (host.isEmpty()) return false;
+  QStringList names;
+  if (!ListFiles(host, m_Pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts), names)) {
+    return false;
+  }
+  m_Path = folder;
+  m_Entries = names;
+  m_Index = -1;
+  return true;
+}
+
+bool FileList::SetListIndex(int index) {
+  if (index < -1 || index >= ListCount()) return false;
+  m_Index = index;
+  Q_EMIT Click();
+  return true;
+}
+
+QString FileList::List(int i) const {
+  if (i < 0 || i >= ListCount()) return {};
+  return m_Entries.at(i);
+}
+
+QString FileList::FullPath() const {
+  const QString name = FileName();
+  if (name.isEmpty()) return {};
+  return PathTool::JoinKey(m_Path, name);
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Home) {
+    Q_EMIT MoveRequest(3);
+  } else if (event->key() == Qt::Key_End) {
+    Q_EMIT MoveRequest(4);
+  } else {
+    QWidget::keyPressEvent(event);
+  }
+}

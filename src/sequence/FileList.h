@@ -1,0 +1,50 @@
+// The file list: the model of the picture sequence. It lists the names of a
+// folder's files that match its patterns, keeps a current index (-1 for none)
+// and raises Click on every index assignment. It is a focusable widget that
+// the picture frame covers, so it can hold the keyboard focus for the whole
+// picture side while the user never sees it.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class FileList : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FileList(QWidget* parent = nullptr);
+
+  // The folder in the system's path form, without a trailing separator
+  // except at a drive root ("C:\Pics", "D:\").
+  QString Path() const { return m_Path; }
+  // Points the list at a folder: the entries become its matching files in
+  // ascending name order ignoring case, and the index -1. A folder that
+  // cannot be read leaves folder and entries as they were and gives false.
+  bool SetPath(const QString& path);
+  QString Pattern() const { return m_Pattern; }
+  void SetPattern(const QString& pattern) { m_Pattern = pattern; }
+
+  int ListCount() const { return static_cast<int>(m_Entries.size()); }
+  int ListIndex() const { return m_Index; }
+  // Assigns the current index (-1 to count - 1) and raises Click, also when
+  // the index does not change. An index out of range is refused.
+  bool SetListIndex(int index);
+  QString List(int i) const;
+  // Name of the current entry, empty when there is none.
+  QString FileName() const { return List(m_Index); }
+  // Full path of the current entry in the system's form, empty when none.
+  QString FullPath() const;
+
+ Q_SIGNALS:
+  void Click();
+  // Home and End on the picture side: 3 first picture, 4 last picture.
+  void MoveRequest(int moveIndex);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QString m_Path;
+  QString m_Pattern = QStringLiteral("*.jpg;*.jpeg");
+  QStringList m_Entries;
+  int m_Index = -1;
+};

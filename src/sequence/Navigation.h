@@ -1,0 +1,26 @@
+// Moving through the pictures of the current folder: the file list's
+// selection event, the Move menu, and the List menu that names every picture.
+// Every move ends in one index assignment on the file list, whose selection
+// event shows the picture.
+#pragma once
+
+#include "components/Viewer.h"
+
+class Navigation {
+ public:
+  Navigation(Viewer& viewer, ViewerElements& ui, ViewerState& state);
+
+  void lstFile_Click();
+  void mnuM_Click(int index);
+  void mnuL_Click(int index);
+  void mnuMove_Click();
+  void mnuList_Click();
+  // Rebuilds the List menu from the file list's entries: the placeholder
+  // "(なし)" alone when there is none, otherwise one item per entry.
+  void BuildListMenu();
+
+ private:
+  Viewer& m_Viewer;
+  ViewerElements& m_Ui;
+  ViewerState& m_State;
+};

@@ -1,0 +1,99 @@
+#include "sequence/SlideShow.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "components/StatusBar.h"
+#include "folders/FolderPane.h"
+#include "sequence/FileList.h"
+#include "sequence/FrmSet.h"
+
+int SlidePeriodMs(int seconds) {
+  return seconds == 0 ? kSlideZeroPeriodMs : seconds * kMsPerSecond;
+}
+
+SlideShow::SlideShow(Viewer& viewer, ViewerElements& ui, ViewerState& state)
+    : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
+
+bool SlideShow::SlideMode() const { return m_State.pnlSlide->isEnabled(); }
+
+void SlideShow::SetSlideMode(bool start) {
+  QTimer* timer = m_Ui.timSlide;
+  if (start) {
+    if (SlideMode()) {
+      // Running becomes paused and paused running, with the same period.
+      if (timer->isActive()) {
+        timer->stop();
+      } else {
+        timer->start();
+      }
+    } else {
+      timer->start(SlidePeriodMs(m_State.m_Time));
+    }
+    m_State.pnlSlide->setEnabled(true);
+  } else {
+    timer->stop();
+    m_State.pnlSlide->setEnabled(false);
+  }
+  m_Ui.lsvFolder->setEnabled(!SlideMode());
+  if (SlideMode() && !timer->isActive()) {
+    m_State.pnlSlide->setText(QStringLiteral("PAUSE"));
+  } else {
+    ShowInterval();
+  }
+  m_Viewer.Resize();
+}
+
+void SlideShow::ShowInterval() {
+  m_State.pnlSlide->setText(QString::number(m_State.m_Time) + QStringLiteral("秒"));
+}
+
+void SlideShow::timSlide_Timer() {
+  if (m_State.s_Busy) return;
+  m_State.s_Busy = true;
+  FileList* files = m_Ui.lstFile;
+  if (files->ListIndex() < files->ListCount() - 1) {
+    files->SetListIndex(files->ListIndex() + 1);
+  } else if (m_State.m_Loop) {
+    files->SetListIndex(0);
+  } else {
+    SetSlideMode(false);
+  }
+  m_State.s_Busy = false;
+  m_Viewer.RefreshCommands();
+}
+
+void SlideShow::mnuS_Click(int index) {
+  if (index >= 0 && index < static_cast<int>(m_Ui.mnuS.size()) && m_Ui.mnuS[index]->isEnabled()) {
+    switch (index) {
+      case 0:
+        SetSlideMode(true);
+        break;
+      case 1:
+        SetSlideMode(false);
+        break;
+      case 3: {
+        QAction* repeat = m_Ui.mnuS[3];
+        repeat->setChecked(!repeat->isChecked());
+        m_State.m_Loop = repeat->isChecked();
+        m_State.btnLoop->setChecked(m_State.m_Loop);
+        break;
+      }
+      case 4:
+        m_State.m_Time = FrmSet::ShowEx(m_Ui.frmOrvex, m_State.m_Time);
+        ShowInterval();
+        break;
+      default:
+        break;
+    }
+  }
+  m_Viewer.RefreshCommands();
+}
+
+void SlideShow::mnuSlide_Click() { m_Viewer.RefreshCommands(); }
+
+void SlideShow::cmdSlide_Click() {
+  if (SlideMode()) SetSlideMode(true);
+  m_Viewer.RefreshCommands();
+}

@@ -1,0 +1,37 @@
+// The slide show: stopped, running or paused, held in the slide timer and in
+// the enabled state of the status panel pnlSlide (the slide-mode flag). Owns
+// the timer's tick, the Slide menu commands and the pause toggle that Esc and
+// the double clicks on the picture press.
+#pragma once
+
+#include "components/Viewer.h"
+
+// Timer period for an interval of 0 seconds, in milliseconds: the fastest
+// slide show still leaves time to look at each picture.
+inline constexpr int kSlideZeroPeriodMs = 300;
+// Milliseconds per second of the slide interval.
+inline constexpr int kMsPerSecond = 1000;
+
+// The timer period for an interval in seconds.
+int SlidePeriodMs(int seconds);
+
+class SlideShow {
+ public:
+  SlideShow(Viewer& viewer, ViewerElements& ui, ViewerState& state);
+
+  bool SlideMode() const;
+  // true starts the show, or toggles running and paused when it is on;
+  // false stops it.
+  void SetSlideMode(bool start);
+  void timSlide_Timer();
+  void mnuS_Click(int index);
+  void mnuSlide_Click();
+  void cmdSlide_Click();
+
+ private:
+  void ShowInterval();
+
+  Viewer& m_Viewer;
+  ViewerElements& m_Ui;
+  ViewerState& m_State;
+};
