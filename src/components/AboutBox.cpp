@@ -1,6 +1,32 @@
-#include "components/AboutBox.h"
+#include "AboutBox.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
-void AboutBox::ShowAbout(QWidget* owner, const QVariant&, const QVariant&) {
-  QMessageBox::about(owner, QCoreApplication::applicationName(), QStringLiteral(ORVEX_VERSION));
+
+#ifndef ORVEX_VERSION
+#define ORVEX_VERSION "0.0.0"
+#endif
+
+QString AboutBox::AboutText(const QString& programName) {
+  return programName + QStringLiteral(" バージョン ") + QStringLiteral(ORVEX_VERSION) +
+         QStringLiteral("\nJPEG画像を表示するビューア");
+}
+
+void AboutBox::ShowAbout(QWidget* owner, const QVariant& application, const QVariant& extra) {
+  Q_UNUSED(extra);
+  QString name = application.typeId() == QMetaType::QString ? application.toString() : QString();
+  if (name.isEmpty()) name = QCoreApplication::applicationName();
+
+  QMessageBox box(owner);
+  box.setObjectName(QStringLiteral("AboutBox"));
+  box.setWindowTitle(QStringLiteral("バージョン情報"));
+  box.setText(AboutText(name));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  if (owner && !owner->windowIcon().isNull()) {
+    box.setIconPixmap(owner->windowIcon().pixmap(48, 48));
+  } else {
+    box.setIcon(QMessageBox::Information);
+  }
+  box.exec();
 }

@@ -1,7 +1,17 @@
+// AboutBox: the modal box that names the program, its version and what it does.
 #pragma once
+
+#include <QString>
 #include <QVariant>
+
 class QWidget;
+
 class AboutBox {
  public:
+  // Shows the box over `owner` and returns when it is closed. `application` may hold the
+  // program's name as text; otherwise the application's name is used. `extra` is unused.
   static void ShowAbout(QWidget* owner, const QVariant& application, const QVariant& extra);
+
+  // The box's text: name, version and a one-line description.
+  static QString AboutText(const QString& programName);
 };

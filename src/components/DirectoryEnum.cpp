@@ -1,23 +1,217 @@
-#include "components/DirectoryEnum.h"
-#include <QDir>
-bool OpenableDirectory(const QString& h) { return QDir(h).isReadable() && QDir(h).exists(); }
-bool ReadDirectory(const QString& h, std::vector<DirEntry>& out) {
-  QDir d(h);
-  if (!d.exists()) return false;
-  for (const QFileInfo& fi : d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                             QDir::Name | QDir::IgnoreCase))
-    out.push_back({fi.fileName(), fi.isDir()});
+#include "DirectoryEnum.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
+
+// Owns an open directory stream.
+class DirStream {
+ public:
+  explicit DirStream(const QString& hostPath)
+      : dir_(hostPath.isEmpty() ? nullptr : ::opendir(QFile::encodeName(hostPath).constData())) {}
+  ~DirStream() {
+    if (dir_) ::closedir(dir_);
+  }
+  DirStream(const DirStream&) = delete;
+  DirStream& operator=(const DirStream&) = delete;
+
+  bool IsOpen() const { return dir_ != nullptr; }
+  // The next entry other than "." and "..", or nullptr at the end.
+  const dirent* Next() {
+    while (const dirent* e = ::readdir(dir_)) {
+      const char* n = e->d_name;
+      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+      return e;
+    }
+    return nullptr;
+  }
+  int Fd() const { return ::dirfd(dir_); }
+
+ private:
+  DIR* dir_;
+};
+
+enum class EntryType { Folder, Regular, Other };
+
+// The entry's type, following symbolic links; a link that leads nowhere (dangling, a loop) is
+// neither folder nor regular file.
+static EntryType TypeOf(const DirStream& dir, const dirent* e) {
+  switch (e->d_type) {
+    case DT_DIR:
+      return EntryType::Folder;
+    case DT_REG:
+      return EntryType::Regular;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+      struct stat st;
+      if (::fstatat(dir.Fd(), e->d_name, &st, 0) != 0) return EntryType::Other;
+      if (S_ISDIR(st.st_mode)) return EntryType::Folder;
+      if (S_ISREG(st.st_mode)) return EntryType::Regular;
+      return EntryType::Other;
+    }
+    default:
+      return EntryType::Other;
+  }
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+static bool IsValidUtf8(const unsigned char* s, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned int cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += len;
+  }
   return true;
 }
-bool HasSubFolder(const QString& h) {
-  std::vector<DirEntry> e;
-  if (!ReadDirectory(h, e)) return false;
-  for (auto& x : e) if (x.isFolder && !x.name.startsWith(QLatin1Char('.'))) return true;
+
+// The entry's name, or a null string when a drive-letter path cannot carry it.
+static QString PortableName(const dirent* e) {
+  const size_t len = std::strlen(e->d_name);
+  if (std::memchr(e->d_name, '\\', len)) return QString();
+  if (!IsValidUtf8(reinterpret_cast<const unsigned char*>(e->d_name), len)) return QString();
+  return QString::fromUtf8(e->d_name, qsizetype(len));
+}
+
+static QString SortKey(const QString& name) {
+  QString key = name;
+  for (QChar& c : key) {
+    if (c.unicode() < 0x80) {
+      if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 0x20);
+    } else if (!c.isSurrogate()) {
+      c = c.toUpper();
+    }
+  }
+  return key;
+}
+
+bool DirNameLess(const QString& a, const QString& b) {
+  const QString ka = SortKey(a);
+  const QString kb = SortKey(b);
+  if (ka != kb) return ka < kb;
+  return a < b;
+}
+
+// Sorts items by name once, with each name's key computed once.
+template <typename T, typename NameOf>
+static void SortByName(std::vector<T>& items, NameOf nameOf) {
+  std::vector<std::pair<QString, T>> keyed;
+  keyed.reserve(items.size());
+  for (T& item : items) keyed.emplace_back(SortKey(nameOf(item)), std::move(item));
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+    if (x.first != y.first) return x.first < y.first;
+    return nameOf(x.second) < nameOf(y.second);
+  });
+  items.clear();
+  for (auto& k : keyed) items.push_back(std::move(k.second));
+}
+
+bool OpenableDirectory(const QString& hostPath) { return DirStream(hostPath).IsOpen(); }
+
+bool ReadDirectory(const QString& hostPath, std::vector<DirEntry>& out) {
+  out.clear();
+  DirStream dir(hostPath);
+  if (!dir.IsOpen()) return false;
+  while (const dirent* e = dir.Next()) {
+    QString name = PortableName(e);
+    if (name.isNull()) continue;
+    out.push_back({std::move(name), TypeOf(dir, e) == EntryType::Folder});
+  }
+  SortByName(out, [](const DirEntry& d) -> const QString& { return d.name; });
+  return true;
+}
+
+bool HasSubFolder(const QString& hostPath) {
+  DirStream dir(hostPath);
+  if (!dir.IsOpen()) return false;
+  while (const dirent* e = dir.Next()) {
+    if (e->d_name[0] == '.') continue;
+    if (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+    if (PortableName(e).isNull()) continue;
+    if (TypeOf(dir, e) == EntryType::Folder) return true;
+  }
   return false;
 }
-bool ListFiles(const QString& h, const QStringList& patterns, QStringList& out) {
-  QDir d(h);
-  if (!d.exists()) return false;
-  out = d.entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+
+// One wildcard pattern; "*.ext", the common case, is a plain suffix test.
+class NameMatcher {
+ public:
+  explicit NameMatcher(const QString& pattern) {
+    const QString tail = pattern.mid(1);
+    if (pattern.startsWith(QLatin1Char('*')) && !tail.contains(QLatin1Char('*')) &&
+        !tail.contains(QLatin1Char('?')) && !tail.contains(QLatin1Char('['))) {
+      suffix_ = tail;
+      isSuffix_ = true;
+    } else {
+      regex_ = QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                  QRegularExpression::CaseInsensitiveOption);
+    }
+  }
+  bool Matches(const QString& name) const {
+    if (isSuffix_) return name.endsWith(suffix_, Qt::CaseInsensitive);
+    return regex_.match(name).hasMatch();
+  }
+
+ private:
+  bool isSuffix_ = false;
+  QString suffix_;
+  QRegularExpression regex_;
+};
+
+bool ListFiles(const QString& hostPath, const QStringList& patterns, QStringList& out) {
+  out.clear();
+  std::vector<NameMatcher> matchers;
+  for (const QString& list : patterns) {
+    for (const QString& p : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const QString pattern = p.trimmed();
+      if (!pattern.isEmpty()) matchers.emplace_back(pattern);
+    }
+  }
+  DirStream dir(hostPath);
+  if (!dir.IsOpen()) return false;
+  std::vector<QString> names;
+  while (const dirent* e = dir.Next()) {
+    if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+    QString name = PortableName(e);
+    if (name.isNull()) continue;
+    const bool matches = std::any_of(matchers.begin(), matchers.end(),
+                                     [&](const NameMatcher& m) { return m.Matches(name); });
+    // Only regular files: a folder never matches, and a FIFO or device would block or
+    // stream forever when the picture is read.
+    if (matches && TypeOf(dir, e) == EntryType::Regular) names.push_back(std::move(name));
+  }
+  SortByName(names, [](const QString& s) -> const QString& { return s; });
+  out.reserve(qsizetype(names.size()));
+  for (QString& n : names) out.append(std::move(n));
   return true;
 }

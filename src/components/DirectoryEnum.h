@@ -1,9 +1,35 @@
+// DirectoryEnum: reading host folders with opendir/readdir, in the order and with the filtering
+// that the folder pane and the file list need.
 #pragma once
+
 #include <QString>
 #include <QStringList>
 #include <vector>
-struct DirEntry { QString name; bool isFolder; };
+
+// One entry of a folder. isFolder follows symbolic links: a link to a folder is a folder, a
+// dangling link is not.
+struct DirEntry {
+  QString name;
+  bool isFolder;
+};
+
+// True when an enumeration of the folder can be opened (it exists, is a folder, is readable).
 bool OpenableDirectory(const QString& hostPath);
+
+// All entries of a folder except "." and "..", in ascending name order ignoring case (ties in
+// case order, so the order is total). Names that a drive-letter path cannot carry (holding "\"
+// or not valid UTF-8) are left out. False when the folder cannot be opened.
 bool ReadDirectory(const QString& hostPath, std::vector<DirEntry>& out);
+
+// True when the folder holds at least one folder whose name does not begin with "." (and that
+// a drive-letter path can carry). Stops at the first; false when the folder cannot be read.
 bool HasSubFolder(const QString& hostPath);
+
+// Names of the regular files (or links to them) of a folder that match one of the wildcard
+// patterns, ignoring case ("*.jpg"; a pattern may also be a ";"-separated list). Sorted like
+// ReadDirectory. False when the folder cannot be read.
 bool ListFiles(const QString& hostPath, const QStringList& patterns, QStringList& out);
+
+// The order ReadDirectory and ListFiles use: names compared upper-cased code unit by code unit,
+// the way the original platform's file systems order names, then case-sensitively.
+bool DirNameLess(const QString& a, const QString& b);

@@ -1,9 +1,28 @@
-#include "components/FolderDialog.h"
+#include "FolderDialog.h"
+
+#include "DriveTool.h"
+
 #include <QFileDialog>
-#include "components/DriveTool.h"
-namespace { std::function<QString(QWidget*)> g_Chooser; }
-QString FolderDialog::BrowseFolder(QWidget* owner, const QString&) {
-  const QString host = g_Chooser ? g_Chooser(owner) : QFileDialog::getExistingDirectory(owner);
-  return host.isEmpty() ? QString() : DriveTool::Instance().Map().ToKey(host);
+
+static std::function<QString(QWidget*)>& TestChooser() {
+  static std::function<QString(QWidget*)> chooser;
+  return chooser;
 }
-void FolderDialog::SetChooserForTest(std::function<QString(QWidget*)> c) { g_Chooser = std::move(c); }
+
+void FolderDialog::SetChooserForTest(std::function<QString(QWidget*)> chooser) {
+  TestChooser() = std::move(chooser);
+}
+
+QString FolderDialog::BrowseFolder(QWidget* owner, const QString& start) {
+  const DriveMap& map = DriveTool::Instance().Map();
+  QString host;
+  if (TestChooser()) {
+    host = TestChooser()(owner);
+  } else {
+    const QString startHost = start.isEmpty() ? QString() : map.ToHost(start);
+    host = QFileDialog::getExistingDirectory(owner, QStringLiteral("フォルダの選択"), startHost,
+                                             QFileDialog::ShowDirsOnly);
+  }
+  if (host.isEmpty()) return QString();
+  return map.ToKey(host);
+}

@@ -1,13 +1,43 @@
+// ScrollView: scroll bars for a frame widget whose child view may be larger than the frame;
+// the bars, the mouse wheel and the frame's resizes move the view inside the frame.
 #pragma once
+
 #include <QObject>
-class QWidget;
+#include <QPointer>
+#include <QScrollBar>
+#include <QWidget>
+
 class ScrollView : public QObject {
-  Q_OBJECT
  public:
-  void SetFrame(QWidget* f) { m_Frame = f; }
-  void SetView(QWidget* v) { m_View = v; }
-  void UpdateView() {}
+  ScrollView();
+  ~ScrollView() override;
+  ScrollView(const ScrollView&) = delete;
+  ScrollView& operator=(const ScrollView&) = delete;
+
+  // The visible frame. Its scroll bars are created as its children, inside its contentsRect()
+  // when it is a QFrame.
+  void SetFrame(QWidget* frame);
+  // The scrolled view, a child of the frame.
+  void SetView(QWidget* view);
+  // Call after the view has been resized (and moved to the frame's corner): the bars take the
+  // new size and scroll back to the start.
+  void UpdateView();
+
+  QScrollBar* HorizontalBar() const { return hbar_; }
+  QScrollBar* VerticalBar() const { return vbar_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  QWidget* m_Frame = nullptr;
-  QWidget* m_View = nullptr;
+  QRect InnerRect() const;
+  void Relayout();
+  void PlaceView();
+  bool Wheel(class QWheelEvent* event);
+
+  QPointer<QWidget> frame_;
+  QPointer<QWidget> view_;
+  QPointer<QScrollBar> hbar_;
+  QPointer<QScrollBar> vbar_;
+  bool laying_ = false;
 };

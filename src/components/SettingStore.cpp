@@ -1,16 +1,173 @@
-#include "components/SettingStore.h"
+#include "SettingStore.h"
+
+#include <sys/stat.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+#include <limits>
+
 SettingStore::SettingStore() = default;
-SettingStore::~SettingStore() { delete m_Settings; }
+
+SettingStore::~SettingStore() {
+  if (settings_) Sync();
+}
+
+void SettingStore::AttachWindow(QWidget* window) { window_ = window; }
+
 void SettingStore::SetAppName(const QVariant& name) {
-  m_Settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, name.toString(), name.toString());
+  const QString newName = name.toString();
+  if (newName == appName_) return;
+  if (settings_) {
+    Sync();
+    settings_.reset();
+  }
+  appName_ = newName;
 }
+
+void SettingStore::SetSwitchA(bool flag) { switchA_ = flag; }
+
+void SettingStore::SetSwitchB(bool flag) { switchB_ = flag; }
+
+QString SettingStore::FileName() const {
+  QString app = appName_.isEmpty() ? QCoreApplication::applicationName() : appName_;
+  if (app.isEmpty()) app = QStringLiteral("orvex");
+  app.replace(QLatin1Char('/'), QLatin1Char('_'));
+  // The same file as QSettings(NativeFormat, UserScope, app, app). The path is worked out
+  // here, on every opening, because QSettings works out its default folder once per process.
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return config + QLatin1Char('/') + app + QLatin1Char('/') + app + QStringLiteral(".conf");
+}
+
+QSettings& SettingStore::Store() {
+  if (!settings_) {
+    // A missing, unreadable or damaged file reads as whatever part of it can be parsed.
+    settings_ = std::make_unique<QSettings>(FileName(), QSettings::NativeFormat);
+    // Saving goes through a temporary file renamed over the old one (QSaveFile), so a crash
+    // while saving leaves the old file whole; never fall back to writing in place.
+    settings_->setAtomicSyncRequired(true);
+  }
+  return *settings_;
+}
+
+// A whole number held by the stored value (a number, or decimal text as the file holds it).
+static bool StoredInteger(const QVariant& v, qlonglong* out) {
+  if (v.typeId() == QMetaType::Bool) return false;
+  bool ok = false;
+  if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+    *out = v.toString().trimmed().toLongLong(&ok);
+  } else if (v.canConvert<qlonglong>()) {
+    *out = v.toLongLong(&ok);
+  }
+  return ok;
+}
+
 QVariant SettingStore::GetValue(const QVariant& key, const QVariant& def) {
-  return m_Settings ? m_Settings->value(key.toString(), def) : def;
+  const QString name = key.toString();
+  if (name.isEmpty()) return def;
+  QSettings& s = Store();
+  if (!s.contains(name)) return def;
+  const QVariant stored = s.value(name);
+
+  switch (def.typeId()) {
+    case QMetaType::Bool: {
+      if (stored.typeId() == QMetaType::Bool) return stored;
+      const QString text = stored.toString().trimmed();
+      if (text == QLatin1String("-1") || text == QLatin1String("1") ||
+          text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        return QVariant(true);
+      }
+      if (text == QLatin1String("0") ||
+          text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        return QVariant(false);
+      }
+      return stored;
+    }
+    case QMetaType::Short: {
+      qlonglong n = 0;
+      if (StoredInteger(stored, &n) && n >= std::numeric_limits<qint16>::min() &&
+          n <= std::numeric_limits<qint16>::max()) {
+        return QVariant::fromValue(qint16(n));
+      }
+      return stored;
+    }
+    case QMetaType::Int: {
+      qlonglong n = 0;
+      if (StoredInteger(stored, &n) && n >= std::numeric_limits<qint32>::min() &&
+          n <= std::numeric_limits<qint32>::max()) {
+        return QVariant::fromValue(qint32(n));
+      }
+      return stored;
+    }
+    case QMetaType::QString:
+      // A list (unquoted commas written by hand) or an odd type is left to the caller.
+      if (stored.typeId() == QMetaType::QString) return stored;
+      if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QVariantList)
+        return stored;
+      if (stored.canConvert<QString>()) return QVariant(stored.toString());
+      return stored;
+    default:
+      return stored;
+  }
 }
+
 void SettingStore::SetValue(const QVariant& key, const QVariant& value) {
-  if (!m_Settings) return;
-  if (value.typeId() == QMetaType::Bool) m_Settings->setValue(key.toString(), value.toBool() ? -1 : 0);
-  else m_Settings->setValue(key.toString(), value);
+  const QString name = key.toString();
+  if (name.isEmpty()) return;
+  QVariant out;
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      out = QVariant(value.toBool() ? -1 : 0);
+      break;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+      // QSettings writes only int and the wider integers as plain numbers.
+      out = QVariant(value.toInt());
+      break;
+    default:
+      out = value;
+      break;
+  }
+  Store().setValue(name, out);
+  pending_ = true;
 }
-bool SettingStore::Sync() { if (m_Settings) m_Settings->sync(); return true; }
+
+// The identity of a file on disk; a saved settings file is a new file renamed into place.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+static FileIdentity IdentityOf(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino};
+}
+
+bool SettingStore::Sync() {
+  QSettings& s = Store();
+  if (!pending_) {
+    s.sync();  // nothing to write; picks up changes made by others
+    return true;
+  }
+  const FileIdentity before = IdentityOf(s.fileName());
+  s.sync();
+  // QSettings keeps the first error it met. NoError therefore proves the write; after an
+  // earlier error (a damaged file when it was read, a failed save) only the file itself tells
+  // whether this save replaced it.
+  bool written = s.status() == QSettings::NoError;
+  if (!written) {
+    const FileIdentity after = IdentityOf(s.fileName());
+    written = after.exists && !(after == before);
+  }
+  if (written) pending_ = false;
+  return written;
+}

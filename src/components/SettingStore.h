@@ -1,18 +1,54 @@
+// SettingStore: the viewer's persistent key/value settings, kept per user and per application
+// name in $XDG_CONFIG_HOME/<app>/<app>.conf through QSettings, replaced atomically on save.
 #pragma once
+
+#include <QPointer>
+#include <QString>
 #include <QVariant>
-class QWidget;
+#include <memory>
+
 class QSettings;
+class QWidget;
+
 class SettingStore {
  public:
   SettingStore();
-  ~SettingStore();
-  void AttachWindow(QWidget*) {}
+  ~SettingStore();  // writes what is still pending, as Sync does
+  SettingStore(const SettingStore&) = delete;
+  SettingStore& operator=(const SettingStore&) = delete;
+
+  // The window the settings belong to. Remembered only; reading and writing do not use it.
+  void AttachWindow(QWidget* window);
+  // The application name (text) that names the settings file; without it the store uses
+  // QCoreApplication::applicationName().
   void SetAppName(const QVariant& name);
-  void SetSwitchA(bool) {}
-  void SetSwitchB(bool) {}
+  // Two switches that the caller sets at start-up. They are remembered and change nothing:
+  // the store always reads lazily and writes on Sync and on destruction.
+  void SetSwitchA(bool flag);
+  void SetSwitchB(bool flag);
+  bool SwitchA() const { return switchA_; }
+  bool SwitchB() const { return switchB_; }
+
+  // The value stored under `key`, or `def` when there is none. A stored value is converted to
+  // the type of `def` (QString, qint16, qint32 or bool) when it is a valid value of that type;
+  // otherwise it comes back as stored, for the caller's normalisation to judge.
   QVariant GetValue(const QVariant& key, const QVariant& def);
+  // Stores a value: a bool as -1 or 0, integers as numbers, text as text.
   void SetValue(const QVariant& key, const QVariant& value);
+  // Writes pending values to the file. False when the file could not be written; the values
+  // then stay pending (and readable) and the next Sync tries again.
   bool Sync();
+
+  // Where the settings live.
+  QString FileName() const;
+
  private:
-  QSettings* m_Settings = nullptr;
+  QSettings& Store();
+
+  QPointer<QWidget> window_;
+  QString appName_;
+  bool switchA_ = false;
+  bool switchB_ = false;
+  bool pending_ = false;
+  std::unique_ptr<QSettings> settings_;
 };

@@ -1,16 +1,124 @@
-#include "components/Settings.h"
+#include "Settings.h"
+
+#include <QRegularExpression>
+#include <limits>
+
 const std::array<SettingDef, 7>& SettingTable() {
-  static const std::array<SettingDef, 7> t{{{"Path", SettingType::Text}, {"View", SettingType::Int32},
-    {"Loop", SettingType::Bool}, {"Time", SettingType::Int16}, {"ToolBar", SettingType::Bool},
-    {"PageBar", SettingType::Bool}, {"StatusBar", SettingType::Bool}}};
-  return t;
+  static const std::array<SettingDef, 7> kTable = {{
+      {"Path", SettingType::Text, 0, 0, 0, false},
+      {"View", SettingType::Int32, 0, 0, 2, false},  // 0 own size, 1 fit, 2 slider's scale
+      {"Loop", SettingType::Bool, 0, 0, 0, false},
+      {"Time", SettingType::Int16, 1, 0, 60, true},  // slide interval in seconds
+      {"ToolBar", SettingType::Bool, -1, 0, 0, false},
+      {"PageBar", SettingType::Bool, -1, 0, 0, false},
+      {"StatusBar", SettingType::Bool, -1, 0, 0, false},
+  }};
+  return kTable;
 }
-int NormaliseView(const QVariant& v) { bool ok; int x = v.toInt(&ok); return ok && x >= 0 && x <= 2 ? x : 0; }
-qint16 NormaliseTime(const QVariant& v) { bool ok; int x = v.toInt(&ok); if (!ok) return 1; return qint16(qBound(0, x, 60)); }
-bool NormaliseBool(const QVariant& v, bool def) {
-  const QString s = v.toString().toLower();
-  if (s == "-1" || s == "1" || s == "true") return true;
-  if (s == "0" || s == "false") return false;
+
+QVariant SettingDefault(const SettingDef& def, const QString& startPath) {
+  switch (def.type) {
+    case SettingType::Text:
+      return QVariant(startPath);
+    case SettingType::Int32:
+      return QVariant::fromValue(qint32(def.defaultValue));
+    case SettingType::Bool:
+      return QVariant(def.defaultValue != 0);
+    case SettingType::Int16:
+      return QVariant::fromValue(qint16(def.defaultValue));
+  }
+  return QVariant();
+}
+
+// A whole number held by the value, as a number or as decimal text. A number too large for
+// 64 bits comes back as the largest (or smallest) one, so that it still clamps the right way.
+static bool WholeNumber(const QVariant& v, qint64* out) {
+  switch (v.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+      *out = v.toLongLong();
+      return true;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+      const quint64 u = v.toULongLong();
+      *out = u > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                             : qint64(u);
+      return true;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+      static const QRegularExpression kDecimal(QStringLiteral("^[+-]?[0-9]+$"));
+      const QString text = v.toString().trimmed();
+      if (!kDecimal.match(text).hasMatch()) return false;
+      bool ok = false;
+      *out = text.toLongLong(&ok);
+      if (!ok) {
+        *out = text.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min()
+                                                 : std::numeric_limits<qint64>::max();
+      }
+      return true;
+    }
+    default:
+      return false;  // Booleans, lists and the rest are no numbers
+  }
+}
+
+static int NormaliseNumber(const SettingDef& def, const QVariant& stored) {
+  qint64 n = 0;
+  if (!WholeNumber(stored, &n)) return def.defaultValue;
+  if (n >= def.minValue && n <= def.maxValue) return int(n);
+  if (!def.clampToRange) return def.defaultValue;
+  return n < def.minValue ? def.minValue : def.maxValue;
+}
+
+int NormaliseView(const QVariant& stored) {
+  return NormaliseNumber(SettingTable()[kSettingView], stored);
+}
+
+qint16 NormaliseTime(const QVariant& stored) {
+  return qint16(NormaliseNumber(SettingTable()[kSettingTime], stored));
+}
+
+bool NormaliseBool(const QVariant& stored, bool def) {
+  if (stored.typeId() == QMetaType::Bool) return stored.toBool();
+  qint64 n = 0;
+  if (WholeNumber(stored, &n)) {
+    if (n == -1 || n == 1) return true;
+    if (n == 0) return false;
+    return def;
+  }
+  if (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray) {
+    const QString text = stored.toString().trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+  }
   return def;
 }
-QString NormalisePath(const QVariant& v, const QString& def) { return v.toString().isEmpty() ? def : v.toString(); }
+
+QString NormalisePath(const QVariant& stored, const QString& def) {
+  if (stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::QByteArray) return def;
+  const QString path = stored.toString();
+  if (path == QLatin1String("@")) return path;
+  const bool drivePath = path.size() >= 2 && path[0].unicode() < 128 && path[0].isLetter() &&
+                         path[1] == QLatin1Char(':') &&
+                         (path.size() == 2 || path[2] == QLatin1Char('\\'));
+  return drivePath ? path : def;
+}
+
+QVariant NormaliseSetting(const SettingDef& def, const QVariant& stored, const QString& startPath) {
+  switch (def.type) {
+    case SettingType::Text:
+      return QVariant(NormalisePath(stored, startPath));
+    case SettingType::Int32:
+      return QVariant::fromValue(qint32(NormaliseNumber(def, stored)));
+    case SettingType::Bool:
+      return QVariant(NormaliseBool(stored, def.defaultValue != 0));
+    case SettingType::Int16:
+      return QVariant::fromValue(qint16(NormaliseNumber(def, stored)));
+  }
+  return QVariant();
+}
