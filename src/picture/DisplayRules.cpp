@@ -64,9 +64,7 @@ QSize ScaledSize(QSize picture, double scale) {
 }
 
 QString PageText(int index, int count) {
-  return QStringLiteral("%1/%2ページ")
-      .arg(static_cast<long long>(index) + 1)
-      .arg(count);
+  return QStringLiteral("%1/%2ページ").arg(static_cast<long long>(index) + 1).arg(count);
 }
 
 QPoint CentredTextPos(QSize area, QSize text) {
@@ -78,8 +76,8 @@ int PageFillWidth(int barWidth, int index, int count) {
   if (count <= 0 || barWidth <= 0) {
     return 0;
   }
-  const long long filled = std::clamp(static_cast<long long>(index) + 1, 0LL,
-                                      static_cast<long long>(count));
+  const long long filled =
+      std::clamp(static_cast<long long>(index) + 1, 0LL, static_cast<long long>(count));
   if (filled == count) {
     return barWidth;
   }

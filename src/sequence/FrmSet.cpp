@@ -87,12 +87,6 @@ qint16 FrmSet::ShowEx(QWidget* o_Owner, qint16 o_Time) {
 }
 
 void FrmSet::CentreOn(const QWidget* owner) {
-  // The outer frame is known once the window system has decorated the window; until then the
-  // client size stands for it.
-  QSize outer = frameGeometry().size();
-  if (outer.width() < width() || outer.height() < height()) {
-    outer = size();
-  }
   QRect area;
   if (owner != nullptr) {
     area = owner->frameGeometry();
@@ -100,6 +94,17 @@ void FrmSet::CentreOn(const QWidget* owner) {
     area = screen->availableGeometry();
   } else {
     return;
+  }
+  // Creating the native window lets the platform report the frame where it can before the
+  // window is shown. A window manager decorates the window only once it is mapped; until then
+  // the owner's decoration, drawn by the same window manager, stands in for the dialog's own.
+  winId();
+  QSize outer = frameGeometry().size();
+  if (outer == size() && owner != nullptr) {
+    const QRect ownerFrame = owner->frameGeometry();
+    const QRect ownerClient = owner->geometry();
+    outer +=
+        QSize(ownerFrame.width() - ownerClient.width(), ownerFrame.height() - ownerClient.height());
   }
   // move() places a top-level window by its outer frame.
   move(CentreOffset(area.left(), area.width(), outer.width()),
