@@ -1,14 +1,86 @@
 #include "picture/DisplayRules.h"
+
+#include <algorithm>
 #include <cmath>
+
 #include "components/Rounding.h"
-double ChooseScale(int view, QSizeF fo, QSizeF fi, QSizeF p, bool has, int slider) {
-  if (view == 0) return 1;
-  if (view == 2) return slider / 100.0;
-  if (view != 1 || !has || p.isEmpty()) return 0;
-  return std::min(fi.width() / p.width(), fi.height() / p.height()) + 0 * fo.width();
+
+// The fit rule: the ratio along the area's shorter outer side is tried first; the other ratio
+// replaces it only when the picture's other side, scaled and narrowed to single precision as the
+// image element keeps it, would stick out of the area.
+static double FitScale(QSizeF frameOuter, QSizeF frameInner, QSizeF picture) {
+  // A border wider than the area leaves no drawing area rather than a negative one.
+  const double innerWidth = std::max(0.0, frameInner.width());
+  const double innerHeight = std::max(0.0, frameInner.height());
+  double scale = 0.0;
+  if (frameOuter.width() < frameOuter.height()) {
+    scale = innerWidth / picture.width();
+    if (static_cast<double>(ToSingle(picture.height() * scale)) > innerHeight) {
+      scale = innerHeight / picture.height();
+    }
+  } else {
+    scale = innerHeight / picture.height();
+    if (static_cast<double>(ToSingle(picture.width() * scale)) > innerWidth) {
+      scale = innerWidth / picture.width();
+    }
+  }
+  return scale;
 }
-QString ScaleText(double s) { return QString::number(static_cast<long long>(std::floor(s * 100))) + QLatin1Char('%'); }
-QSize ScaledSize(QSize p, double s) { return QSize(RoundHalfEven(float(p.width() * s)), RoundHalfEven(float(p.height() * s))); }
-QString PageText(int i, int c) { return QStringLiteral("%1/%2ページ").arg(i + 1).arg(c); }
-QPoint CentredTextPos(QSize a, QSize t) { return QPoint(CentreOffset(a.width(), t.width()), CentreOffset(a.height(), t.height())); }
-int PageFillWidth(int w, int i, int c) { return c > 0 ? RoundHalfEven(double(w) * (i + 1) / c) : 0; }
+
+double ChooseScale(int view, QSizeF frameOuter, QSizeF frameInner, QSizeF picture, bool hasPicture,
+                   int sliderValue) {
+  switch (view) {
+    case kViewOriginal:
+      return 1.0;
+    case kViewScale:
+      return static_cast<double>(sliderValue) / 100.0;
+    case kViewFit:
+      // Without a picture the holder is 0 x 0; no division by its size is attempted.
+      if (!hasPicture || !(picture.width() > 0.0) || !(picture.height() > 0.0)) {
+        return 0.0;
+      }
+      return FitScale(frameOuter, frameInner, picture);
+    default:
+      return 0.0;
+  }
+}
+
+QString ScaleText(double scale) {
+  const double percent = std::floor(scale * 100.0);
+  if (!std::isfinite(percent)) {
+    return QStringLiteral("0%");
+  }
+  // Adding 0.0 turns a negative zero into a plain zero, so no "-0%" can appear.
+  return QString::number(percent + 0.0, 'f', 0) + QLatin1Char('%');
+}
+
+static int ScaledSide(int side, double scale) {
+  const float product = ToSingle(static_cast<double>(side) * scale);
+  return std::max(0, RoundHalfEven(static_cast<double>(product)));
+}
+
+QSize ScaledSize(QSize picture, double scale) {
+  return QSize(ScaledSide(picture.width(), scale), ScaledSide(picture.height(), scale));
+}
+
+QString PageText(int index, int count) {
+  return QStringLiteral("%1/%2ページ").arg(static_cast<long long>(index) + 1).arg(count);
+}
+
+QPoint CentredTextPos(QSize area, QSize text) {
+  return QPoint(CentreOffset(area.width(), text.width()),
+                CentreOffset(area.height(), text.height()));
+}
+
+int PageFillWidth(int barWidth, int index, int count) {
+  if (count <= 0 || barWidth <= 0) {
+    return 0;
+  }
+  const long long filled =
+      std::clamp(static_cast<long long>(index) + 1, 0LL, static_cast<long long>(count));
+  if (filled == count) {
+    return barWidth;
+  }
+  return RoundHalfEven(static_cast<double>(barWidth) * static_cast<double>(filled) /
+                       static_cast<double>(count));
+}

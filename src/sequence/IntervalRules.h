@@ -1,0 +1,17 @@
+// IntervalRules owns the slide interval's range and its text: the clamp that brings any interval
+// into 0 to 60 seconds and the "N秒" text shown for it. Plain functions, no widgets.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The slide interval is a whole number of seconds in this range.
+inline constexpr qint16 kIntervalMinSeconds = 0;
+inline constexpr qint16 kIntervalMaxSeconds = 60;
+
+// Brings an interval into range: above the maximum it becomes the maximum, then below the
+// minimum it becomes the minimum.
+qint16 ClampInterval(qint16 seconds);
+
+// The interval as decimal digits followed by "秒" (seconds), e.g. "5秒".
+QString IntervalText(int seconds);
