@@ -1,0 +1,139 @@
+// Start-up and shut-down of the real window: the first start, settings
+// carried from one window lifetime to the next, and bad settings files.
+#include <QSlider>
+#include <QToolBar>
+
+#include "WindowFixture.h"
+#include "components/BandBar.h"
+#include "components/PictureBox.h"
+
+using StartupTest = WindowFixture;
+
+TEST_F(StartupTest, FirstStartWithEmptySettings) {
+  MakeDir("pics");
+  FrmOrvex& w = StartWindow();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(State().m_Path, "C:");  // the current directory is the drive root
+  EXPECT_EQ(PaneTexts(), QStringList({"..", "pics"}));
+  EXPECT_EQ(State().m_View, 0);
+  EXPECT_TRUE(Ui().mnuV[0]->isChecked());
+  EXPECT_FALSE(Ui().mnuV[1]->isChecked());
+  EXPECT_TRUE(State().btnOriginal->isChecked());
+  EXPECT_FALSE(Ui().sldScale->isEnabled());
+  EXPECT_FALSE(Ui().mnuS[3]->isChecked());
+  EXPECT_FALSE(State().btnLoop->isChecked());
+  EXPECT_EQ(State().pnlSlide->text(), QStringLiteral("1秒"));
+  EXPECT_FALSE(State().pnlSlide->isEnabled());
+  for (int i : {4, 5, 6}) EXPECT_TRUE(Ui().mnuV[i]->isChecked()) << i;
+  EXPECT_TRUE(Ui().clbOrvex->isVisible());
+  EXPECT_TRUE(Ui().picPage->isVisible());
+  EXPECT_TRUE(Ui().stbOrvex->isVisible());
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("(表示なし)"));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+}
+
+TEST_F(StartupTest, SettingsOutliveTheWindow) {
+  MakeDir("a/b");
+  StartWindow();
+  ASSERT_EQ(PaneTexts(), QStringList({"..", "a"}));
+  // Enter a, click its sub-folder b, choose fit, repeat, hide the page bar.
+  Window().ListFolder(Key("a"), QString());
+  ClickItem("b");
+  Window().mnuV_Click(1);
+  Window().mnuS_Click(3);
+  Window().mnuV_Click(5);
+  CloseWindow();
+
+  const QString text = ReadSettings();
+  for (const char* key : {"Path", "View", "Loop", "Time", "ToolBar", "PageBar", "StatusBar"}) {
+    EXPECT_TRUE(text.contains(QLatin1String(key) + QLatin1Char('='))) << key;
+  }
+  EXPECT_TRUE(text.contains("Loop=-1")) << text.toStdString();
+  EXPECT_TRUE(text.contains("PageBar=0")) << text.toStdString();
+
+  StartWindow();
+  // The listed folder comes back, not the sub-folder on screen.
+  EXPECT_EQ(State().m_Path, Key("a"));
+  EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "..");
+  EXPECT_EQ(State().m_View, 1);
+  EXPECT_TRUE(Ui().mnuV[1]->isChecked());
+  EXPECT_TRUE(State().btnFrame->isChecked());
+  EXPECT_TRUE(State().m_Loop);
+  EXPECT_TRUE(Ui().mnuS[3]->isChecked());
+  EXPECT_TRUE(State().btnLoop->isChecked());
+  EXPECT_FALSE(Ui().mnuV[5]->isChecked());
+  EXPECT_TRUE(Ui().picPage->isHidden());
+}
+
+TEST_F(StartupTest, SavedScaleModeEnablesTheSlider) {
+  WriteSettings("[General]\nView=2\nTime=0\n");
+  StartWindow();
+  EXPECT_TRUE(Ui().sldScale->isEnabled());
+  EXPECT_TRUE(Ui().mnuV[2]->isChecked());
+  EXPECT_TRUE(State().btnScale->isChecked());
+  EXPECT_EQ(State().pnlSlide->text(), QStringLiteral("0秒"));
+  CloseWindow();
+  EXPECT_TRUE(ReadSettings().contains("Time=0"));
+}
+
+TEST_F(StartupTest, RemovedFolderStartsInTheDriveListAndSavesIt) {
+  WriteSettings("[General]\nPath=C:\\\\gone\n");
+  StartWindow();
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(PaneTexts(), QStringList({"C:"}));
+  CloseWindow();
+  EXPECT_TRUE(ReadSettings().contains("Path=@")) << ReadSettings().toStdString();
+}
+
+// Values this program never writes are brought back into range.
+TEST_F(StartupTest, ForeignValuesAreBroughtBack) {
+  struct Case {
+    const char* file;
+    int view;
+    int time;
+    bool loop;
+    bool toolbar;
+  } cases[] = {
+      {"View=7\nTime=75\nLoop=maybe\nToolBar=0\n", 0, 60, false, false},
+      {"View=-1\nTime=-3\nLoop=true\nToolBar=false\n", 0, 0, true, false},
+      {"View=abc\nTime=xyz\nLoop=1\nToolBar=yes\n", 0, 1, true, true},
+      {"View=3\nTime=60\nLoop=0\n", 0, 60, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteSettings(QStringLiteral("[General]\n") + QString::fromLatin1(c.file));
+    StartWindow();
+    EXPECT_EQ(State().m_View, c.view);
+    EXPECT_TRUE(Ui().mnuV[c.view]->isChecked());
+    EXPECT_EQ(State().m_Time, c.time);
+    EXPECT_EQ(State().m_Loop, c.loop);
+    EXPECT_EQ(!Ui().clbOrvex->isHidden(), c.toolbar);
+    EXPECT_EQ(Ui().mnuV[4]->isChecked(), c.toolbar);
+    CloseWindow();
+  }
+}
+
+TEST_F(StartupTest, GarbageSettingsFileIsReplacedByAGoodOne) {
+  QByteArray junk("\x00\xff\xfe[[[General\nView=\x01\x02\n=====\n", 30);
+  QDir().mkpath(QFileInfo(SettingsFile()).absolutePath());
+  {
+    QFile f(SettingsFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(junk);
+  }
+  StartWindow();
+  EXPECT_EQ(State().m_View, 0);
+  CloseWindow();
+  const QString text = ReadSettings();
+  EXPECT_TRUE(text.contains("View=0")) << text.toStdString();
+  EXPECT_TRUE(text.contains("StatusBar=-1")) << text.toStdString();
+}
+
+TEST_F(StartupTest, UnwritableSettingsFolderStillRunsAndCloses) {
+  // A file where the settings folder should be: nothing can be written.
+  MakeFile("../" + QFileInfo(m_Config.path()).fileName() + "/orvex", "not a folder");
+  StartWindow();
+  EXPECT_TRUE(Window().isVisible());
+  CloseWindow();
+  SUCCEED();
+}

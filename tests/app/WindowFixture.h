@@ -1,0 +1,124 @@
+// A test fixture that starts the real main window offscreen over a private
+// folder tree: drive C: is a temporary folder, the settings live in a
+// temporary XDG_CONFIG_HOME, and the current directory is the drive's root.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/FrmOrvex.h"
+#include "components/DriveMap.h"
+#include "components/DriveTool.h"
+#include "components/StatusBar.h"
+#include "folders/FolderPane.h"
+#include "sequence/FileList.h"
+
+class WindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Root.isValid());
+    ASSERT_TRUE(m_Config.isValid());
+    m_OldCwd = QDir::currentPath();
+    qputenv("XDG_CONFIG_HOME", m_Config.path().toLocal8Bit());
+    DriveTool::Instance().SetDriveMap(DriveMap(m_Root.path(), {}));
+    QDir::setCurrent(m_Root.path());
+  }
+
+  void TearDown() override {
+    CloseWindow();
+    QDir::setCurrent(m_OldCwd);
+  }
+
+  // Starts a window (start-up included) and lets it settle.
+  FrmOrvex& StartWindow() {
+    CloseWindow();
+    m_Window = std::make_unique<FrmOrvex>();
+    m_Window->Load();
+    QApplication::processEvents();
+    return *m_Window;
+  }
+
+  // Closes the window by its close box, which saves the settings.
+  void CloseWindow() {
+    if (!m_Window) return;
+    m_Window->close();
+    m_Window.reset();
+    QApplication::processEvents();
+  }
+
+  FrmOrvex& Window() { return *m_Window; }
+  ViewerElements& Ui() { return m_Window->Ui(); }
+  ViewerState& State() { return m_Window->State(); }
+
+  // Host path of a folder or file below the drive root.
+  QString Host(const QString& relative) const { return m_Root.filePath(relative); }
+  // Key of a folder below the drive root in the system's form, "C:\a\b".
+  static QString Key(const QString& relative) {
+    QString key = QStringLiteral("C:");
+    if (!relative.isEmpty()) key += QLatin1Char('\\') + QString(relative).replace('/', '\\');
+    return key;
+  }
+
+  void MakeDir(const QString& relative) { ASSERT_TRUE(QDir().mkpath(Host(relative))); }
+
+  // Writes a small real JPEG of one colour.
+  void MakeJpeg(const QString& relative, int width = 64, int height = 48,
+                QColor color = QColor(40, 120, 200)) {
+    QDir().mkpath(QFileInfo(Host(relative)).absolutePath());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    ASSERT_TRUE(image.save(Host(relative), "JPG", 90)) << relative.toStdString();
+  }
+
+  void MakeFile(const QString& relative, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(Host(relative)).absolutePath());
+    QFile f(Host(relative));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  // Writes a settings file before the window starts.
+  void WriteSettings(const QString& text) {
+    QDir().mkpath(m_Config.filePath(QStringLiteral("orvex")));
+    QFile f(SettingsFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+  }
+  QString SettingsFile() const { return m_Config.filePath(QStringLiteral("orvex/orvex.conf")); }
+  QString ReadSettings() const {
+    QFile f(SettingsFile());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  // The folder pane's items as "text" strings in order.
+  QStringList PaneTexts() {
+    QStringList texts;
+    for (int i = 0; i < Ui().lsvFolder->count(); ++i) texts << Ui().lsvFolder->item(i)->text();
+    return texts;
+  }
+  QListWidgetItem* PaneItem(const QString& text) {
+    for (int i = 0; i < Ui().lsvFolder->count(); ++i) {
+      if (Ui().lsvFolder->item(i)->text() == text) return Ui().lsvFolder->item(i);
+    }
+    return nullptr;
+  }
+  // Selects an item and handles it as the user's click does.
+  void ClickItem(const QString& text) {
+    QListWidgetItem* item = PaneItem(text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    Ui().lsvFolder->SelectItem(item);
+    Window().lsvFolder_ItemClick(item);
+  }
+
+  QTemporaryDir m_Root;
+  QTemporaryDir m_Config;
+  QString m_OldCwd;
+  std::unique_ptr<FrmOrvex> m_Window;
+};
