@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the viewer (installing what is missing) and starts it.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$here/scripts/setup.sh"
+exec "${ORVEX_BUILD_DIR:-$here/build}/orvex"
