@@ -1,0 +1,188 @@
+// The window as a user meets it: menus with their captions and shortcuts,
+// the toolbar's buttons in their groups with tooltips, the status panels, the
+// band bar, and the working elements nobody sees.
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "WindowFixture.h"
+#include "components/BandBar.h"
+#include "components/PictureBox.h"
+#include "picture/ImageView.h"
+#include "picture/PictureHolder.h"
+#include "picture/ImageView.h"
+
+using CompositionTest = WindowFixture;
+
+namespace {
+
+QStringList Captions(const std::vector<QAction*>& items) {
+  QStringList out;
+  for (QAction* a : items) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(CompositionTest, MenusCarryTheirCaptionsAndShortcuts) {
+  StartWindow();
+  QStringList heads;
+  for (QAction* a : Window().menuBar()->actions()) heads << a->text();
+  // The popup's head never shows in the menu bar.
+  EXPECT_EQ(heads, QStringList({"フォルダ(&F)", "移動(&M)", "表示(&V)", "スライド(&S)", "一覧(&L)",
+                                "ヘルプ(&H)"}));
+  EXPECT_EQ(Ui().mnuPopup->title(), "ポップアップ");
+
+  EXPECT_EQ(Captions(Ui().mnuF),
+            QStringList({"開く(&O)", "-", "上の階層へ移動", "-", "終了(&Q)"}));
+  EXPECT_EQ(Captions(Ui().mnuM), QStringList({"戻る(&B)", "進む(&F)", "-", "先頭へ戻る", "最後へ進む"}));
+  EXPECT_EQ(Captions(Ui().mnuV),
+            QStringList({"オリジナルのサイズ(&O)", "表示領域に合わせる(&A)", "倍率を指定(&S)", "-",
+                         "ツールバー(&T)", "ページバー(&P)", "ステータスバー(&S)"}));
+  EXPECT_EQ(Captions(Ui().mnuS), QStringList({"開始/一時停止", "中止", "-", "繰返し", "表示間隔"}));
+  EXPECT_EQ(Captions(Ui().mnuL), QStringList({"(なし)"}));
+  EXPECT_EQ(Captions(Ui().mnuH), QStringList({"バージョン情報(&A)"}));
+  EXPECT_EQ(Captions(Ui().mnuP),
+            QStringList({"戻る", "進む", "-", "先頭へ戻る", "最後へ進む", "-", "オリジナルのサイズ",
+                         "表示領域に合わせる", "倍率を指定"}));
+
+  EXPECT_EQ(Ui().mnuF[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  EXPECT_EQ(Ui().mnuF[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  EXPECT_EQ(Ui().mnuS[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+  EXPECT_EQ(Ui().mnuS[1]->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  EXPECT_EQ(Ui().mnuF[0]->objectName(), "mnuF_0");
+  EXPECT_EQ(Ui().mnuV[3]->objectName(), "mnuV_3");
+}
+
+TEST_F(CompositionTest, ToolbarHasTwelveButtonsInFourGroups) {
+  StartWindow();
+  // Keys in order, "|" for the gaps between groups.
+  QStringList layout;
+  QStringList tooltips;
+  for (QAction* a : Ui().tlbOrvex->actions()) {
+    if (a->isSeparator()) {
+      layout << "|";
+      continue;
+    }
+    layout << a->property("key").toString();
+    tooltips << a->toolTip();
+    EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+    QWidget* button = Ui().tlbOrvex->widgetForAction(a);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible()) << "hidden behind the overflow: " << a->objectName().toStdString();
+  }
+  EXPECT_EQ(layout, QStringList({"Up", "|", "Top", "Back", "Foward", "Bottom", "|", "Original",
+                                 "Frame", "Scale", "|", "Start", "Stop", "Loop", "Time"}));
+  EXPECT_EQ(tooltips, QStringList({"上の階層へ移動", "先頭へ移動", "戻る", "進む", "最後へ移動",
+                                   "元のサイズ", "表示領域に合わせる", "倍率を指定",
+                                   "スライド開始/一時停止", "スライド終了", "スライド繰返し",
+                                   "スライド間隔"}));
+  // The three view buttons form one group; Loop is a check button.
+  QActionGroup* group = State().btnOriginal->actionGroup();
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isExclusive());
+  EXPECT_EQ(group->actions(),
+            QList<QAction*>({State().btnOriginal, State().btnFrame, State().btnScale}));
+  EXPECT_TRUE(State().btnLoop->isCheckable());
+  EXPECT_EQ(State().btnLoop->actionGroup(), nullptr);
+  EXPECT_FALSE(State().btnStart->isCheckable());
+  EXPECT_EQ(State().btnForward->property("key").toString(), "Foward");
+}
+
+TEST_F(CompositionTest, StatusBarAndBandBar) {
+  StartWindow();
+  StatusPanel* path = State().pnlPath;
+  StatusPanel* scale = State().pnlScale;
+  StatusPanel* slide = State().pnlSlide;
+  ASSERT_TRUE(path && scale && slide);
+  EXPECT_EQ(path->Key(), "Path");
+  EXPECT_EQ(scale->Key(), "Scale");
+  EXPECT_EQ(slide->Key(), "Slide");
+  EXPECT_TRUE(path->alignment() & Qt::AlignLeft);
+  EXPECT_TRUE(slide->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(path->frameShadow(), QFrame::Sunken);
+  EXPECT_EQ(scale->frameShadow(), QFrame::Sunken);
+  EXPECT_EQ(slide->frameShadow(), QFrame::Raised);
+  EXPECT_EQ(scale->width(), 53);
+  EXPECT_EQ(slide->width(), 67);
+  // The first panel takes the width the others leave.
+  const int before = path->width();
+  Window().resize(Window().width() + 100, Window().height());
+  QApplication::processEvents();
+  EXPECT_EQ(path->width(), before + 100);
+  EXPECT_EQ(scale->width(), 53);
+
+  QSlider* slider = Ui().sldScale;
+  EXPECT_EQ(slider->minimum(), 10);
+  EXPECT_EQ(slider->maximum(), 500);
+  EXPECT_EQ(slider->value(), 100);
+  EXPECT_EQ(slider->singleStep(), 1);
+  EXPECT_EQ(slider->pageStep(), 10);
+  EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
+  QStringList labels;
+  for (QLabel* l : Ui().clbOrvex->findChildren<QLabel*>()) labels << l->text();
+  EXPECT_TRUE(labels.contains("倍率"));
+}
+
+TEST_F(CompositionTest, InnerAreaPaneAndWorkingElements) {
+  StartWindow();
+  EXPECT_EQ(Ui().client->size(), QSize(481, 396));
+  EXPECT_EQ(Ui().lsvFolder->width(), 111);
+  EXPECT_EQ(Ui().stbOrvex->height(), 25);
+  EXPECT_EQ(Ui().picPage->height(), 25);
+  EXPECT_FALSE(Window().windowIcon().isNull());
+  // The pane shows the button-face colour, not a list's white.
+  EXPECT_EQ(Ui().lsvFolder->palette().color(QPalette::Base),
+            Ui().lsvFolder->palette().color(QPalette::Button));
+  EXPECT_EQ(Ui().lsvFolder->viewMode(), QListView::IconMode);
+  EXPECT_EQ(Ui().picFrame->ForeColor(), QColor(255, 0, 0));
+  EXPECT_TRUE(Ui().picFrame->font().bold());
+  EXPECT_EQ(Ui().picFrame->font().pointSize(), 18);
+  EXPECT_EQ(Ui().picPage->font().pointSize(), 12);
+  EXPECT_NE(Ui().picFrame->frameStyle(), int(QFrame::NoFrame));
+  EXPECT_EQ(Ui().picView->frameStyle(), int(QFrame::NoFrame));
+  EXPECT_EQ(Ui().picPage->frameStyle(), int(QFrame::NoFrame));
+
+  // Nobody sees the slide button, the holder or the file list; the file
+  // list still takes the focus, and the button still takes Esc.
+  EXPECT_FALSE(Ui().cmdSlide->isVisible());
+  EXPECT_TRUE(Ui().cmdSlide->isEnabled());
+  EXPECT_EQ(Ui().cmdSlide->text(), "スライド");
+  EXPECT_FALSE(Ui().picOrg->isVisible());
+  EXPECT_FALSE(Ui().timSlide->isActive());
+  // With ".." selected the list is disabled and refuses the focus.
+  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  Ui().lstFile->setEnabled(true);
+  Ui().lstFile->setFocus();
+  EXPECT_TRUE(Ui().lstFile->hasFocus());
+  EXPECT_TRUE(Ui().picFrame->geometry().contains(Ui().lstFile->geometry()));
+  // Every element is found by its own name.
+  for (const char* name : {"frmOrvex", "clbOrvex", "tlbOrvex", "sldScale", "lsvFolder", "picFrame",
+                           "picView", "imgView", "picPage", "stbOrvex", "lstFile", "picOrg",
+                           "cmdSlide", "timSlide", "mnuFolder", "mnuPopup", "btnForward"}) {
+    EXPECT_TRUE(Window().objectName() == name || Window().findChild<QObject*>(name))
+        << name;
+  }
+}
+
+TEST_F(CompositionTest, EscAnywherePressesTheSlideButton) {
+  StartWindow();
+  Window().activateWindow();
+  QApplication::setActiveWindow(&Window());
+  int pressed = 0;
+  QObject::connect(Ui().cmdSlide, &QPushButton::clicked, [&pressed] { ++pressed; });
+  for (QWidget* target : {static_cast<QWidget*>(Ui().lsvFolder), static_cast<QWidget*>(Ui().lstFile),
+                          static_cast<QWidget*>(Ui().sldScale)}) {
+    target->setEnabled(true);
+    target->setFocus();
+    const int before = pressed;
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(pressed, before + 1) << target->objectName().toStdString();
+  }
+}

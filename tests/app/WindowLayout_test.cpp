@@ -1,0 +1,122 @@
+// The layout: the rule as a table over bar visibilities and window sizes,
+// and the real window following View items 4 to 6.
+#include "app/WindowLayout.h"
+
+#include "WindowFixture.h"
+#include "components/BandBar.h"
+#include "components/PictureBox.h"
+#include "picture/ImageView.h"
+#include "picture/PictureHolder.h"
+
+TEST(WindowLayoutRule, PlacesRegionsBetweenTheVisibleBars) {
+  struct Case {
+    bool band, page, status;
+    QSize inner;
+    std::optional<QRect> pane, frame;
+    QRect pageRect;
+  } cases[] = {
+      // All bars: pane and frame between the band bar and the page bar.
+      {true, true, true, {481, 396}, QRect(0, 26, 111, 320), QRect(111, 26, 370, 320),
+       QRect(0, 346, 481, 25)},
+      // No band bar: they start at the top edge.
+      {false, true, true, {481, 396}, QRect(0, 0, 111, 346), QRect(111, 0, 370, 346),
+       QRect(0, 346, 481, 25)},
+      // Page bar hidden: the frame ends right above the status bar.
+      {true, false, true, {481, 396}, QRect(0, 26, 111, 345), QRect(111, 26, 370, 345),
+       QRect(0, 346, 481, 25)},
+      // Status bar hidden: the page bar is lowest.
+      {true, true, false, {481, 396}, QRect(0, 26, 111, 345), QRect(111, 26, 370, 345),
+       QRect(0, 371, 481, 25)},
+      // No bars: the whole inner height.
+      {false, false, false, {481, 396}, QRect(0, 0, 111, 396), QRect(111, 0, 370, 396),
+       QRect(0, 371, 481, 25)},
+      // Narrower than the pane: the pane is placed, the frame is not.
+      {true, true, true, {100, 396}, QRect(0, 26, 111, 320), std::nullopt, QRect(0, 346, 100, 25)},
+      // Exactly the pane's width: a frame of width 0.
+      {true, true, true, {111, 396}, QRect(0, 26, 111, 320), QRect(111, 26, 0, 320),
+       QRect(0, 346, 111, 25)},
+      // Lower than the bars: neither is placed.
+      {true, true, true, {481, 70}, std::nullopt, std::nullopt, QRect(0, 20, 481, 25)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.band << c.page << c.status << " " << c.inner.width()
+                                    << "x" << c.inner.height());
+    LayoutInput in{c.inner, c.band, 26, c.page, 25, c.status, 25, 111};
+    const LayoutResult out = ComputeLayout(in);
+    EXPECT_EQ(out.pane, c.pane);
+    EXPECT_EQ(out.frame, c.frame);
+    EXPECT_EQ(out.page, c.pageRect);
+    EXPECT_EQ(out.status, QRect(0, c.inner.height() - 25, c.inner.width(), 25));
+    EXPECT_EQ(out.band, QRect(0, 0, c.inner.width(), 26));
+  }
+}
+
+using WindowLayoutTest = WindowFixture;
+
+TEST_F(WindowLayoutTest, BarsToggleAndThePaneKeepsItsWidth) {
+  StartWindow();
+  const int band = Ui().clbOrvex->height();
+  EXPECT_EQ(Ui().lsvFolder->y(), band);
+  EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().picPage->y());
+  EXPECT_EQ(Ui().picPage->geometry().bottom() + 1, Ui().stbOrvex->y());
+
+  Window().mnuV_Click(4);  // band bar off
+  EXPECT_FALSE(Ui().mnuV[4]->isChecked());
+  EXPECT_TRUE(Ui().clbOrvex->isHidden());
+  EXPECT_EQ(Ui().lsvFolder->y(), 0);
+  EXPECT_EQ(Ui().picFrame->y(), 0);
+
+  Window().mnuV_Click(5);  // page bar off: the frame reaches the status bar
+  EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().stbOrvex->y());
+  Window().mnuV_Click(5);  // and back on: between the frame and the status bar
+  EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().picPage->y());
+  EXPECT_LT(Ui().picPage->y(), Ui().stbOrvex->y());
+
+  Window().mnuV_Click(6);
+  Window().mnuV_Click(5);
+  EXPECT_EQ(Ui().picFrame->height(), Ui().client->height());
+  EXPECT_TRUE(Ui().mnuV[0]->isChecked());  // the view mode is left alone
+
+  for (int width : {300, 900, 2000}) {
+    Window().resize(width, Window().height());
+    QApplication::processEvents();
+    EXPECT_EQ(Ui().lsvFolder->width(), 111) << width;
+    EXPECT_EQ(Ui().picFrame->width(), Ui().client->width() - 111) << width;
+  }
+}
+
+TEST_F(WindowLayoutTest, TooSmallWindowKeepsTheLastGoodPlaces) {
+  StartWindow();
+  const QRect frame = Ui().picFrame->geometry();
+  const QRect pane = Ui().lsvFolder->geometry();
+  Window().setMinimumSize(0, 0);
+  Window().resize(60, 60);
+  QApplication::processEvents();
+  if (Ui().client->height() < Ui().clbOrvex->height() + 50) {
+    EXPECT_EQ(Ui().picFrame->geometry(), frame);
+    EXPECT_EQ(Ui().lsvFolder->geometry(), pane);
+  }
+  EXPECT_EQ(Ui().stbOrvex->geometry().bottom() + 1, Ui().client->height());
+}
+
+TEST_F(WindowLayoutTest, FitModeRefitsOnResize) {
+  MakeJpeg("p/a.jpg", 400, 300);
+  StartWindow();
+  ClickItem("p");
+  Window().mnuV_Click(1);
+  const QSize inner = Ui().picFrame->InnerSize();
+  const QSize first = Ui().imgView->size();
+  EXPECT_TRUE(first.width() == inner.width() || first.height() == inner.height())
+      << first.width() << "x" << first.height();
+  Window().resize(Window().width() + 200, Window().height() + 150);
+  QApplication::processEvents();
+  EXPECT_NE(Ui().imgView->size(), first);
+  const QSize refit = Ui().imgView->size();
+  const QSize inner2 = Ui().picFrame->InnerSize();
+  EXPECT_TRUE(refit.width() == inner2.width() || refit.height() == inner2.height());
+  // Toggling a bar in fit mode keeps the mode and refits.
+  Window().mnuV_Click(5);
+  EXPECT_TRUE(Ui().mnuV[1]->isChecked());
+  const QSize inner3 = Ui().picFrame->InnerSize();
+  EXPECT_TRUE(Ui().imgView->width() == inner3.width() || Ui().imgView->height() == inner3.height());
+}
