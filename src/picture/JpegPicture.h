@@ -1,12 +1,98 @@
+// One JPEG picture read from disk: its header (size as meant to be seen, EXIF
+// orientation, ICC profile, colour model) and decoding it at the smallest DCT
+// scale that still covers a requested on-screen size, within a memory bound.
 #pragma once
+
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
 class JpegPicture {
  public:
+  // Files above this size are not read at all (bytes).
+  static constexpr qint64 kMaxFileBytes = qint64{1} << 30;
+  // No decoded image may be larger than this (bytes of RGB32 pixels); a picture
+  // whose full decode would be larger is decoded at a coarser DCT scale.
+  // 512 MiB holds a 134 MP picture whole.
+  static constexpr qint64 kMaxImageBytes = qint64{512} << 20;
+  // Multi-scan (progressive or non-interleaved) files make the decoder keep every
+  // DCT coefficient of the whole picture, at 128 bytes per 8x8 block, whatever
+  // the output scale; above this many bytes the file is refused.
+  static constexpr qint64 kMaxCoefficientBytes = qint64{1} << 30;
+
+  JpegPicture();
+  ~JpegPicture();
+  JpegPicture(const JpegPicture&) = delete;
+  JpegPicture& operator=(const JpegPicture&) = delete;
+
+  // Reads the regular file at hostPath into memory and parses its header.
+  // False (and nothing kept) when the file cannot be read, is no JPEG the decoder
+  // can handle, or declares a size absurd for its length or beyond the bounds.
   bool Open(const QString& hostPath);
-  QSize size() const { return m_Image.size(); }
+  // The same for a file already in memory.
+  bool OpenData(QByteArray jpeg);
+  void Close();
+  bool IsOpen() const { return !data_.isEmpty(); }
+
+  // The picture's size in pixels as meant to be seen (EXIF orientation applied:
+  // orientations 5 to 8 swap width and height). Empty when nothing is open.
+  QSize size() const;
+  // The size as stored in the file, before orientation.
+  QSize storedSize() const { return QSize(storedWidth_, storedHeight_); }
+  // EXIF orientation 1 to 8 (1 when the file has none or an unreadable one).
+  int orientation() const { return orientation_; }
+  // The embedded ICC profile, reassembled from its chunks; empty when absent or
+  // when its chunks do not form one complete sequence.
+  const QByteArray& iccProfile() const { return icc_; }
+
+  // Decodes at the smallest scale among 1/8, 1/4, 1/2 and 1 whose oriented result
+  // still covers coverSize in both dimensions (scale 1 when coverSize exceeds the
+  // picture), coarser if the memory bound demands it. The result is Format_RGB32,
+  // oriented, in sRGB where the embedded profile could be read. A decode that
+  // only warned (damaged entropy data, a truncated file) still gives its image;
+  // a refusal gives a null image.
   QImage Decode(QSize coverSize);
+  // Whether the last Decode succeeded with warnings only.
+  bool lastDecodeWarned() const { return lastWarned_; }
+  // The denominator (1, 2, 4 or 8) the last successful Decode used.
+  int lastScaleDenominator() const { return lastDenominator_; }
+  // Lowers (or restores) the bound on a decoded image for this picture, in bytes;
+  // at most kMaxImageBytes.
+  void setMaxImageBytes(qint64 bytes) { maxImageBytes_ = std::min(bytes, kMaxImageBytes); }
+  qint64 maxImageBytes() const { return maxImageBytes_; }
+
+  // The largest denominator d in {8, 4, 2, 1} for which the picture of size full,
+  // decoded at 1/d (each side rounded up, as the decoder does), covers cover in
+  // both dimensions. Non-positive cover sides are covered by anything; an empty
+  // full size gives 1.
   static int ScaleDenominator(QSize full, QSize cover);
+  // The size in device pixels that a picture shown at logicalSize covers on a
+  // screen with the given device pixel ratio (rounded up).
+  static QSize CoverSize(QSize logicalSize, qreal devicePixelRatio);
+  // The orientation (1 to 8) recorded in EXIF data that starts with the TIFF
+  // header (the bytes after "Exif\0\0"); 1 for anything missing or malformed.
+  static int ParseExifOrientation(const unsigned char* tiff, std::size_t length);
+  // The stored picture transformed for display according to an EXIF orientation.
+  static QImage Oriented(QImage stored, int orientation);
+
  private:
-  QImage m_Image;
+  bool EnsureHandle();
+  void ConvertCmyk(QImage& image) const;
+  void ConvertToSrgb(QImage& image) const;
+
+  void* tj_ = nullptr;  // tjhandle, created on first use
+  QByteArray data_;
+  int storedWidth_ = 0;
+  int storedHeight_ = 0;
+  int orientation_ = 1;
+  int colorspace_ = -1;  // TJCS_*
+  bool adobe_ = false;   // an Adobe APP14 marker was present
+  QByteArray icc_;
+  bool lastWarned_ = false;
+  int lastDenominator_ = 0;
+  qint64 maxImageBytes_ = kMaxImageBytes;
 };

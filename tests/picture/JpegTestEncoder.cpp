@@ -1,0 +1,143 @@
+#include "picture/JpegTestEncoder.h"
+
+#include <jpeglib.h>
+
+#include <QFile>
+#include <QPainter>
+#include <cstdio>
+#include <cstdlib>
+
+QByteArray EncodeJpeg(const QImage& source, const JpegEncodeOptions& o) {
+  const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  jpeg_mem_dest(&c, &out, &outSize);
+
+  const bool fourInks =
+      o.model == JpegEncodeOptions::Model::kCmyk || o.model == JpegEncodeOptions::Model::kYcck;
+  c.image_width = static_cast<JDIMENSION>(image.width());
+  c.image_height = static_cast<JDIMENSION>(image.height());
+  c.input_components = fourInks ? 4 : 3;
+  c.in_color_space = fourInks ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&c);
+  switch (o.model) {
+    case JpegEncodeOptions::Model::kGray:
+      jpeg_set_colorspace(&c, JCS_GRAYSCALE);
+      break;
+    case JpegEncodeOptions::Model::kCmyk:
+      jpeg_set_colorspace(&c, JCS_CMYK);
+      c.write_Adobe_marker = o.adobeMarker ? TRUE : FALSE;
+      break;
+    case JpegEncodeOptions::Model::kYcck:
+      jpeg_set_colorspace(&c, JCS_YCCK);
+      break;
+    case JpegEncodeOptions::Model::kYCbCr:
+      break;
+  }
+  jpeg_set_quality(&c, o.quality, TRUE);
+  c.comp_info[0].h_samp_factor = o.lumaH;
+  c.comp_info[0].v_samp_factor = o.lumaV;
+  if (o.progressive) jpeg_simple_progression(&c);
+  c.arith_code = o.arithmetic ? TRUE : FALSE;
+  c.restart_in_rows = o.restartRows;
+  jpeg_start_compress(&c, TRUE);
+  if (!o.icc.isEmpty()) {
+    jpeg_write_icc_profile(&c, reinterpret_cast<const JOCTET*>(o.icc.constData()),
+                           static_cast<unsigned>(o.icc.size()));
+  }
+  for (const QByteArray& seg : o.app) {
+    jpeg_write_marker(&c, static_cast<unsigned char>(seg[1]),
+                      reinterpret_cast<const JOCTET*>(seg.constData() + 4),
+                      static_cast<unsigned>(seg.size() - 4));
+  }
+  std::vector<unsigned char> row(static_cast<size_t>(image.width()) * 4);
+  while (c.next_scanline < c.image_height) {
+    const uchar* src = image.constScanLine(static_cast<int>(c.next_scanline));
+    for (int x = 0; x < image.width(); ++x) {
+      if (fourInks) {
+        for (int k = 0; k < 4; ++k) row[x * 4 + k] = src[x * 4 + k];
+      } else {
+        for (int k = 0; k < 3; ++k) row[x * 3 + k] = src[x * 4 + k];
+      }
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
+  std::free(out);
+  return bytes;
+}
+
+QByteArray ExifWithOrientation(int orientation, bool bigEndian) {
+  QByteArray t;
+  auto u16 = [&](unsigned v) {
+    if (bigEndian) {
+      t.append(char(v >> 8)).append(char(v & 0xFF));
+    } else {
+      t.append(char(v & 0xFF)).append(char(v >> 8));
+    }
+  };
+  auto u32 = [&](unsigned v) {
+    if (bigEndian) {
+      u16(v >> 16);
+      u16(v & 0xFFFF);
+    } else {
+      u16(v & 0xFFFF);
+      u16(v >> 16);
+    }
+  };
+  t.append(bigEndian ? "MM" : "II");
+  u16(42);
+  u32(8);
+  u16(2);  // two entries: one unrelated before the orientation
+  u16(0x010F);
+  u16(2);
+  u32(4);
+  t.append("Cam", 4);
+  u16(0x0112);
+  u16(3);
+  u32(1);
+  u16(static_cast<unsigned>(orientation));
+  u16(0);
+  u32(0);  // no next directory
+  return QByteArray("Exif\0\0", 6) + t;
+}
+
+QByteArray Segment(unsigned char marker, const QByteArray& payload) {
+  QByteArray s;
+  const int len = static_cast<int>(payload.size()) + 2;
+  s.append(char(0xFF)).append(char(marker)).append(char(len >> 8)).append(char(len & 0xFF));
+  return s + payload;
+}
+
+QString WriteFile(const QString& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir + QLatin1Char('/') + name;
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+  f.write(bytes);
+  return path;
+}
+
+QImage Quadrants(int width, int height, QRgb topLeft, QRgb topRight, QRgb bottomLeft,
+                 QRgb bottomRight) {
+  QImage img(width, height, QImage::Format_RGB32);
+  QPainter p(&img);
+  const int hw = width / 2;
+  const int hh = height / 2;
+  p.fillRect(0, 0, hw, hh, QColor(topLeft));
+  p.fillRect(hw, 0, width - hw, hh, QColor(topRight));
+  p.fillRect(0, hh, hw, height - hh, QColor(bottomLeft));
+  p.fillRect(hw, hh, width - hw, height - hh, QColor(bottomRight));
+  return img;
+}
+
+bool Near(QRgb a, QRgb b, int tolerance) {
+  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}

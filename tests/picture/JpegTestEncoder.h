@@ -1,0 +1,41 @@
+// Test helper: writes JPEG files of every kind the viewer must read, through
+// the libjpeg API, plus small builders for EXIF and marker surgery.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+struct JpegEncodeOptions {
+  enum class Model { kYCbCr, kGray, kCmyk, kYcck };
+  Model model = Model::kYCbCr;
+  int quality = 95;
+  int lumaH = 1;  // sampling factors of the first component
+  int lumaV = 1;
+  bool progressive = false;
+  bool arithmetic = false;
+  int restartRows = 0;          // restart interval in MCU rows, 0 for none
+  bool adobeMarker = true;      // only for CMYK: libjpeg writes one by default
+  std::vector<QByteArray> app;  // raw segments (marker and payload) after SOI's APP0
+  QByteArray icc;               // written with the library's own chunking
+};
+
+// Encodes image (read as RGB; for the CMYK models its R, G, B, alpha bytes are
+// taken as the four stored ink values C, M, Y, K).
+QByteArray EncodeJpeg(const QImage& image, const JpegEncodeOptions& options = {});
+
+// An APP1 segment payload "Exif\0\0" + a TIFF block holding one orientation tag.
+QByteArray ExifWithOrientation(int orientation, bool bigEndian);
+// A full marker segment: FF, marker, length, payload.
+QByteArray Segment(unsigned char marker, const QByteArray& payload);
+
+// Writes bytes into dir/name and returns the path.
+QString WriteFile(const QString& dir, const QString& name, const QByteArray& bytes);
+
+// A picture whose four quadrants have the four given colours.
+QImage Quadrants(int width, int height, QRgb topLeft, QRgb topRight, QRgb bottomLeft,
+                 QRgb bottomRight);
+
+// Whether two colours differ by at most tolerance in each channel.
+bool Near(QRgb a, QRgb b, int tolerance);
