@@ -197,7 +197,10 @@ QIcon DrawnIcon(const QString& key, int size) {
   return icon;
 }
 
-QIcon ToolbarIcon(const QString& key) { return Themed(key, 16); }
+// The toolbar draws its own pictures: the theme's 16-pixel action icons are
+// grey line drawings whose disabled look can hardly be told from the enabled
+// one, and which buttons are enabled is what the toolbar has to show.
+QIcon ToolbarIcon(const QString& key) { return DrawnIcon(key, 16); }
 
 QIcon FolderIcon(const QString& key) { return Themed(key, 32); }
 
