@@ -1,0 +1,254 @@
+// Showing pictures in the real window: the check and its message, the scale
+// by view mode, the page bar, the scale text and the caption.
+#include "picture/PictureDisplay.h"
+
+#include <QSlider>
+#include <sys/stat.h>
+
+#include "../app/WindowFixture.h"
+#include "components/PictureBox.h"
+#include "picture/ImageView.h"
+#include "picture/PictureHolder.h"
+
+namespace {
+
+// Counts the pixels of one colour in a drawing.
+int CountColor(const QImage& image, QColor color) {
+  int n = 0;
+  const QRgb want = color.rgb();
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) n += (line[x] | 0xff000000) == want;
+  }
+  return n;
+}
+
+// The bounding box of a colour in a drawing.
+QRect ColorBox(const QImage& image, QColor color) {
+  QRect box;
+  const QRgb want = color.rgb();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if ((image.pixel(x, y) | 0xff000000) == want) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+}  // namespace
+
+class PictureDisplayTest : public WindowFixture {
+ protected:
+  // A folder "p" with the given files, clicked in the pane.
+  void OpenFolder() {
+    StartWindow();
+    ClickItem("p");
+  }
+  void Show(int index) { Ui().lstFile->SetListIndex(index); }
+  QString ScaleText() const { return m_Window->State().pnlScale->text(); }
+};
+
+TEST_F(PictureDisplayTest, ShowsTheFirstPictureAtItsOwnSize) {
+  MakeJpeg("p/a.jpg", 120, 90);
+  MakeJpeg("p/b.jpg", 60, 40);
+  OpenFolder();
+  EXPECT_EQ(Window().windowTitle(), "a.jpg");
+  EXPECT_EQ(Ui().imgView->size(), QSize(120, 90));
+  EXPECT_TRUE(Ui().imgView->HasPicture());
+  EXPECT_TRUE(Ui().imgView->isVisibleTo(Ui().picFrame));
+  // The view sits at the top-left corner of the frame's inner area.
+  EXPECT_EQ(Ui().picView->geometry(),
+            QRect(Ui().picFrame->contentsRect().topLeft(), QSize(120, 90)));
+  EXPECT_EQ(ScaleText(), "100%");
+  EXPECT_EQ(State().pnlPath->text(), Key("p"));
+  // The holder lets go of the picture once the image element has it.
+  EXPECT_FALSE(Ui().picOrg->HasPicture());
+  Show(1);
+  EXPECT_EQ(Window().windowTitle(), "b.jpg");
+  EXPECT_EQ(Ui().imgView->size(), QSize(60, 40));
+}
+
+TEST_F(PictureDisplayTest, FailedCheckShowsTheMessageCentred) {
+  MakeFile("p/bad.jpg", "this is no picture at all");
+  OpenFolder();
+  EXPECT_EQ(Window().windowTitle(), "bad.jpg");
+  EXPECT_EQ(Ui().imgView->size(), QSize(0, 0));
+  const QImage& drawing = Ui().picFrame->Drawing();
+  const QRect box = ColorBox(drawing, QColor(255, 0, 0));
+  ASSERT_FALSE(box.isEmpty());
+  const QSize inner = Ui().picFrame->InnerSize();
+  // Centred within a few pixels (glyph ink lies inside the text's box).
+  EXPECT_NEAR(box.center().x(), inner.width() / 2, 4);
+  EXPECT_NEAR(box.center().y(), inner.height() / 2, 6);
+  // The bar and the caption still show the file's place.
+  EXPECT_EQ(ScaleText(), "100%");
+  Window().mnuV_Click(1);
+  EXPECT_EQ(ScaleText(), "0%");
+  EXPECT_GT(CountColor(Ui().picFrame->Drawing(), QColor(255, 0, 0)), 20);
+}
+
+TEST_F(PictureDisplayTest, WhatThePictureAreaShows) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool message;
+  } cases[] = {
+      {"four.jpg", QByteArray("\xFF\xD8\xFF\xD9", 4), true},
+      // Passes the marker check, refused by the decoder: nothing at all.
+      {"five.jpg", QByteArray("\xFF\xD8\x00\xFF\xD9", 5), false},
+      {"png.jpg", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+  };
+  for (const Case& c : cases) MakeFile(QStringLiteral("p/") + c.name, c.bytes);
+  OpenFolder();
+  for (int i = 0; i < Ui().lstFile->ListCount(); ++i) {
+    Show(i);
+    const QString name = Ui().lstFile->FileName();
+    SCOPED_TRACE(name.toStdString());
+    const Case* c = nullptr;
+    for (const Case& k : cases) c = name == QLatin1String(k.name) ? &k : c;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(CountColor(Ui().picFrame->Drawing(), QColor(255, 0, 0)) > 0, c->message);
+    EXPECT_EQ(Ui().imgView->size(), QSize(0, 0));
+    EXPECT_EQ(Window().windowTitle(), name);
+  }
+}
+
+TEST_F(PictureDisplayTest, EveryShowingReadsTheFileAgain) {
+  MakeJpeg("p/a.jpg", 80, 60);
+  OpenFolder();
+  EXPECT_EQ(Ui().imgView->size(), QSize(80, 60));
+  MakeJpeg("p/a.jpg", 50, 30);
+  Window().ShowPicture();
+  EXPECT_EQ(Ui().imgView->size(), QSize(50, 30));
+  QFile::remove(Host("p/a.jpg"));
+  Window().ShowPicture();
+  EXPECT_EQ(Ui().imgView->size(), QSize(0, 0));
+  EXPECT_GT(CountColor(Ui().picFrame->Drawing(), QColor(255, 0, 0)), 0);
+  EXPECT_FALSE(QFile::exists(Host("p/a.jpg")));  // nothing is created in its place
+}
+
+// Only regular files are pictures: a FIFO or a folder named *.jpg is not
+// listed, and showing one by name (it became one after the listing) neither
+// blocks nor hangs.
+TEST_F(PictureDisplayTest, FifoOrFolderNamedJpgNeverBlocks) {
+  MakeJpeg("p/a.jpg");
+  MakeDir("p/dir.jpg");
+  ASSERT_EQ(mkfifo(Host("p/pipe.jpg").toLocal8Bit().constData(), 0644), 0);
+  OpenFolder();
+  EXPECT_EQ(Ui().lstFile->ListCount(), 1);
+  QFile::remove(Host("p/a.jpg"));
+  ASSERT_EQ(mkfifo(Host("p/a.jpg").toLocal8Bit().constData(), 0644), 0);
+  Window().ShowPicture();
+  EXPECT_EQ(Window().windowTitle(), "a.jpg");
+  EXPECT_GT(CountColor(Ui().picFrame->Drawing(), QColor(255, 0, 0)), 0);
+}
+
+TEST_F(PictureDisplayTest, ScaleByViewMode) {
+  MakeJpeg("p/a.jpg", 200, 100);
+  OpenFolder();
+  struct Case {
+    int view;
+    int slider;
+    QSize size;
+    const char* text;
+  } cases[] = {
+      {0, 100, {200, 100}, "100%"}, {2, 10, {20, 10}, "10%"},  {2, 500, {1000, 500}, "500%"},
+      {2, 29, {58, 29}, "28%"},     {2, 150, {300, 150}, "150%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.view << " " << c.slider);
+    Ui().sldScale->setValue(c.slider);
+    Window().mnuV_Click(c.view);
+    EXPECT_EQ(Ui().imgView->size(), c.size);
+    EXPECT_EQ(ScaleText(), c.text);
+  }
+  // Fit: the whole picture inside the inner area, touching one side.
+  Window().mnuV_Click(1);
+  const QSize inner = Ui().picFrame->InnerSize();
+  const QSize shown = Ui().imgView->size();
+  EXPECT_LE(shown.width(), inner.width());
+  EXPECT_LE(shown.height(), inner.height());
+  EXPECT_TRUE(shown.width() == inner.width() || shown.height() == inner.height());
+  EXPECT_EQ(ScaleText(), QString::number(int(std::min(double(inner.width()) / 200,
+                                                      double(inner.height()) / 100) * 100)) + "%");
+}
+
+TEST_F(PictureDisplayTest, ViewCommandKeepsMarksButtonsAndSliderTogether) {
+  MakeJpeg("p/a.jpg");
+  OpenFolder();
+  QAction* const buttons[] = {State().btnOriginal, State().btnFrame, State().btnScale};
+  Ui().sldScale->setValue(70);
+  for (int view : {2, 0, 1, 1, 2, 0}) {
+    SCOPED_TRACE(view);
+    Window().mnuV_Click(view);
+    EXPECT_EQ(State().m_View, view);
+    for (int i = 0; i <= 2; ++i) {
+      EXPECT_EQ(Ui().mnuV[i]->isChecked(), i == view) << i;
+      EXPECT_EQ(buttons[i]->isChecked(), i == view) << i;
+      EXPECT_EQ(Ui().mnuP[6 + i]->isChecked(), i == view) << i;
+    }
+    EXPECT_EQ(Ui().sldScale->isEnabled(), view == 2);
+    // The slider keeps its value while disabled.
+    EXPECT_EQ(Ui().sldScale->value(), 70);
+  }
+}
+
+TEST_F(PictureDisplayTest, SliderEventsShowThePictureAgain) {
+  MakeJpeg("p/a.jpg", 100, 100);
+  OpenFolder();
+  Window().mnuV_Click(2);
+  Ui().sldScale->setValue(250);  // Change
+  EXPECT_EQ(Ui().imgView->size(), QSize(250, 250));
+  // While the thumb is dragged the picture follows the thumb's position.
+  Ui().sldScale->setSliderDown(true);
+  Ui().sldScale->setSliderPosition(40);
+  EXPECT_EQ(Ui().imgView->size(), QSize(40, 40));
+  EXPECT_EQ(ScaleText(), "40%");
+  Ui().sldScale->setSliderDown(false);
+}
+
+TEST_F(PictureDisplayTest, PageBarAndCaption) {
+  for (int i = 0; i < 10; ++i) MakeJpeg(QStringLiteral("p/%1.jpg").arg(i), 16, 16);
+  OpenFolder();
+  const PageBarColors colors = PageBarPalette(Ui().picPage->palette());
+  const QImage& bar = Ui().picPage->Drawing();
+  const int width = Ui().picPage->InnerSize().width();
+  auto filledAt = [&](int x) { return (bar.pixel(x, 1) | 0xff000000) == colors.fill.rgb(); };
+  Show(2);
+  // The left 3/10 is filled, the rest shows the background.
+  EXPECT_TRUE(filledAt(width * 3 / 10 - 2));
+  EXPECT_FALSE(filledAt(width * 3 / 10 + 2));
+  EXPECT_EQ(Window().windowTitle(), "2.jpg");
+  Show(9);
+  EXPECT_TRUE(filledAt(width - 1));
+  // Fill, background and text stay apart.
+  EXPECT_NE(colors.fill, colors.back);
+  EXPECT_NE(colors.text, colors.back);
+  EXPECT_NE(colors.text, colors.fill);
+
+  // The parent item selected: the bar is blank and nothing is named.
+  ClickItem("..");
+  EXPECT_EQ(Window().windowTitle(), "(表示なし)");
+  EXPECT_EQ(CountColor(Ui().picPage->Drawing(), colors.fill), 0);
+  EXPECT_EQ(Ui().imgView->size(), QSize(0, 0));
+}
+
+TEST(PageBarPaletteTest, ColoursStayDistinguishableInLightAndDark) {
+  QPalette light;
+  light.setColor(QPalette::Window, QColor(239, 239, 239));
+  light.setColor(QPalette::Highlight, QColor(48, 140, 198));
+  light.setColor(QPalette::HighlightedText, Qt::white);
+  light.setColor(QPalette::Dark, QColor(160, 160, 160));
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 45));
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  dark.setColor(QPalette::HighlightedText, Qt::white);
+  dark.setColor(QPalette::Dark, QColor(20, 20, 20));
+  for (const QPalette& p : {light, dark}) {
+    const PageBarColors c = PageBarPalette(p);
+    auto lum = [](QColor k) { return 0.299 * k.redF() + 0.587 * k.greenF() + 0.114 * k.blueF(); };
+    EXPECT_GT(std::abs(lum(c.text) - lum(c.back)), 0.25);
+    EXPECT_GT(std::abs(lum(c.text) - lum(c.fill)), 0.25);
+    EXPECT_NE(c.fill.rgb(), c.back.rgb());
+  }
+}
