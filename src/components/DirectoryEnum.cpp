@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 // Owns an open directory stream.
 class DirStream {
@@ -122,18 +123,28 @@ bool DirNameLess(const QString& a, const QString& b) {
   return a < b;
 }
 
-// Sorts items by name once, with each name's key computed once.
+static std::u16string_view View(const QString& s) {
+  return std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), size_t(s.size()));
+}
+
+// Sorts items by name once, with each name's key computed once. The keys are compared as plain
+// UTF-16 arrays, which is what QString's operator< does, without its call overhead.
 template <typename T, typename NameOf>
 static void SortByName(std::vector<T>& items, NameOf nameOf) {
-  std::vector<std::pair<QString, T>> keyed;
+  struct Keyed {
+    QString key;
+    T item;
+  };
+  std::vector<Keyed> keyed;
   keyed.reserve(items.size());
-  for (T& item : items) keyed.emplace_back(SortKey(nameOf(item)), std::move(item));
-  std::sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
-    if (x.first != y.first) return x.first < y.first;
-    return nameOf(x.second) < nameOf(y.second);
+  for (T& item : items) keyed.push_back({SortKey(nameOf(item)), std::move(item)});
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
+    const int c = View(x.key).compare(View(y.key));
+    if (c != 0) return c < 0;
+    return View(nameOf(x.item)) < View(nameOf(y.item));
   });
   items.clear();
-  for (auto& k : keyed) items.push_back(std::move(k.second));
+  for (Keyed& k : keyed) items.push_back(std::move(k.item));
 }
 
 bool OpenableDirectory(const QString& hostPath) { return DirStream(hostPath).IsOpen(); }

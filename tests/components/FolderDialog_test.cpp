@@ -1,0 +1,33 @@
+#include "components/FolderDialog.h"
+#include "components/DriveTool.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include <QWidget>
+
+TEST(FolderDialog, AnswersInDrivePathsAndEmptyForCancel) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString root = dir.path();
+  DriveTool::Instance().SetDriveMap(DriveMap(root, {{"/dev/sdb1", root + "/media/stick", "vfat"}}));
+  const struct {
+    QString chosen;
+    const char* key;
+  } cases[] = {{root + "/pics/2000", "C:\\pics\\2000"},
+               {root, "C:"},
+               {root + "/media/stick/dcim", "D:\\dcim"},
+               {"", ""},                      // cancelled
+               {"/elsewhere/x", ""},          // outside every drive
+               {root + "/back\\slash", ""}};  // no drive path names it
+  QWidget* seen = reinterpret_cast<QWidget*>(1);
+  QWidget owner;
+  for (const auto& c : cases) {
+    FolderDialog::SetChooserForTest([&](QWidget* o) {
+      seen = o;
+      return c.chosen;
+    });
+    EXPECT_EQ(FolderDialog::BrowseFolder(&owner, ""), c.key) << c.chosen.toStdString();
+    EXPECT_EQ(seen, &owner);
+  }
+  FolderDialog::SetChooserForTest({});
+}
