@@ -512,6 +512,12 @@ bool FrmOrvex::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmOrvex::Resize() {
+  // The band bar takes the full width first: a narrower window may wrap its
+  // bands into another row, and the regions below go by its new height.
+  const int width = m_Ui.client->width();
+  if (m_Ui.clbOrvex->width() != width) {
+    m_Ui.clbOrvex->setGeometry(0, 0, width, m_Ui.clbOrvex->BarHeight());
+  }
   LayoutInput in;
   in.inner = m_Ui.client->size();
   in.bandVisible = !m_Ui.clbOrvex->isHidden();
