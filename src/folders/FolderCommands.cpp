@@ -48,8 +48,36 @@ class BusyPointer {
 FolderCommands::FolderCommands(Viewer& viewer, ViewerElements& ui, ViewerState& state)
     : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
 
-void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKey) {
-  QString path = pathIn;
+QString FolderCommands::CanonicalPath(const QString& path) {
+  const bool drivePath = path.size() >= 2 && path[0].unicode() < 128 && path[0].isLetter() &&
+                         path[1] == QLatin1Char(':') &&
+                         (path.size() == 2 || path[2] == QLatin1Char('\\'));
+  if (!drivePath) return path;
+  QString out;
+  out.reserve(path.size());
+  out += path[0].toUpper();
+  out += QLatin1Char(':');
+  for (qsizetype i = 2; i < path.size(); ++i) {
+    const QChar c = path[i];
+    if (c == QLatin1Char('\\') && out.endsWith(QLatin1Char('\\'))) continue;
+    out += c;
+  }
+  if (out.size() > 2 && out.endsWith(QLatin1Char('\\'))) out.chop(1);
+  return out;
+}
+
+bool FolderCommands::HasSubFolder(const QString& path) {
+  const QString host = DriveTool::Instance().Map().ToHost(path);
+  return !host.isEmpty() && ::HasSubFolder(host);
+}
+
+void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKeyIn) {
+  // Paths that reach here from the settings or the picker may be written in
+  // another form than the keys (a trailing or doubled separator, a small
+  // drive letter); listed in one form, the parent item's key, m_Path and
+  // the folder selected after going up all agree.
+  QString path = CanonicalPath(pathIn);
+  const QString selectKey = CanonicalPath(selectKeyIn);
   QString host;
   // Probe: a folder that cannot be opened lists the drives instead.
   if (path != kDriveList) {
@@ -65,7 +93,9 @@ void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKey)
   }
   pane->setUpdatesEnabled(true);
 
-  // Selection: every step runs even when an earlier one found nothing.
+  // Selection: every step runs even when an earlier one found nothing. A key
+  // that names no item of the new listing (a folder removed meanwhile, a
+  // folder whose name begins with "." left by going up) selects the first.
   QListWidgetItem* item = selectKey.isEmpty() ? pane->FirstItem() : pane->FindKey(selectKey);
   if (!item) item = pane->FirstItem();
   if (item) {
@@ -79,8 +109,9 @@ void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKey)
 
 void FolderCommands::ListDrives() {
   FolderPane* pane = m_Ui.lsvFolder;
+  // DriveKind reads the mount table again when asked for A:, so the list
+  // shows the media mounted now.
   DriveTool& drives = DriveTool::Instance();
-  drives.Refresh();
   pane->ClearItems();
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const QString drive = QString(QLatin1Char(letter)) + QLatin1Char(':');
@@ -95,16 +126,17 @@ void FolderCommands::ListSubFolders(const QString& path, const QString& host) {
   pane->AddItem(path, kParentText, QStringLiteral("Parent"));
   std::vector<DirEntry> entries;
   if (!ReadDirectory(host, entries)) return;
+  // The host folder of each sub-folder is joined here rather than mapped
+  // from its key again: the same folder, without a look-up per item.
+  const QString hostPrefix = host.endsWith(QLatin1Char('/')) ? host : host + QLatin1Char('/');
   for (const DirEntry& entry : entries) {
     if (!entry.isFolder || entry.name.startsWith(QLatin1Char('.'))) continue;
-    QListWidgetItem* item = pane->AddItem(PathTool::JoinKey(path, entry.name), entry.name, {});
-    if (HasSubFolder(host + QLatin1Char('/') + entry.name)) {
-      pane->SetIcon(item, QStringLiteral("Folder2"));
-      FolderPane::SetTag(item, QString());
-    } else {
-      pane->SetIcon(item, QStringLiteral("Folder1"));
-      FolderPane::SetTag(item, QStringLiteral("*"));
-    }
+    // The item is complete before the pane shows it: icon and tag by
+    // whether the folder can be entered.
+    const bool enterable = ::HasSubFolder(hostPrefix + entry.name);
+    pane->AddItem(PathTool::JoinKey(path, entry.name), entry.name,
+                  enterable ? QStringLiteral("Folder2") : QStringLiteral("Folder1"),
+                  enterable ? QStringLiteral("") : QStringLiteral("*"));
   }
 }
 
@@ -173,8 +205,7 @@ void FolderCommands::lsvFolder_MouseDown(int button, float x, float y) {
 }
 
 void FolderCommands::mnuF_Click(int index) {
-  if (index < 0 || index >= static_cast<int>(m_Ui.mnuF.size()) ||
-      !m_Ui.mnuF[index]->isEnabled()) {
+  if (index < 0 || index >= static_cast<int>(m_Ui.mnuF.size()) || !m_Ui.mnuF[index]->isEnabled()) {
     m_Viewer.RefreshCommands();
     return;
   }
@@ -182,7 +213,11 @@ void FolderCommands::mnuF_Click(int index) {
     case 0: {
       const QString answer = FolderDialog::BrowseFolder(m_Ui.frmOrvex, QString());
       if (!answer.isEmpty()) {
-        m_Viewer.ListFolder(answer, QString());
+        {
+          // Reading the chosen folder takes as long as entering one.
+          const BusyPointer busy;
+          m_Viewer.ListFolder(answer, QString());
+        }
         m_Ui.lsvFolder->setFocus();
       }
       break;

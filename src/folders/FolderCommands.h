@@ -21,6 +21,16 @@ class FolderCommands {
   // first item when it is empty or names no item), stores the listed path
   // in m_Path, handles the selected item as clicked and rebuilds the List menu.
   void ListFolder(const QString& path, const QString& selectKey);
+  // True when the folder `path` (in the system's form, such as C:\Pics)
+  // holds a folder whose name does not begin with "."; false also when it
+  // cannot be read.
+  static bool HasSubFolder(const QString& path);
+  // A path in the form the pane keys it: the drive letter in upper case,
+  // each run of separators folded into one, no separator at the end (so
+  // "c:\a\\b\" gives C:\a\b and "C:\" gives C:). Text that is no drive path
+  // comes back unchanged.
+  static QString CanonicalPath(const QString& path);
+
   // Enters a folder or drive item, or goes up for the ".." item.
   void OpenFolderItem(QListWidgetItem* item);
 

@@ -19,22 +19,19 @@ FolderPane::FolderPane(QWidget* parent) : QListWidget(parent) {
   setTextElideMode(Qt::ElideMiddle);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setLayoutMode(QListView::Batched);
-  setBatchSize(500);
+  // The whole listing is laid out at once: a batched layout leaves the far
+  // items without a place until the event loop has run, so the item that a
+  // listing selects could not be scrolled into view. Ten thousand items lay
+  // out in a few milliseconds.
+  setLayoutMode(QListView::SinglePass);
+  // A right press pops up the List menu itself; the window's own context
+  // menu must not follow it.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   // The pane shows the button-face colour instead of a list's usual white.
   QPalette pal = palette();
   pal.setColor(QPalette::Base, pal.color(QPalette::Button));
   pal.setColor(QPalette::Text, pal.color(QPalette::WindowText));
   setPalette(pal);
-
-  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    Q_EMIT ItemClick(item);
-  });
-  // The selection moved by the keyboard is handled as a click, so the
-  // pictures follow the selected folder.
-  connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
-    if (m_KeyMoving && current) Q_EMIT ItemClick(current);
-  });
 }
 
 void FolderPane::ClearItems() {
@@ -43,21 +40,29 @@ void FolderPane::ClearItems() {
 }
 
 QListWidgetItem* FolderPane::AddItem(const QString& key, const QString& text,
-                                     const QString& iconKey) {
+                                     const QString& iconKey, const QString& tag) {
   auto* item = new QListWidgetItem(text);
   item->setData(kKeyRole, key);
   item->setToolTip(text);
+  if (!iconKey.isEmpty()) {
+    item->setData(kIconRole, iconKey);
+    item->setIcon(IconFor(iconKey));
+  }
+  if (!tag.isNull()) item->setData(kTagRole, tag);
   addItem(item);
-  if (!iconKey.isEmpty()) SetIcon(item, iconKey);
   m_ByKey.insert(key, item);
   return item;
 }
 
-void FolderPane::SetIcon(QListWidgetItem* item, const QString& iconKey) {
+const QIcon& FolderPane::IconFor(const QString& iconKey) {
   auto it = m_Icons.find(iconKey);
   if (it == m_Icons.end()) it = m_Icons.insert(iconKey, FolderIcon(iconKey));
+  return *it;
+}
+
+void FolderPane::SetIcon(QListWidgetItem* item, const QString& iconKey) {
   item->setData(kIconRole, iconKey);
-  item->setIcon(*it);
+  item->setIcon(IconFor(iconKey));
 }
 
 void FolderPane::SetTag(QListWidgetItem* item, const QString& tag) { item->setData(kTagRole, tag); }
@@ -81,11 +86,8 @@ QListWidgetItem* FolderPane::SelectedItem() const {
 }
 
 void FolderPane::SelectItem(QListWidgetItem* item) {
-  const bool moving = m_KeyMoving;
-  m_KeyMoving = false;
-  setCurrentItem(item);
-  item->setSelected(true);
-  m_KeyMoving = moving;
+  if (!item) return;
+  setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
 }
 
 QListWidgetItem* FolderPane::HitTest(float x, float y) const {
@@ -98,18 +100,46 @@ void FolderPane::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) button = 1;
   if (event->button() == Qt::RightButton) button = 2;
   if (event->button() == Qt::MiddleButton) button = 4;
-  // Only the left button selects; a right press pops up the List menu over
-  // the selected folder and leaves the selection alone.
-  if (event->button() == Qt::LeftButton) QListWidget::mousePressEvent(event);
+  if (button != 1) {
+    // A right press pops up the List menu over the selected folder and
+    // leaves the selection alone; other buttons do nothing here.
+    event->accept();
+    Q_EMIT MouseDown(button, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+    return;
+  }
+  // Only the left button selects. The item is handled at the press that
+  // selects it, so what the pane shows selected is always what was handled,
+  // wherever the button is released.
+  QListWidgetItem* hit = itemAt(pos.toPoint());
+  QListWidget::mousePressEvent(event);
   Q_EMIT MouseDown(button, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+  if (hit && SelectedItem() == hit) Q_EMIT ItemClick(hit);
+}
+
+void FolderPane::mouseMoveEvent(QMouseEvent* event) {
+  // Dragging with a button held would move the selection to other items
+  // without handling them; the pane has nothing to drag, so such moves end
+  // here. Moves without a button still reach the view (hover feedback).
+  if (event->buttons() != Qt::NoButton) {
+    event->accept();
+    return;
+  }
+  QListWidget::mouseMoveEvent(event);
+}
+
+void FolderPane::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    QListWidget::mouseReleaseEvent(event);
+  } else {
+    event->accept();
+  }
 }
 
 void FolderPane::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  // The second press of a double click counts as a left press too.
-  const QPointF pos = event->position();
-  Q_EMIT MouseDown(1, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
-  Q_EMIT DblClick();
+  // The second press of a double click has already come as a press, so the
+  // point of the last left press is where the double click happened.
+  event->accept();
+  if (event->button() == Qt::LeftButton) Q_EMIT DblClick();
 }
 
 void FolderPane::keyPressEvent(QKeyEvent* event) {
@@ -119,7 +149,10 @@ void FolderPane::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  m_KeyMoving = true;
+  // A key that moves the selection (arrows, Home, End, pages, typing a
+  // name) has the new item handled as a click would.
+  QListWidgetItem* before = SelectedItem();
   QListWidget::keyPressEvent(event);
-  m_KeyMoving = false;
+  QListWidgetItem* after = SelectedItem();
+  if (after && after != before) Q_EMIT ItemClick(after);
 }

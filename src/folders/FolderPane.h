@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QListWidget>
 
 class FolderPane : public QListWidget {
@@ -19,8 +20,11 @@ class FolderPane : public QListWidget {
 
   // Removes every item.
   void ClearItems();
-  // Adds an item at the end; the icon key picks its picture.
-  QListWidgetItem* AddItem(const QString& key, const QString& text, const QString& iconKey);
+  // Adds an item at the end; the icon key picks its picture (none when
+  // empty). A tag may be given at once, so the item is complete before the
+  // view ever sees it.
+  QListWidgetItem* AddItem(const QString& key, const QString& text, const QString& iconKey,
+                           const QString& tag = QString());
   void SetIcon(QListWidgetItem* item, const QString& iconKey);
   static void SetTag(QListWidgetItem* item, const QString& tag);
 
@@ -38,18 +42,24 @@ class FolderPane : public QListWidget {
   QListWidgetItem* HitTest(float x, float y) const;
 
  Q_SIGNALS:
+  // The user selected an item: a left press on it, or a key that moved the
+  // selection to it.
   void ItemClick(QListWidgetItem* item);
   void DblClick();
   void KeyDown(int key, bool& consumed);
+  // Button 1 left, 2 right, 4 middle; the point in viewport coordinates.
   void MouseDown(int button, float x, float y);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  const QIcon& IconFor(const QString& iconKey);
+
   QHash<QString, QListWidgetItem*> m_ByKey;
   QHash<QString, QIcon> m_Icons;
-  bool m_KeyMoving = false;
 };

@@ -15,11 +15,24 @@ FileList::FileList(QWidget* parent) : QWidget(parent) {
   if (!here.isEmpty()) SetPath(here);
 }
 
+// The folder as Path gives it back: runs of separators folded into one, none
+// at the end except at a drive root (C:\ for "C:"). Text that is no drive
+// path comes back as it is and fails to map.
+static QString FolderForm(const QString& path) {
+  if (path.size() < 2 || path[1] != QLatin1Char(':')) return path;
+  QString folder;
+  folder.reserve(path.size() + 1);
+  for (const QChar c : path) {
+    if (c == QLatin1Char('\\') && folder.endsWith(QLatin1Char('\\'))) continue;
+    folder += c;
+  }
+  while (folder.size() > 3 && folder.endsWith(QLatin1Char('\\'))) folder.chop(1);
+  if (folder.size() == 2) folder += QLatin1Char('\\');
+  return folder;
+}
+
 bool FileList::SetPath(const QString& path) {
-  QString folder = path;
-  // "C:\Pics\" reads back as "C:\Pics"; a drive root keeps its separator.
-  while (folder.endsWith(QLatin1Char('\\')) && folder.size() > 3) folder.chop(1);
-  if (folder.size() == 2 && folder.endsWith(QLatin1Char(':'))) folder += QLatin1Char('\\');
+  const QString folder = FolderForm(path);
   const QString host = DriveTool::Instance().Map().ToHost(folder);
   if (host.isEmpty()) return false;
   QStringList names;
