@@ -18,22 +18,6 @@ namespace {
 const QString kDriveList = QStringLiteral("@");
 const QString kParentText = QStringLiteral("..");
 
-// Icon key of a drive by its kind; empty for a kind that is not listed.
-QString DriveIconKey(int kind) {
-  switch (kind) {
-    case 2:
-      return QStringLiteral("Remove");
-    case 3:
-      return QStringLiteral("Drive");
-    case 4:
-      return QStringLiteral("Remote");
-    case 5:
-      return QStringLiteral("Cdrom");
-    default:
-      return {};
-  }
-}
-
 // Keeps the busy pointer on for as long as it lives.
 class BusyPointer {
  public:
@@ -47,6 +31,21 @@ class BusyPointer {
 
 FolderCommands::FolderCommands(Viewer& viewer, ViewerElements& ui, ViewerState& state)
     : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
+
+QString FolderCommands::DriveIconKey(int kind) {
+  switch (kind) {
+    case 2:
+      return QStringLiteral("Remove");
+    case 3:
+      return QStringLiteral("Drive");
+    case 4:
+      return QStringLiteral("Remote");
+    case 5:
+      return QStringLiteral("Cdrom");
+    default:
+      return {};
+  }
+}
 
 QString FolderCommands::CanonicalPath(const QString& path) {
   const bool drivePath = path.size() >= 2 && path[0].unicode() < 128 && path[0].isLetter() &&

@@ -30,6 +30,10 @@ class FolderCommands {
   // "c:\a\\b\" gives C:\a\b and "C:\" gives C:). Text that is no drive path
   // comes back unchanged.
   static QString CanonicalPath(const QString& path);
+  // Icon key of a drive of the given kind in the drive list: "Remove" (2),
+  // "Drive" (3), "Remote" (4), "Cdrom" (5); empty for any other kind, whose
+  // letter is not listed.
+  static QString DriveIconKey(int kind);
 
   // Enters a folder or drive item, or goes up for the ".." item.
   void OpenFolderItem(QListWidgetItem* item);

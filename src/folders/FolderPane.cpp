@@ -136,10 +136,13 @@ void FolderPane::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FolderPane::mouseDoubleClickEvent(QMouseEvent* event) {
-  // The second press of a double click has already come as a press, so the
-  // point of the last left press is where the double click happened.
   event->accept();
-  if (event->button() == Qt::LeftButton) Q_EMIT DblClick();
+  if (event->button() != Qt::LeftButton) return;
+  // The second press of a double click is a left press at that point, also
+  // where the double click comes without a press event of its own.
+  const QPointF pos = event->position();
+  Q_EMIT MouseDown(1, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+  Q_EMIT DblClick();
 }
 
 void FolderPane::keyPressEvent(QKeyEvent* event) {

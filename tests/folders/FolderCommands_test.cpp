@@ -1,0 +1,391 @@
+// What the user does with the folder pane and the Folder menu, with real
+// clicks and keys: selecting, entering, going up by every route, the picker,
+// the List menu on a right press, and what each command leaves on screen.
+#include <QCursor>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+#include "app/WindowFixture.h"
+#include "components/FolderDialog.h"
+#include "folders/FolderCommands.h"
+
+// A tree of pictures, and a removable drive D: below media:
+//   C:\root.jpg  C:\Pics\2000\{a.jpg,b.jpg,sub\}  C:\Pics\2001\c.jpg
+//   C:\Pics\2002\ (a folder without sub-folders, holding d.jpg)
+//   D:\u.jpg
+class FolderCommandsTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    MakeJpeg("root.jpg");
+    MakeJpeg("Pics/2000/a.jpg");
+    MakeJpeg("Pics/2000/b.jpg");
+    MakeDir("Pics/2000/sub");
+    MakeJpeg("Pics/2001/c.jpg");
+    MakeDir("Pics/2001/sub");
+    MakeJpeg("Pics/2002/d.jpg");
+    MakeJpeg("media/usb/u.jpg");
+    DriveTool::Instance().SetDriveMap(
+        DriveMap(m_Root.path(), {{"/dev/sdb1", Host("media/usb"), "vfat"}}));
+  }
+  void TearDown() override {
+    FolderDialog::SetChooserForTest({});
+    WindowFixture::TearDown();
+  }
+
+  // Starts the window on C:\Pics with 2000 clicked, so the file list holds
+  // the pictures of C:\Pics\2000.
+  void StartInPics() {
+    StartWindow();
+    Window().ListFolder(Key("Pics"), QString());
+    ClickItem("2000");
+    ASSERT_EQ(Ui().lstFile->FileName(), "a.jpg");
+  }
+
+  // The table's commands reach these from outside the fixture.
+ public:
+  using WindowFixture::Host;
+  using WindowFixture::MakeFile;
+  using WindowFixture::Window;
+
+  FolderPane* Pane() { return Ui().lsvFolder; }
+  QWidget* Viewport() { return Ui().lsvFolder->viewport(); }
+  QPoint Centre(const QString& text) {
+    QListWidgetItem* item = PaneItem(text);
+    EXPECT_NE(item, nullptr) << text.toStdString();
+    if (!item) return {};
+    Pane()->scrollToItem(item);
+    return Pane()->visualItemRect(item).center();
+  }
+  void Click(const QString& text, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(Viewport(), button, {}, Centre(text));
+  }
+  // A double click as the window system delivers it: a click, then the
+  // second press as a double click.
+  void DoubleClick(const QString& text) {
+    const QPoint at = Centre(text);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, at);
+  }
+  void Key(Qt::Key key) {
+    Pane()->setFocus();
+    QTest::keyClick(Pane(), key);
+  }
+  QString SelectedText() { return FolderPane::Text(Pane()->SelectedItem()); }
+  // Beside the items, at the pane's left edge: empty space.
+  QPoint EmptySpace() {
+    const QPoint at(1, Pane()->visualItemRect(Pane()->item(1)).center().y());
+    EXPECT_EQ(Pane()->HitTest(at.x(), at.y()), nullptr);
+    return at;
+  }
+
+  using WindowFixture::Key;
+};
+
+// One command and what the user sees afterwards.
+struct PaneCommandCase {
+  const char* name;
+  std::function<void(FolderCommandsTest&)> prepare;  // after StartInPics
+  std::function<void(FolderCommandsTest&)> command;
+  const char* listed;    // m_Path: the pane's listing
+  const char* selected;  // text of the selected item
+  bool listEnabled;
+  const char* listPath;  // the file list's folder
+  const char* fileName;  // its current entry ("" for none)
+  const char* panel;     // pnlPath
+};
+
+inline void PrintTo(const PaneCommandCase& c, std::ostream* os) { *os << c.name; }
+
+class PaneCommandTest : public FolderCommandsTest,
+                        public ::testing::WithParamInterface<PaneCommandCase> {
+ protected:
+  void Prepare() {
+    if (GetParam().prepare) GetParam().prepare(*this);
+  }
+};
+
+TEST_P(PaneCommandTest, LeavesWhatTheUserShouldSee) {
+  const PaneCommandCase& c = GetParam();
+  StartInPics();
+  Prepare();
+  c.command(*this);
+  EXPECT_EQ(State().m_Path.toStdString(), c.listed);
+  EXPECT_EQ(SelectedText().toStdString(), c.selected);
+  EXPECT_EQ(Ui().lstFile->isEnabled(), c.listEnabled);
+  EXPECT_EQ(Ui().lstFile->Path().toStdString(), c.listPath);
+  EXPECT_EQ(Ui().lstFile->FileName().toStdString(), c.fileName);
+  EXPECT_EQ(State().pnlPath->text().toStdString(), c.panel);
+  // Only an enabled file list shows its picture.
+  EXPECT_EQ(Window().windowTitle().toStdString(),
+            c.listEnabled && *c.fileName ? c.fileName : "(表示なし)");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy pointer is off again
+}
+
+static void ListPics2000(FolderCommandsTest& t) {
+  t.Window().ListFolder(QStringLiteral("C:\\Pics\\2000"), QString());
+}
+
+static const PaneCommandCase kPaneCommands[] = {
+    {"ClickFolder", nullptr, [](auto& t) { t.Click("2001"); }, "C:\\Pics", "2001", true,
+     "C:\\Pics\\2001", "c.jpg", "C:\\Pics\\2001"},
+    {"ClickFolderWithoutSubFolders", nullptr, [](auto& t) { t.Click("2002"); }, "C:\\Pics", "2002",
+     true, "C:\\Pics\\2002", "d.jpg", "C:\\Pics\\2002"},
+    {"ClickParent", nullptr, [](auto& t) { t.Click(".."); }, "C:\\Pics", "..", false,
+     "C:\\Pics\\2000", "a.jpg", "C:\\Pics"},
+    {"EnterByDoubleClick", nullptr, [](auto& t) { t.DoubleClick("2000"); }, "C:\\Pics\\2000", "..",
+     false, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
+    {"EnterByEnter", nullptr,
+     [](auto& t) {
+       t.Click("2001");
+       t.Key(Qt::Key_Return);
+     },
+     "C:\\Pics\\2001", "..", false, "C:\\Pics\\2001", "c.jpg", "C:\\Pics\\2001"},
+    {"UpByParentDoubleClick", ListPics2000, [](auto& t) { t.DoubleClick(".."); }, "C:\\Pics",
+     "2000", true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
+    {"UpByEnterOnParent", ListPics2000, [](auto& t) { t.Key(Qt::Key_Enter); }, "C:\\Pics", "2000",
+     true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
+    {"UpByMenu", ListPics2000, [](auto& t) { t.Window().mnuF_Click(2); }, "C:\\Pics", "2000", true,
+     "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
+    {"UpByToolbar", ListPics2000, [](auto& t) { t.Window().State().btnUp->trigger(); }, "C:\\Pics",
+     "2000", true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
+    {"UpByBackspace", ListPics2000, [](auto& t) { t.Key(Qt::Key_Backspace); }, "C:\\Pics", "2000",
+     true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
+    {"UpFromTheDrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("C:"), QString()); },
+     [](auto& t) { t.Window().mnuF_Click(2); }, "@", "C:", true, "C:\\", "root.jpg", "C:"},
+    {"EnterADrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("@"), QString()); },
+     [](auto& t) { t.DoubleClick("D:"); }, "D:", "..", false, "D:\\", "u.jpg", "D:"},
+    {"UpFromADrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("D:"), QString()); },
+     [](auto& t) { t.Key(Qt::Key_Backspace); }, "@", "D:", true, "D:\\", "u.jpg", "D:"},
+    {"OpenFromThePicker",
+     [](auto& t) {
+       const QString chosen = t.Host("Pics/2001");
+       FolderDialog::SetChooserForTest([chosen](QWidget*) { return chosen; });
+     },
+     [](auto& t) { t.Window().mnuF_Click(0); }, "C:\\Pics\\2001", "..", false, "C:\\Pics\\2000",
+     "a.jpg", "C:\\Pics\\2001"},
+    {"EnterAVanishedFolder",
+     [](auto& t) { ASSERT_TRUE(QDir(t.Host("Pics/2001")).removeRecursively()); },
+     [](auto& t) { t.DoubleClick("2001"); }, "@", "C:", true, "C:\\", "root.jpg", "C:"},
+    {"EnterAFolderReplacedByAFile",
+     [](auto& t) {
+       ASSERT_TRUE(QDir(t.Host("Pics/2001")).removeRecursively());
+       t.MakeFile("Pics/2001", "not a folder");
+     },
+     [](auto& t) { t.DoubleClick("2001"); }, "@", "C:", true, "C:\\", "root.jpg", "C:"},
+    {"EnterADriveWithoutMedium",
+     [](auto& t) {
+       t.Window().ListFolder(QStringLiteral("@"), QString());
+       ASSERT_TRUE(QDir(t.Host("media/usb")).removeRecursively());
+     },
+     [](auto& t) { t.DoubleClick("D:"); }, "@", "C:", true, "C:\\", "root.jpg", "C:"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, PaneCommandTest, ::testing::ValuesIn(kPaneCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FolderCommandsTest, FolderWithoutSubFoldersIsNeverEntered) {
+  StartInPics();
+  Click("2002");
+  ASSERT_EQ(Window().windowTitle(), "d.jpg");
+  int busy = 0;
+  QObject::connect(Ui().lstFile, &FileList::Click,
+                   [&] { busy += !!QApplication::overrideCursor(); });
+  DoubleClick("2002");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(SelectedText(), "2002");
+  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\2002");
+  EXPECT_EQ(Window().windowTitle(), "d.jpg");
+  EXPECT_EQ(busy, 0);
+}
+
+TEST_F(FolderCommandsTest, DoubleClickOnEmptySpaceOpensNothing) {
+  StartInPics();
+  QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, EmptySpace());
+  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(SelectedText(), "2000");  // the selection stays
+  EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
+  // A left press on empty space, then a double click reported there after a
+  // press on the selected item elsewhere, opens nothing either.
+  Click("2000");
+  State().m_DownX = static_cast<float>(EmptySpace().x());
+  State().m_DownY = static_cast<float>(EmptySpace().y());
+  Window().Folders().lsvFolder_DblClick();
+  EXPECT_EQ(State().m_Path, Key("Pics"));
+}
+
+TEST_F(FolderCommandsTest, PressesAreRecordedForTheLeftButtonOnly) {
+  StartInPics();
+  const QPoint at = Centre("2001");
+  QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(State().m_DownX, at.x());
+  EXPECT_EQ(State().m_DownY, at.y());
+  QTest::mouseClick(Viewport(), Qt::MiddleButton, {}, at);
+  EXPECT_EQ(State().m_DownX, -1);
+  EXPECT_EQ(State().m_DownY, -1);
+  EXPECT_EQ(SelectedText(), "2001");
+}
+
+TEST_F(FolderCommandsTest, DraggingNeverLeavesAnUnhandledSelection) {
+  StartInPics();
+  const QPoint from = Centre("2001");
+  const QPoint to = Centre("2002");
+  QTest::mousePress(Viewport(), Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, to, Viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                   {});
+  QApplication::sendEvent(Viewport(), &move);
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, to);
+  EXPECT_EQ(SelectedText(), "2001");
+  EXPECT_EQ(State().pnlPath->text(), Key("Pics/2001"));
+  EXPECT_EQ(Ui().lstFile->Path(), Key("Pics/2001"));
+}
+
+// Watches for popup menus while a test acts and closes each one it sees.
+class PopupWatch {
+ public:
+  PopupWatch() {
+    m_Timer.setInterval(10);
+    QObject::connect(&m_Timer, &QTimer::timeout, [this] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        m_Seen << popup->objectName();
+        m_Captions.clear();
+        for (QAction* a : popup->actions()) {
+          if (a->isVisible()) m_Captions << a->text();
+        }
+        popup->close();
+      }
+    });
+    m_Timer.start();
+  }
+  QStringList Seen() const { return m_Seen; }
+  QStringList Captions() const { return m_Captions; }
+
+ private:
+  QTimer m_Timer;
+  QStringList m_Seen;
+  QStringList m_Captions;
+};
+
+TEST_F(FolderCommandsTest, RightPressOnTheSelectedFolderPopsUpTheListMenu) {
+  StartInPics();
+  {
+    PopupWatch watch;
+    Click("2000", Qt::RightButton);
+    EXPECT_EQ(watch.Seen(), QStringList({"mnuList"}));
+    EXPECT_EQ(watch.Captions(), QStringList({"a.jpg", "b.jpg"}));
+  }
+  // On another item or on empty space: no popup, no change of selection.
+  {
+    PopupWatch watch;
+    Click("2001", Qt::RightButton);
+    QTest::mouseClick(Viewport(), Qt::RightButton, {}, EmptySpace());
+    EXPECT_TRUE(watch.Seen().isEmpty());
+    EXPECT_EQ(SelectedText(), "2000");
+    EXPECT_EQ(State().m_DownX, -1);
+  }
+}
+
+TEST_F(FolderCommandsTest, CancelledPickerChangesNothing) {
+  StartInPics();
+  bool asked = false;
+  FolderDialog::SetChooserForTest([&](QWidget*) {
+    asked = true;
+    return QString();
+  });
+  const QStringList before = PaneTexts();
+  Window().mnuF_Click(0);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(PaneTexts(), before);
+  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(SelectedText(), "2000");
+  EXPECT_EQ(Ui().lstFile->Path(), Key("Pics/2000"));
+  EXPECT_EQ(State().pnlPath->text(), Key("Pics/2000"));
+}
+
+TEST_F(FolderCommandsTest, PickerPutsTheFocusInThePane) {
+  StartInPics();
+  Ui().lstFile->setFocus();
+  const QString chosen = Host("Pics/2000");
+  FolderDialog::SetChooserForTest([chosen](QWidget*) { return chosen; });
+  Window().mnuF_Click(0);
+  EXPECT_EQ(State().m_Path, Key("Pics/2000"));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Pane()));
+}
+
+TEST_F(FolderCommandsTest, ArrowKeysInThePaneShowThePicturesOfEachFolder) {
+  StartWindow();
+  Window().ListFolder(Key("Pics"), QString());
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Pane()));
+  QTest::keyClick(Pane(), Qt::Key_Down);
+  EXPECT_EQ(SelectedText(), "2000");
+  EXPECT_EQ(Window().windowTitle(), "a.jpg");
+  EXPECT_EQ(State().pnlPath->text(), Key("Pics/2000"));
+  QTest::keyClick(Pane(), Qt::Key_Down);
+  EXPECT_EQ(Window().windowTitle(), "c.jpg");
+  QTest::keyClick(Pane(), Qt::Key_End);
+  EXPECT_EQ(SelectedText(), "2002");
+  EXPECT_EQ(Window().windowTitle(), "d.jpg");
+  // Back to "..": the file list is disabled and no picture is shown.
+  QTest::keyClick(Pane(), Qt::Key_Home);
+  EXPECT_EQ(SelectedText(), "..");
+  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
+  // A key that moves nothing handles nothing.
+  int clicks = 0;
+  QObject::connect(Pane(), &FolderPane::ItemClick, [&] { ++clicks; });
+  QTest::keyClick(Pane(), Qt::Key_Up);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(FolderCommandsTest, BusyPointerWhileAFolderIsRead) {
+  StartWindow();
+  Window().ListFolder(Key("Pics/2000"), QString());
+  QList<int> shapes;
+  auto connection = QObject::connect(Ui().lstFile, &FileList::Click, [&] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    shapes << (cursor ? int(cursor->shape()) : -1);
+  });
+  Window().mnuF_Click(2);  // up: the folder that was left is clicked meanwhile
+  const QString chosen = Host("Pics/2001");
+  FolderDialog::SetChooserForTest([chosen](QWidget*) { return chosen; });
+  Window().mnuF_Click(0);
+  Window().mnuF_Click(2);
+  QObject::disconnect(connection);
+  EXPECT_EQ(shapes, QList<int>({Qt::WaitCursor, Qt::WaitCursor}));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FolderCommandsTest, FolderMenuFollowsTheSlideShowAndTheListing) {
+  StartInPics();
+  Window().Folders().mnuFolder_Click();
+  EXPECT_TRUE(Ui().mnuF[0]->isEnabled());
+  EXPECT_TRUE(Ui().mnuF[2]->isEnabled());
+  EXPECT_TRUE(Ui().mnuF[4]->isEnabled());
+  // While a slide show runs, open and up are off and do nothing.
+  Window().mnuS_Click(0);
+  ASSERT_TRUE(State().pnlSlide->isEnabled());
+  Window().mnuF_Click(2);
+  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_FALSE(Ui().mnuF[0]->isEnabled());
+  EXPECT_FALSE(Ui().mnuF[2]->isEnabled());
+  EXPECT_TRUE(Ui().mnuF[4]->isEnabled());
+  Window().mnuS_Click(1);
+  EXPECT_TRUE(Ui().mnuF[2]->isEnabled());
+  // In the drive list up is off: the menu item and Backspace list nothing.
+  Window().ListFolder(QStringLiteral("@"), QString());
+  EXPECT_FALSE(Ui().mnuF[2]->isEnabled());
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(SelectedText(), "C:");
+}
+
+TEST_F(FolderCommandsTest, QuitSavesTheListedFolderAndCloses) {
+  StartInPics();
+  Window().mnuF_Click(4);
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_TRUE(ReadSettings().contains("Path=C:\\\\Pics")) << ReadSettings().toStdString();
+}

@@ -1,0 +1,308 @@
+// Listing one level of the folder tree in the pane: order, icons and tags,
+// what is left out, the drive list by drive kind, which item a listing
+// selects, paths written in other forms, and folders that cannot be read.
+#include <QTest>
+
+#include "app/WindowFixture.h"
+#include "folders/FolderCommands.h"
+#include "folders/FolderTestTools.h"
+
+class FolderListingTest : public WindowFixture {
+ protected:
+  // What the pane holds, one "text|key|icon|tag" line per item; a tag that
+  // was never set reads "-".
+  QStringList PaneItems() {
+    QStringList out;
+    for (int i = 0; i < Ui().lsvFolder->count(); ++i) {
+      const QListWidgetItem* item = Ui().lsvFolder->item(i);
+      const QVariant tag = item->data(FolderPane::kTagRole);
+      out << QStringLiteral("%1|%2|%3|%4")
+                 .arg(FolderPane::Text(item), FolderPane::Key(item), FolderPane::IconKey(item),
+                      tag.isValid() ? tag.toString() : QStringLiteral("-"));
+    }
+    return out;
+  }
+  QString SelectedText() { return FolderPane::Text(Ui().lsvFolder->SelectedItem()); }
+  // The List menu was built from the file list as it is now.
+  void ExpectListMenuFollowsFileList() {
+    const FileList* files = Ui().lstFile;
+    ASSERT_EQ(static_cast<int>(Ui().mnuL.size()), files->ListCount() + 1);
+    for (int i = 0; i < files->ListCount(); ++i) {
+      EXPECT_EQ(Ui().mnuL[i + 1]->text(), files->List(i));
+    }
+    EXPECT_EQ(Ui().mnuL[0]->isVisible(), files->ListCount() == 0);
+  }
+};
+
+TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
+  MakeDir("Pics/b/x");           // holds a folder: can be entered
+  MakeJpeg("Pics/A/a.jpg");      // files only: cannot be entered
+  MakeDir("Pics/c/.hidden");     // only a dot-folder inside
+  MakeDir("Pics/.git/objects");  // a dot-folder is never listed
+  MakeJpeg("Pics/z.jpg");        // files are never listed
+  MakeDir("Pics/d");
+  ASSERT_TRUE(MakeRawDir(Host("Pics/d"), "bad\xff"));       // only a name no path can carry
+  ASSERT_TRUE(MakeLink(Host("Pics/b"), Host("Pics/ln")));   // a link to a folder is one
+  ASSERT_TRUE(MakeLink("self", Host("Pics/self")));         // a link loop is not
+  ASSERT_TRUE(MakeLink("nowhere", Host("Pics/dangling")));  // nor a dangling link
+  ASSERT_TRUE(MakeRawDir(Host("Pics"), "bad\xc3("));        // invalid UTF-8
+  ASSERT_TRUE(MakeRawDir(Host("Pics"), "back\\slash"));     // would name C:\Pics\back\slash
+  StartWindow();
+  Window().ListFolder(Key("Pics"), QString());
+
+  EXPECT_EQ(PaneItems(), QStringList({
+                             "..|C:\\Pics|Parent|-",
+                             "A|C:\\Pics\\A|Folder1|*",
+                             "b|C:\\Pics\\b|Folder2|",
+                             "c|C:\\Pics\\c|Folder1|*",
+                             "d|C:\\Pics\\d|Folder1|*",
+                             "ln|C:\\Pics\\ln|Folder2|",
+                         }));
+  for (int i = 0; i < Ui().lsvFolder->count(); ++i) {
+    EXPECT_FALSE(Ui().lsvFolder->item(i)->icon().isNull()) << i;
+    EXPECT_EQ(Ui().lsvFolder->FindKey(FolderPane::Key(Ui().lsvFolder->item(i))),
+              Ui().lsvFolder->item(i));
+  }
+  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(SelectedText(), "..");
+  // The ".." item is handled as clicked: no picture, the path of the folder.
+  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  EXPECT_EQ(State().pnlPath->text(), Key("Pics"));
+  EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
+  RemoveRaw(Host("Pics/d"), "bad\xff");
+  RemoveRaw(Host("Pics"), "bad\xc3(");
+}
+
+TEST_F(FolderListingTest, FolderWithOnlyDotFoldersListsTheParentAlone) {
+  MakeDir("Pics/.git/objects");
+  MakeJpeg("Pics/a.jpg");
+  StartWindow();
+  Window().ListFolder(Key("Pics"), QString());
+  EXPECT_EQ(PaneItems(), QStringList({"..|C:\\Pics|Parent|-"}));
+  EXPECT_EQ(SelectedText(), "..");
+  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
+  ExpectListMenuFollowsFileList();
+}
+
+TEST_F(FolderListingTest, PathsInOtherFormsAreListedInTheFormOfTheKeys) {
+  MakeDir("Pics/b");
+  StartWindow();
+  const struct {
+    const char* path;
+    const char* listed;
+    const char* childKey;
+  } cases[] = {
+      {"C:", "C:", "C:\\Pics"},
+      {"C:\\", "C:", "C:\\Pics"},
+      {"c:\\Pics", "C:\\Pics", "C:\\Pics\\b"},
+      {"C:\\Pics\\", "C:\\Pics", "C:\\Pics\\b"},
+      {"C:\\\\Pics\\\\\\", "C:\\Pics", "C:\\Pics\\b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Window().ListFolder(QString::fromUtf8(c.path), QString());
+    EXPECT_EQ(State().m_Path, c.listed);
+    EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->FirstItem()), c.listed);
+    EXPECT_NE(Ui().lsvFolder->FindKey(c.childKey), nullptr);
+    EXPECT_EQ(State().pnlPath->text(), c.listed);
+  }
+  // Going up from a folder listed in another form still selects it.
+  Window().ListFolder(QStringLiteral("c:\\Pics\\b\\"), QString());
+  Window().mnuF_Click(2);
+  EXPECT_EQ(State().m_Path, "C:\\Pics");
+  EXPECT_EQ(SelectedText(), "b");
+}
+
+TEST(DriveIconKey, OnlyKindsTwoToFiveHaveAnIcon) {
+  const char* const expected[] = {"", "", "Remove", "Drive", "Remote", "Cdrom", ""};
+  for (int kind = 0; kind <= 6; ++kind) {
+    EXPECT_EQ(FolderCommands::DriveIconKey(kind), expected[kind]) << kind;
+  }
+  EXPECT_EQ(FolderCommands::DriveIconKey(-1), "");
+}
+
+// Drives over folders of the temporary root: a CD, a stick below media, a
+// disk below mnt and a network share.
+class DriveListTest : public FolderListingTest {
+ protected:
+  void SetUp() override {
+    FolderListingTest::SetUp();
+    for (const char* dir : {"cd", "media/usb", "mnt/data", "net"}) MakeDir(dir);
+    MakeJpeg("root.jpg");
+    MakeJpeg("mnt/data/d1.jpg");
+    MakeJpeg("mnt/data/d2.jpg");
+    const QString r = m_Root.path();
+    DriveTool::Instance().SetDriveMap(DriveMap(r, {
+                                                      {"/dev/sr0", r + "/cd", "iso9660"},
+                                                      {"/dev/sdb1", r + "/media/usb", "vfat"},
+                                                      {"/dev/sda2", r + "/mnt/data", "ext4"},
+                                                      {"srv:/x", r + "/net", "nfs"},
+                                                      {"proc", r + "/proc", "proc"},
+                                                  }));
+  }
+};
+
+TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
+  StartWindow();
+  Window().ListFolder(QStringLiteral("@"), QString());
+  EXPECT_EQ(PaneItems(), QStringList({
+                             "C:|C:|Drive|-",
+                             "D:|D:|Cdrom|-",
+                             "E:|E:|Remove|-",
+                             "F:|F:|Drive|-",
+                             "G:|G:|Remote|-",
+                         }));
+  EXPECT_EQ(State().m_Path, "@");
+  // The first drive is handled as clicked: its root folder's pictures.
+  EXPECT_EQ(SelectedText(), "C:");
+  EXPECT_TRUE(Ui().lstFile->isEnabled());
+  EXPECT_EQ(Ui().lstFile->Path(), "C:\\");
+  EXPECT_EQ(Ui().lstFile->FileName(), "root.jpg");
+  EXPECT_EQ(State().pnlPath->text(), "C:");
+  EXPECT_EQ(Window().windowTitle(), "root.jpg");
+  ExpectListMenuFollowsFileList();
+  // Up is off in the drive list, since its first item is no "..".
+  EXPECT_FALSE(State().btnUp->isEnabled());
+  EXPECT_FALSE(Ui().mnuF[2]->isEnabled());
+}
+
+TEST_F(DriveListTest, TheSelectedItemIsTheOneKeyedOrTheFirst) {
+  MakeDir("Pics/b/x");
+  MakeDir("Pics/.dot");
+  StartWindow();
+  const struct {
+    const char* path;
+    const char* selectKey;
+    const char* listed;
+    const char* selected;
+  } cases[] = {
+      {"@", "", "@", "C:"},
+      {"@", "F:", "@", "F:"},
+      {"@", "f:", "@", "F:"},
+      {"@", "Q:", "@", "C:"},  // no such drive
+      {"C:\\Pics", "", "C:\\Pics", ".."},
+      {"C:\\Pics", "C:\\Pics", "C:\\Pics", ".."},  // the parent item's own key
+      {"C:\\Pics", "C:\\Pics\\b", "C:\\Pics", "b"},
+      {"C:\\Pics", "C:\\Pics\\.dot", "C:\\Pics", ".."},  // a dot-folder left by going up
+      {"C:\\Pics", "C:\\Pics\\gone", "C:\\Pics", ".."},  // removed meanwhile
+      {"C:\\gone", "C:\\gone\\x", "@", "C:"},            // the folder itself is gone
+      {"X:\\Pics", "", "@", "C:"},                       // a drive that does not exist
+      {"no path", "", "@", "C:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " / " + c.selectKey);
+    Window().ListFolder(QString::fromUtf8(c.path), QString::fromUtf8(c.selectKey));
+    EXPECT_EQ(State().m_Path, c.listed);
+    EXPECT_EQ(SelectedText(), c.selected);
+    EXPECT_EQ(Ui().lsvFolder->currentItem(), Ui().lsvFolder->SelectedItem());
+    EXPECT_EQ(State().pnlPath->text(), FolderPane::Key(Ui().lsvFolder->SelectedItem()));
+    ExpectListMenuFollowsFileList();
+  }
+}
+
+TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
+  MakeJpeg("media/usb/u.jpg");
+  StartWindow();
+  ASSERT_TRUE(QDir(Host("media/usb")).removeRecursively());
+  // Still lettered in the map, so still listed; clicking it keeps the file
+  // list on the folder it held, enabled, at its first picture.
+  Window().ListFolder(QStringLiteral("@"), QString());
+  ASSERT_NE(Ui().lsvFolder->FindKey("E:"), nullptr);
+  ClickItem("F:");
+  Ui().lstFile->SetListIndex(1);
+  ClickItem("E:");
+  EXPECT_EQ(State().pnlPath->text(), "E:");
+  EXPECT_TRUE(Ui().lstFile->isEnabled());
+  EXPECT_EQ(Ui().lstFile->Path(), "F:\\");
+  EXPECT_EQ(Ui().lstFile->ListIndex(), 0);
+  // Entering it finds nothing to open: the drive list, its first drive.
+  Window().Folders().OpenFolderItem(Ui().lsvFolder->FindKey("E:"));
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(SelectedText(), "C:");
+  EXPECT_EQ(Ui().lstFile->Path(), "C:\\");
+  EXPECT_EQ(State().pnlPath->text(), "C:");
+}
+
+TEST_F(FolderListingTest, LinksLeadWhereTheyPointAndUpGoesBackTheWayIn) {
+  MakeDir("Pics/b/x");
+  MakeJpeg("top.jpg");
+  // A link back to the drive's root: entering it again and again never
+  // ends in a loop of the program's own, and going up retraces the keys.
+  ASSERT_TRUE(MakeLink("..", Host("Pics/up")));
+  StartWindow();
+  Window().ListFolder(Key("Pics"), QString());
+  QListWidgetItem* up = PaneItem("up");
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(FolderPane::IconKey(up), "Folder2");
+  Window().Folders().OpenFolderItem(up);
+  EXPECT_EQ(State().m_Path, "C:\\Pics\\up");
+  EXPECT_EQ(PaneTexts(), QStringList({"..", "Pics"}));
+  ClickItem("Pics");
+  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up\\Pics");
+  Window().mnuF_Click(2);
+  EXPECT_EQ(State().m_Path, "C:\\Pics");
+  EXPECT_EQ(SelectedText(), "up");
+  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up");
+  EXPECT_EQ(Ui().lstFile->FileName(), "top.jpg");
+}
+
+TEST_F(FolderListingTest, UnreadableFoldersCannotBeEnteredOrShown) {
+  MakeDir("Pics/locked/inner");
+  MakeDir("Pics/open/inner");
+  MakeJpeg("Pics/open/o.jpg");
+  MakeJpeg("Pics/later/l.jpg");
+  MakeDir("Pics/later/inner");
+  ASSERT_TRUE(SetMode(Host("Pics/locked"), 0));
+  StartWindow();
+  PermissionsApply permissions;  // root would read them anyway
+  if (!permissions.Ok()) {
+    SetMode(Host("Pics/locked"), 0755);
+    GTEST_SKIP() << "cannot give up the capability to read any folder";
+  }
+  Window().ListFolder(Key("Pics"), QString());
+  // A folder that cannot be read counts as one without sub-folders.
+  EXPECT_EQ(FolderPane::IconKey(PaneItem("locked")), "Folder1");
+  EXPECT_EQ(FolderPane::Tag(PaneItem("locked")), "*");
+  EXPECT_EQ(FolderPane::IconKey(PaneItem("later")), "Folder2");
+
+  ClickItem("open");
+  ASSERT_EQ(Ui().lstFile->FileName(), "o.jpg");
+  // One that became unreadable after the listing: a click keeps the file
+  // list where it was, entering it gives the drive list.
+  ASSERT_TRUE(SetMode(Host("Pics/later"), 0));
+  ClickItem("later");
+  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\open");
+  EXPECT_EQ(Ui().lstFile->FileName(), "o.jpg");
+  EXPECT_EQ(State().pnlPath->text(), "C:\\Pics\\later");
+  Window().Folders().OpenFolderItem(PaneItem("later"));
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(SelectedText(), "C:");
+  SetMode(Host("Pics/locked"), 0755);
+  SetMode(Host("Pics/later"), 0755);
+}
+
+TEST_F(FolderListingTest, TenThousandSubFoldersListAndTheLeftOneIsScrolledIntoView) {
+  MakeDir("Big");
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_TRUE(QDir().mkdir(Host(QStringLiteral("Big/f%1").arg(i, 5, 10, QLatin1Char('0')))));
+  }
+  MakeDir("Big/f09999/inner");
+  StartWindow();
+  Window().ListFolder(Key("Big/f09999"), QString());
+  // Up from the last folder: it is selected in the long listing and shown.
+  Window().mnuF_Click(2);
+  ASSERT_EQ(Ui().lsvFolder->count(), 10001);
+  QListWidgetItem* last = Ui().lsvFolder->SelectedItem();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->text(), "f09999");
+  EXPECT_EQ(FolderPane::IconKey(last), "Folder2");
+  EXPECT_EQ(FolderPane::IconKey(Ui().lsvFolder->item(1)), "Folder1");
+  const QRect shown = Ui().lsvFolder->viewport()->rect();
+  EXPECT_TRUE(shown.intersects(Ui().lsvFolder->visualItemRect(last)));
+  // The pane still answers the keyboard.
+  Ui().lsvFolder->setFocus();
+  QTest::keyClick(Ui().lsvFolder, Qt::Key_Up);
+  EXPECT_EQ(FolderPane::Text(Ui().lsvFolder->SelectedItem()), "f09998");
+  EXPECT_EQ(State().pnlPath->text(), "C:\\Big\\f09998");
+}
