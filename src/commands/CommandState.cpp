@@ -53,13 +53,21 @@ void CommandState::RefreshCommands() {
   for (int i = 0; i <= 2; ++i) m_Ui.mnuP[6 + i]->setChecked(m_Ui.mnuV[i]->isChecked());
 
   // Exactly the current picture's List item carries the mark; with no
-  // current picture it goes to the placeholder. Only items whose mark
-  // changes are touched, which keeps a folder of many pictures cheap.
+  // current picture it goes to the placeholder. The placeholder gives its
+  // mark up too once a file item takes it (it is hidden then), so the menu
+  // never holds two marks. An index beyond the items, while the menu is
+  // being rebuilt, marks nothing. Only items whose mark changes are
+  // touched, which keeps a folder of many pictures cheap.
   const std::vector<QAction*>& list = m_Ui.mnuL;
+  const int items = static_cast<int>(list.size());
   const int marked = index + 1;
-  for (int i = 1; i < static_cast<int>(list.size()); ++i) {
+  for (int i = 1; i < items; ++i) {
     const bool want = i == marked;
     if (list[i]->isChecked() != want) list[i]->setChecked(want);
   }
-  if (marked >= 0 && marked < static_cast<int>(list.size())) list[marked]->setChecked(true);
+  if (marked == 0 && items > 0) {
+    list[0]->setChecked(true);
+  } else if (marked > 0 && marked < items) {
+    list[0]->setChecked(false);
+  }
 }

@@ -1,0 +1,187 @@
+// Which commands are available: the enabled state of the toolbar buttons and
+// of the menu items that copy them over the states of the file list, the
+// slide timer, the slide mode and the pane's first item; and the check marks
+// of the popup's view items and of the List items.
+#include <QTimer>
+
+#include "app/WindowFixture.h"
+
+enum class PaneHead { Parent, Drives, Empty };
+
+struct StateCase {
+  const char* name;
+  PaneHead pane;
+  int pictures;  // in the file list's folder: 0, 1 or 3
+  int index;
+  bool listEnabled;
+  bool timerRunning;
+  bool slideMode;
+  // Expected: back (and first), forward (and last), start, stop, interval,
+  // up, open, the List menu.
+  bool back, forward, start, stop, time, up, open, list;
+};
+
+static void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+
+// clang-format off
+static const StateCase kStates[] = {
+    // name               pane            n  idx  en    timer  slide  back   fwd    start  stop   time   up     open   list
+    {"NoPictures",        PaneHead::Parent, 0, -1, true,  false, false, false, false, false, false, true,  true,  true,  true},
+    {"OnePicture",        PaneHead::Parent, 1, 0,  true,  false, false, false, false, false, false, true,  true,  true,  true},
+    {"FirstOfThree",      PaneHead::Parent, 3, 0,  true,  false, false, false, true,  true,  false, true,  true,  true,  true},
+    {"MiddleOfThree",     PaneHead::Parent, 3, 1,  true,  false, false, true,  true,  true,  false, true,  true,  true,  true},
+    {"LastOfThree",       PaneHead::Parent, 3, 2,  true,  false, false, true,  false, true,  false, true,  true,  true,  true},
+    {"NoCurrentOfThree",  PaneHead::Parent, 3, -1, true,  false, false, false, true,  true,  false, true,  true,  true,  true},
+    {"ParentSelected",    PaneHead::Parent, 3, 1,  false, false, false, false, false, false, false, true,  true,  true,  true},
+    {"DriveList",         PaneHead::Drives, 3, 1,  true,  false, false, true,  true,  true,  false, true,  false, true,  true},
+    {"EmptyPane",         PaneHead::Empty,  3, 1,  true,  false, false, true,  true,  true,  false, true,  false, true,  true},
+    {"SlideRunning",      PaneHead::Parent, 3, 1,  true,  true,  true,  false, false, true,  true,  false, false, false, false},
+    {"SlidePaused",       PaneHead::Parent, 3, 1,  true,  false, true,  true,  true,  true,  true,  false, false, false, true},
+    {"PausedAtTheLast",   PaneHead::Parent, 3, 2,  true,  false, true,  true,  false, true,  true,  false, false, false, true},
+    {"RunningOnePicture", PaneHead::Drives, 1, 0,  true,  true,  true,  false, false, false, true,  false, false, false, false},
+};
+// clang-format on
+
+class CommandStateTest : public WindowFixture, public ::testing::WithParamInterface<StateCase> {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    MakeDir("Pics/none");
+    MakeJpeg("Pics/one/a.jpg");
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+      MakeJpeg(QStringLiteral("Pics/three/") + name);
+  }
+  void TearDown() override {
+    if (m_Window) Ui().timSlide->stop();
+    WindowFixture::TearDown();
+  }
+};
+
+TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
+  const StateCase& c = GetParam();
+  StartWindow();
+  switch (c.pane) {
+    case PaneHead::Parent:
+      Window().ListFolder(Key("Pics"), QString());
+      break;
+    case PaneHead::Drives:
+      Window().ListFolder(QStringLiteral("@"), QString());
+      break;
+    case PaneHead::Empty:
+      Ui().lsvFolder->ClearItems();
+      break;
+  }
+  FileList* files = Ui().lstFile;
+  const char* folder = c.pictures == 0 ? "Pics/none" : c.pictures == 1 ? "Pics/one" : "Pics/three";
+  ASSERT_TRUE(files->SetPath(Key(folder)));
+  ASSERT_EQ(files->ListCount(), c.pictures);
+  Window().BuildListMenu();
+  files->setEnabled(c.listEnabled);
+  files->SetListIndex(c.index);
+  if (c.timerRunning) Ui().timSlide->start(60000);  // never fires during the test
+  State().pnlSlide->setEnabled(c.slideMode);
+
+  Window().RefreshCommands();
+
+  const ViewerState& s = State();
+  const ViewerElements& ui = Ui();
+  EXPECT_EQ(s.btnBack->isEnabled(), c.back);
+  EXPECT_EQ(s.btnTop->isEnabled(), c.back);
+  EXPECT_EQ(s.btnForward->isEnabled(), c.forward);
+  EXPECT_EQ(s.btnBottom->isEnabled(), c.forward);
+  EXPECT_EQ(s.btnStart->isEnabled(), c.start);
+  EXPECT_EQ(s.btnStop->isEnabled(), c.stop);
+  EXPECT_EQ(s.btnTime->isEnabled(), c.time);
+  EXPECT_EQ(s.btnUp->isEnabled(), c.up);
+  // The menu items that stand for the same commands.
+  EXPECT_EQ(ui.mnuF[0]->isEnabled(), c.open);
+  EXPECT_EQ(ui.mnuF[2]->isEnabled(), c.up);
+  EXPECT_EQ(ui.mnuM[0]->isEnabled(), c.back);
+  EXPECT_EQ(ui.mnuM[1]->isEnabled(), c.forward);
+  EXPECT_EQ(ui.mnuM[3]->isEnabled(), c.back);
+  EXPECT_EQ(ui.mnuM[4]->isEnabled(), c.forward);
+  EXPECT_EQ(ui.mnuS[0]->isEnabled(), c.start);
+  EXPECT_EQ(ui.mnuS[1]->isEnabled(), c.stop);
+  EXPECT_EQ(ui.mnuS[4]->isEnabled(), c.time);
+  EXPECT_EQ(ui.mnuList->menuAction()->isEnabled(), c.list);
+  EXPECT_EQ(ui.mnuP[0]->isEnabled(), c.back);
+  EXPECT_EQ(ui.mnuP[1]->isEnabled(), c.forward);
+  EXPECT_EQ(ui.mnuP[3]->isEnabled(), c.back);
+  EXPECT_EQ(ui.mnuP[4]->isEnabled(), c.forward);
+  // What the refresh never turns off.
+  for (QAction* always :
+       {s.btnOriginal, s.btnFrame, s.btnScale, s.btnLoop, ui.mnuF[4], ui.mnuV[0], ui.mnuV[1],
+        ui.mnuV[2], ui.mnuS[3], ui.mnuH[0], ui.mnuP[6], ui.mnuP[7], ui.mnuP[8]}) {
+    EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
+  }
+  // The state depends on the inputs alone: a second refresh changes nothing.
+  Window().RefreshCommands();
+  EXPECT_EQ(s.btnBack->isEnabled(), c.back);
+  EXPECT_EQ(s.btnStart->isEnabled(), c.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CommandStateTest, ::testing::ValuesIn(kStates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CommandMarksTest : public WindowFixture {
+ protected:
+  // The indices of the checked List items.
+  QList<int> CheckedListItems() {
+    QList<int> out;
+    for (int i = 0; i < static_cast<int>(Ui().mnuL.size()); ++i) {
+      if (Ui().mnuL[i]->isChecked()) out << i;
+    }
+    return out;
+  }
+};
+
+TEST_F(CommandMarksTest, ExactlyTheCurrentPicturesListItemIsChecked) {
+  for (int i = 1; i <= 5; ++i) MakeJpeg(QStringLiteral("p/%1.jpg").arg(i));
+  MakeDir("empty");
+  StartWindow();
+  ClickItem("p");  // the first picture is current
+  EXPECT_EQ(CheckedListItems(), QList<int>({1}));
+  Window().mnuM_Click(1);
+  Window().mnuM_Click(1);
+  EXPECT_EQ(CheckedListItems(), QList<int>({3}));
+  Window().mnuM_Click(1);  // picture 3 to picture 4
+  EXPECT_EQ(CheckedListItems(), QList<int>({4}));
+  Window().mnuM_Click(4);
+  EXPECT_EQ(CheckedListItems(), QList<int>({5}));
+  // No current picture: the mark goes to the placeholder alone.
+  Ui().lstFile->SetListIndex(-1);
+  EXPECT_EQ(CheckedListItems(), QList<int>({0}));
+  // A folder without pictures: the placeholder, shown and checked.
+  ClickItem("empty");
+  ASSERT_EQ(Ui().mnuL.size(), 1u);
+  EXPECT_TRUE(Ui().mnuL[0]->isVisible());
+  EXPECT_EQ(CheckedListItems(), QList<int>({0}));
+}
+
+TEST_F(CommandMarksTest, AListMenuShorterThanTheFileListMarksNothingBeyondIt) {
+  for (int i = 1; i <= 3; ++i) MakeJpeg(QStringLiteral("few/%1.jpg").arg(i));
+  for (int i = 1; i <= 6; ++i) MakeJpeg(QStringLiteral("many/%1.jpg").arg(i));
+  StartWindow();
+  ClickItem("few");
+  // The file list moves on before the List menu is rebuilt.
+  ASSERT_TRUE(Ui().lstFile->SetPath(Key("many")));
+  Ui().lstFile->SetListIndex(5);
+  Window().RefreshCommands();
+  EXPECT_EQ(CheckedListItems(), QList<int>());
+  Window().BuildListMenu();
+  Window().RefreshCommands();
+  EXPECT_EQ(CheckedListItems(), QList<int>({6}));
+}
+
+TEST_F(CommandMarksTest, PopupViewItemsCopyTheViewMarks) {
+  StartWindow();
+  for (int view : {1, 2, 0}) {
+    SCOPED_TRACE(view);
+    Window().mnuV_Click(view);
+    Window().RefreshCommands();
+    for (int i = 0; i <= 2; ++i) {
+      EXPECT_EQ(Ui().mnuP[6 + i]->isChecked(), i == view) << i;
+      EXPECT_EQ(Ui().mnuP[6 + i]->isChecked(), Ui().mnuV[i]->isChecked()) << i;
+    }
+  }
+}
