@@ -42,6 +42,10 @@ void FolderPane::ClearItems() {
 QListWidgetItem* FolderPane::AddItem(const QString& key, const QString& text,
                                      const QString& iconKey, const QString& tag) {
   auto* item = new QListWidgetItem(text);
+  // Every item takes a whole grid cell. With uniform sizes the view measures
+  // the first item alone, and the ".." item is narrow: without this every
+  // longer name would be cut to the width of "..".
+  item->setSizeHint(gridSize());
   item->setData(kKeyRole, key);
   item->setToolTip(text);
   if (!iconKey.isEmpty()) {

@@ -74,9 +74,11 @@ class FolderCommandsTest : public WindowFixture {
     QTest::keyClick(Pane(), key);
   }
   QString SelectedText() { return FolderPane::Text(Pane()->SelectedItem()); }
-  // Beside the items, at the pane's left edge: empty space.
+  // Below the last item: empty space of the pane.
   QPoint EmptySpace() {
-    const QPoint at(1, Pane()->visualItemRect(Pane()->item(1)).center().y());
+    const QRect last = Pane()->visualItemRect(Pane()->item(Pane()->count() - 1));
+    const QPoint at(last.center().x(), last.bottom() + 8);
+    EXPECT_TRUE(Viewport()->rect().contains(at));
     EXPECT_EQ(Pane()->HitTest(at.x(), at.y()), nullptr);
     return at;
   }

@@ -73,6 +73,21 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
   RemoveRaw(Host("Pics"), "bad\xc3(");
 }
 
+// The view sizes every item like the first, the narrow "..": each item must
+// still get a whole grid cell, or longer names are cut short.
+TEST_F(FolderListingTest, EveryItemTakesAWholeGridCell) {
+  MakeDir("Pics/photographs");
+  MakeDir("Pics/holidays");
+  StartWindow();
+  Window().ListFolder(Key("Pics"), QString());
+  FolderPane* pane = Ui().lsvFolder;
+  for (const char* name : {"..", "photographs", "holidays"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(pane->visualItemRect(PaneItem(name)).size(), pane->gridSize());
+    EXPECT_LT(pane->fontMetrics().horizontalAdvance(name), pane->gridSize().width() - 8);
+  }
+}
+
 TEST_F(FolderListingTest, FolderWithOnlyDotFoldersListsTheParentAlone) {
   MakeDir("Pics/.git/objects");
   MakeJpeg("Pics/a.jpg");
