@@ -321,3 +321,48 @@ TEST_F(FolderListingTest, TenThousandSubFoldersListAndTheLeftOneIsScrolledIntoVi
   EXPECT_EQ(FolderPane::Text(Ui().lsvFolder->SelectedItem()), "f09998");
   EXPECT_EQ(State().pnlPath->text(), "C:\\Big\\f09998");
 }
+
+TEST(FolderCommandsPaths, CanonicalPathIsTheFormOfTheKeys) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"C:", "C:"},
+      {"c:", "C:"},
+      {"C:\\", "C:"},
+      {"C:\\a\\b", "C:\\a\\b"},
+      {"d:\\a\\\\b\\\\", "D:\\a\\b"},
+      {"C:\\\\\\", "C:"},
+      {"@", "@"},
+      {"", ""},
+      {"C:a", "C:a"},
+      {"Ä:\\a", "Ä:\\a"},
+      {"1:\\a", "1:\\a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FolderCommands::CanonicalPath(QString::fromUtf8(c.in)), QString::fromUtf8(c.out))
+        << c.in;
+  }
+}
+
+TEST_F(FolderListingTest, HasSubFolderCountsOnlyFoldersNotBeginningWithADot) {
+  MakeDir("t/with/sub");
+  MakeDir("t/dotonly/.git");
+  MakeJpeg("t/files/a.jpg");
+  MakeDir("t/linked");
+  ASSERT_TRUE(MakeLink(Host("t/with"), Host("t/linked/to-with")));
+  MakeFile("t/afile", "x");
+  const struct {
+    const char* key;
+    bool expected;
+  } cases[] = {
+      {"C:\\t\\with", true},       {"C:\\t\\dotonly", false},
+      {"C:\\t\\files", false},     {"C:\\t\\linked", true},
+      {"C:\\t\\with\\sub", false}, {"C:\\t\\afile", false},
+      {"C:\\t\\missing", false},   {"Q:\\t", false},
+      {"no path", false},          {"C:\\t", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FolderCommands::HasSubFolder(QString::fromUtf8(c.key)), c.expected) << c.key;
+  }
+}
