@@ -17,7 +17,8 @@
 #include "sequence/Navigation.h"
 #include "sequence/SlideShow.h"
 
-// Records the key presses that reach the element it watches.
+// Records the key presses that reach the element it watches, leaving out the
+// modifier keys themselves.
 class KeySpy : public QObject {
  public:
   explicit KeySpy(QWidget* target) : m_Target(target) { target->installEventFilter(this); }
@@ -28,7 +29,9 @@ class KeySpy : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(event)->key();
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt) keys << key;
     return false;
   }
 
@@ -84,11 +87,13 @@ class SequenceFixture : public WindowFixture {
     if (!flag) return timer ? Slide(-1) : Slide::kStopped;
     return timer ? Slide::kRunning : Slide::kPaused;
   }
-  // Brings the slide show into a state the way the user would.
+  // Brings the slide show into a state, and the commands up to date, as the
+  // Slide commands do.
   void EnterSlideState(Slide state) {
     Window().SetSlideMode(false);
     if (state != Slide::kStopped) Window().SetSlideMode(true);
     if (state == Slide::kPaused) Window().SetSlideMode(true);
+    Window().RefreshCommands();
     ASSERT_EQ(SlideState(), state);
   }
 };
