@@ -1,7 +1,9 @@
 // Routing of input to the commands: the toolbar by button key, the popup
 // menu, the window's key handler (which sees every key before the element
 // with the focus), the picture's clicks and the focus handlers that hand the
-// focus to the file list, the menu heads' refresh and the Help item.
+// focus to the file list, the menu heads' refresh and the Help item. Stale
+// auto-repeats of the handler's keys are dropped before it sees them
+// (KeyRepeatGate), so a held key never leaves a backlog of moves.
 #pragma once
 
 #include <QElapsedTimer>

@@ -258,11 +258,20 @@ TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
     int view;
   };
   const Case cases[] = {
-      {0, 1, 0, 0}, {1, 1, 2, 0}, {3, 2, 0, 0}, {4, 0, 2, 0}, {0, 0, 0, 0},  // disabled at the
-                                                                             // first picture: only
-                                                                             // the refresh
-      {4, 2, 2, 0},                                                          // disabled at the last
-      {2, 1, 1, 0}, {5, 1, 1, 0}, {9, 1, 1, 0}, {7, 1, 1, 1}, {8, 1, 1, 2}, {6, 1, 1, 0},
+      {0, 1, 0, 0},
+      {1, 1, 2, 0},
+      {3, 2, 0, 0},
+      {4, 0, 2, 0},
+      {0, 0, 0, 0},  // disabled at the
+                     // first picture: only
+                     // the refresh
+      {4, 2, 2, 0},  // disabled at the last
+      {2, 1, 1, 0},
+      {5, 1, 1, 0},
+      {9, 1, 1, 0},
+      {7, 1, 1, 1},
+      {8, 1, 1, 2},
+      {6, 1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.from);

@@ -42,7 +42,7 @@ TEST(KeyRepeatGateTest, HeldKeyLeavesNoBacklog) {
     qint64 cost;
     qint64 offset;
   };
-  const Case cases[] = {{5, 0},      {40, 0},          {120, 0}, {400, 0},
+  const Case cases[] = {{5, 0},        {40, 0},         {120, 0},  {400, 0},
                         {400, 123456}, {400, -9000000}, {2000, 77}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cost " << c.cost << " offset " << c.offset);

@@ -106,11 +106,12 @@ TEST_F(SlideSoakTest, LongShowAtIntervalZeroKeepsItsMemoryAndItsTimer) {
   const qint64 heapAfter = HeapInUse();
   const qint64 rssAfter = Resident();
 
-  std::printf("soak: %d ticks over %d pictures; heap in use %lld -> %lld bytes (%+lld), "
-              "resident %lld -> %lld KiB\n",
-              ticks, pictures, static_cast<long long>(heapBefore),
-              static_cast<long long>(heapAfter), static_cast<long long>(heapAfter - heapBefore),
-              static_cast<long long>(rssBefore / 1024), static_cast<long long>(rssAfter / 1024));
+  std::printf(
+      "soak: %d ticks over %d pictures; heap in use %lld -> %lld bytes (%+lld), "
+      "resident %lld -> %lld KiB\n",
+      ticks, pictures, static_cast<long long>(heapBefore), static_cast<long long>(heapAfter),
+      static_cast<long long>(heapAfter - heapBefore), static_cast<long long>(rssBefore / 1024),
+      static_cast<long long>(rssAfter / 1024));
   RecordProperty("heap_growth_bytes", std::to_string(heapAfter - heapBefore));
 
   EXPECT_EQ(wrong, 0);
