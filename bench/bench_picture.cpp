@@ -473,13 +473,13 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
 
   std::printf("\n== Memory (resident peak above the state before, heap kept after) ==\n");
   for (const MemoryReport& r : memory) {
-    std::printf("%-42s peak %7.1f MB  kept %7.1f MB  bound %7.1f MB  %s\n", r.what.c_str(),
+    std::printf("%-42s peak %7.1f MiB  kept %7.1f MiB  bound %7.1f MiB  %s\n", r.what.c_str(),
                 r.peakAboveBefore / 1048576.0, r.heapKept / 1048576.0, r.bound / 1048576.0,
                 r.peakAboveBefore >= 0 && r.peakAboveBefore <= r.bound ? "ok" : "OVER");
   }
   std::printf("\npictures:");
   for (const Picture& p : Pictures()) {
-    std::printf(" %s %dx%d %.1f MB;", p.name.c_str(), p.width, p.height, p.bytes / 1048576.0);
+    std::printf(" %s %dx%d %.1f MiB;", p.name.c_str(), p.width, p.height, p.bytes / 1048576.0);
   }
   std::printf("\n");
 }
@@ -502,14 +502,17 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
 
-  QTemporaryDir dir;
-  if (!dir.isValid()) return 1;
-  std::fprintf(stderr, "making pictures in %s ...\n", qPrintable(dir.path()));
+  // ORVEX_BENCH_PICTURES names a folder that keeps the pictures after the run.
+  QTemporaryDir temp;
+  const QString keep = qEnvironmentVariable("ORVEX_BENCH_PICTURES");
+  const QString folder = keep.isEmpty() ? temp.path() : keep;
+  if (keep.isEmpty() && !temp.isValid()) return 1;
+  std::fprintf(stderr, "making pictures in %s ...\n", qPrintable(folder));
   {
     std::vector<std::thread> makers;
     unsigned seed = 1;
     for (Picture& p : Pictures())
-      makers.emplace_back([&p, &dir, s = seed++] { MakePicture(p, dir.path(), s); });
+      makers.emplace_back([&p, &folder, s = seed++] { MakePicture(p, folder, s); });
     for (std::thread& t : makers) t.join();
   }
 
