@@ -269,6 +269,15 @@ void BM_FitFullDecode(benchmark::State& state, const Picture* p) {
   }
 }
 
+// The floor no DCT scale goes below: reading the file and decoding at 1/8,
+// which still runs the whole entropy decoding.
+void BM_DecodeEighth(benchmark::State& state, const Picture* p) {
+  for (auto _ : state) {
+    QImage img = TurboDecode(p->path, 8);
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+
 void BM_FitQtReader(benchmark::State& state, const Picture* p) {
   const QSize fit = FitSize(p->width, p->height);
   for (auto _ : state) {
@@ -466,6 +475,12 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
     std::printf("%-18s %9.1f %9.1f %9.1f %8.2f %8.2f\n", name, ours, bare, qt, ours / bare,
                 ours / qt);
   }
+  std::printf("\n%-18s %9s %9s %10s\n", "entropy floor", "1/8 only", "B:full", "floor/B");
+  for (const char* name : {"24MP", "50MP"}) {
+    const double floor = m.Get(std::string("Floor/Decode1of8/") + name);
+    const double b = m.Get(std::string("Fit/FullDecode+Smooth/") + name);
+    std::printf("%-18s %9.1f %9.1f %10.2f\n", name, floor, b, floor / b);
+  }
   const double zoom = m.Get("Zoom500/RepaintOurs/50MP");
   const double plain = m.Get("Zoom500/PlainDrawImage");
   std::printf("\n%-18s %9s %9s %8s\n", "zoom 500%", "ours", "plain", "ratio");
@@ -537,6 +552,10 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("Original/BareDecode+Paint/") + name).c_str(),
                                  BM_OriginalBare, pp)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("Floor/Decode1of8/") + name).c_str(), BM_DecodeEighth,
+                                 pp)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("Original/QtReader+Paint/") + name).c_str(),
