@@ -269,6 +269,15 @@ void BM_FitFullDecode(benchmark::State& state, const Picture* p) {
   }
 }
 
+// The floor no DCT scale goes below: reading the file and decoding at 1/8,
+// which still runs the whole entropy decoding.
+void BM_DecodeEighth(benchmark::State& state, const Picture* p) {
+  for (auto _ : state) {
+    QImage img = TurboDecode(p->path, 8);
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+
 void BM_FitQtReader(benchmark::State& state, const Picture* p) {
   const QSize fit = FitSize(p->width, p->height);
   for (auto _ : state) {
@@ -466,6 +475,12 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
     std::printf("%-18s %9.1f %9.1f %9.1f %8.2f %8.2f\n", name, ours, bare, qt, ours / bare,
                 ours / qt);
   }
+  std::printf("\n%-18s %9s %9s %10s\n", "entropy floor", "1/8 only", "B:full", "floor/B");
+  for (const char* name : {"24MP", "50MP"}) {
+    const double floor = m.Get(std::string("Floor/Decode1of8/") + name);
+    const double b = m.Get(std::string("Fit/FullDecode+Smooth/") + name);
+    std::printf("%-18s %9.1f %9.1f %10.2f\n", name, floor, b, floor / b);
+  }
   const double zoom = m.Get("Zoom500/RepaintOurs/50MP");
   const double plain = m.Get("Zoom500/PlainDrawImage");
   std::printf("\n%-18s %9s %9s %8s\n", "zoom 500%", "ours", "plain", "ratio");
@@ -473,13 +488,13 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
 
   std::printf("\n== Memory (resident peak above the state before, heap kept after) ==\n");
   for (const MemoryReport& r : memory) {
-    std::printf("%-42s peak %7.1f MB  kept %7.1f MB  bound %7.1f MB  %s\n", r.what.c_str(),
+    std::printf("%-42s peak %7.1f MiB  kept %7.1f MiB  bound %7.1f MiB  %s\n", r.what.c_str(),
                 r.peakAboveBefore / 1048576.0, r.heapKept / 1048576.0, r.bound / 1048576.0,
                 r.peakAboveBefore >= 0 && r.peakAboveBefore <= r.bound ? "ok" : "OVER");
   }
   std::printf("\npictures:");
   for (const Picture& p : Pictures()) {
-    std::printf(" %s %dx%d %.1f MB;", p.name.c_str(), p.width, p.height, p.bytes / 1048576.0);
+    std::printf(" %s %dx%d %.1f MiB;", p.name.c_str(), p.width, p.height, p.bytes / 1048576.0);
   }
   std::printf("\n");
 }
@@ -502,14 +517,17 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
 
-  QTemporaryDir dir;
-  if (!dir.isValid()) return 1;
-  std::fprintf(stderr, "making pictures in %s ...\n", qPrintable(dir.path()));
+  // ORVEX_BENCH_PICTURES names a folder that keeps the pictures after the run.
+  QTemporaryDir temp;
+  const QString keep = qEnvironmentVariable("ORVEX_BENCH_PICTURES");
+  const QString folder = keep.isEmpty() ? temp.path() : keep;
+  if (keep.isEmpty() && !temp.isValid()) return 1;
+  std::fprintf(stderr, "making pictures in %s ...\n", qPrintable(folder));
   {
     std::vector<std::thread> makers;
     unsigned seed = 1;
     for (Picture& p : Pictures())
-      makers.emplace_back([&p, &dir, s = seed++] { MakePicture(p, dir.path(), s); });
+      makers.emplace_back([&p, &folder, s = seed++] { MakePicture(p, folder, s); });
     for (std::thread& t : makers) t.join();
   }
 
@@ -534,6 +552,10 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("Original/BareDecode+Paint/") + name).c_str(),
                                  BM_OriginalBare, pp)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("Floor/Decode1of8/") + name).c_str(), BM_DecodeEighth,
+                                 pp)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("Original/QtReader+Paint/") + name).c_str(),
