@@ -11,7 +11,9 @@
 #include <turbojpeg.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -27,9 +29,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrmOrvex.h"
+#include "components/DriveMap.h"
+#include "components/DriveTool.h"
+#include "components/PictureBox.h"
 #include "picture/ImageView.h"
 #include "picture/JpegCheck.h"
 #include "picture/JpegPicture.h"
+#include "sequence/FileList.h"
 
 namespace {
 
@@ -250,6 +257,60 @@ void BM_FitOurs(benchmark::State& state, const Picture* p) {
   }
 }
 
+// The whole showing in the real window: the file list's index is assigned,
+// which runs ShowPicture (check, header, decode, layout, page bar, texts) and
+// the command refresh, then the picture frame is painted offscreen.
+class WindowBench {
+ public:
+  explicit WindowBench(const QString& folder) {
+    qputenv("XDG_CONFIG_HOME", m_Config.path().toLocal8Bit());
+    DriveTool::Instance().SetDriveMap(DriveMap(folder, {}));
+    QDir::setCurrent(folder);
+    m_Window = std::make_unique<FrmOrvex>();
+    m_Window->Load();
+    ViewerElements& ui = m_Window->Ui();
+    // Size the window so the frame's inner area is the bench's frame.
+    const QSize grow = QSize(kFrameWidth, kFrameHeight) - ui.picFrame->InnerSize();
+    m_Window->resize(m_Window->size() + grow);
+    QApplication::processEvents();
+    ui.lstFile->setEnabled(true);
+    ui.lstFile->SetPath(QStringLiteral("C:"));
+    m_Window->mnuV_Click(1);
+  }
+  ~WindowBench() { m_Window->close(); }
+  FrmOrvex& Window() { return *m_Window; }
+  int IndexOf(const QString& path) const {
+    const QString name = QFileInfo(path).fileName();
+    FileList* files = m_Window->Ui().lstFile;
+    for (int i = 0; i < files->ListCount(); ++i) {
+      if (files->List(i) == name) return i;
+    }
+    std::abort();
+  }
+
+ private:
+  QTemporaryDir m_Config;
+  std::unique_ptr<FrmOrvex> m_Window;
+};
+
+WindowBench* g_WindowBench = nullptr;
+
+void BM_FitWindow(benchmark::State& state, const Picture* p) {
+  FrmOrvex& w = g_WindowBench->Window();
+  const int index = g_WindowBench->IndexOf(p->path);
+  ViewerElements& ui = w.Ui();
+  if (ui.picFrame->InnerSize() != QSize(kFrameWidth, kFrameHeight)) std::abort();
+  for (auto _ : state) {
+    ui.lstFile->SetListIndex(index);
+    ui.picFrame->render(&Viewport());
+    benchmark::DoNotOptimize(Viewport().constBits());
+  }
+  if (ui.imgView->size() != FitSize(p->width, p->height) &&
+      std::abs(ui.imgView->width() - FitSize(p->width, p->height).width()) > 1) {
+    std::abort();
+  }
+}
+
 void BM_FitScaledDecode(benchmark::State& state, const Picture* p) {
   const QSize fit = FitSize(p->width, p->height);
   const int d = JpegPicture::ScaleDenominator(QSize(p->width, p->height), fit);
@@ -466,6 +527,15 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
     std::printf("%-18s %9.1f %9.1f %9.1f %9.1f %8.2f %8.2f %8.2f\n", p.name.c_str(), ours, a, b, qt,
                 ours / a, ours / b, ours / qt);
   }
+  std::printf("\n%-18s %9s %9s %9s %8s %8s\n", "fit, whole window", "window", "A:scaled",
+              "B:full", "win/A", "win/B");
+  for (const Picture& p : Pictures()) {
+    const double win = m.Get("Fit/Window/" + p.name);
+    const double a = m.Get("Fit/ScaledDecode+Smooth/" + p.name);
+    const double b = m.Get("Fit/FullDecode+Smooth/" + p.name);
+    std::printf("%-18s %9.1f %9.1f %9.1f %8.2f %8.2f\n", p.name.c_str(), win, a, b, win / a,
+                win / b);
+  }
   std::printf("\n%-18s %9s %9s %9s %8s %8s\n", "original size", "ours", "bare", "Qt", "ours/bare",
               "ours/Qt");
   for (const char* name : {"24MP", "50MP"}) {
@@ -532,10 +602,13 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<MemoryReport> memory = MeasureMemory();
+  WindowBench windowBench(folder);
+  g_WindowBench = &windowBench;
 
   for (const Picture& p : Pictures()) {
     const Picture* pp = &p;
     for (auto [kind, fn] : {std::pair{"Fit/Ours/", &BM_FitOurs},
+                            std::pair{"Fit/Window/", &BM_FitWindow},
                             std::pair{"Fit/ScaledDecode+Smooth/", &BM_FitScaledDecode},
                             std::pair{"Fit/FullDecode+Smooth/", &BM_FitFullDecode},
                             std::pair{"Fit/QtReader/", &BM_FitQtReader}}) {
