@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <array>
 
 #include "app/WindowLayout.h"
 #include "commands/CommandState.h"
@@ -242,7 +243,7 @@ void FrmOrvex::ComposeStatusBar() {
 
 std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, const QString& arrayName,
                                          const std::vector<ItemDef>& items,
-                                         std::function<void(int)> handler) {
+                                         const std::function<void(int)>& handler) {
   std::vector<QAction*> out;
   for (const ItemDef& def : items) {
     const int index = static_cast<int>(out.size());
@@ -408,17 +409,23 @@ void FrmOrvex::Load() {
   store.SetSwitchA(true);
   store.SetSwitchB(true);
 
-  // Values that this program never writes are brought back into range here.
+  // The seven settings in the table's order, each brought back into range:
+  // values this program never writes come from outside and are normalised.
   QString here = DriveTool::Instance().Map().ToKey(QDir::currentPath());
   if (here.isEmpty()) here = QStringLiteral("@");
-  m_State.m_Path = NormalisePath(store.GetValue(QStringLiteral("Path"), here), here);
-  m_State.m_View = NormaliseView(store.GetValue(QStringLiteral("View"), 0));
-  m_State.m_Loop = NormaliseBool(store.GetValue(QStringLiteral("Loop"), false), false);
-  m_State.m_Time = NormaliseTime(store.GetValue(QStringLiteral("Time"), qint16(1)));
-  m_Ui.clbOrvex->setVisible(NormaliseBool(store.GetValue(QStringLiteral("ToolBar"), true), true));
-  m_Ui.picPage->setVisible(NormaliseBool(store.GetValue(QStringLiteral("PageBar"), true), true));
-  m_Ui.stbOrvex->setVisible(
-      NormaliseBool(store.GetValue(QStringLiteral("StatusBar"), true), true));
+  std::array<QVariant, 7> read;
+  for (const SettingDef& def : SettingTable()) {
+    const int id = static_cast<int>(&def - SettingTable().data());
+    read[id] = NormaliseSetting(
+        def, store.GetValue(QString::fromLatin1(def.key), SettingDefault(def, here)), here);
+  }
+  m_State.m_Path = read[kSettingPath].toString();
+  m_State.m_View = read[kSettingView].toInt();
+  m_State.m_Loop = read[kSettingLoop].toBool();
+  m_State.m_Time = static_cast<qint16>(read[kSettingTime].toInt());
+  m_Ui.clbOrvex->setVisible(read[kSettingToolBar].toBool());
+  m_Ui.picPage->setVisible(read[kSettingPageBar].toBool());
+  m_Ui.stbOrvex->setVisible(read[kSettingStatusBar].toBool());
 
   m_ScrollView = std::make_unique<ScrollView>();
   m_State.m_Scroll = m_ScrollView.get();
@@ -476,13 +483,18 @@ void FrmOrvex::Unload() {
   m_Unloaded = true;
   m_Ui.timSlide->stop();
   if (SettingStore* store = m_State.m_Setting) {
-    store->SetValue(QStringLiteral("Path"), m_State.m_Path);
-    store->SetValue(QStringLiteral("View"), qint32(m_State.m_View));
-    store->SetValue(QStringLiteral("Loop"), m_State.m_Loop);
-    store->SetValue(QStringLiteral("Time"), qint16(m_State.m_Time));
-    store->SetValue(QStringLiteral("ToolBar"), !m_Ui.clbOrvex->isHidden());
-    store->SetValue(QStringLiteral("PageBar"), !m_Ui.picPage->isHidden());
-    store->SetValue(QStringLiteral("StatusBar"), !m_Ui.stbOrvex->isHidden());
+    std::array<QVariant, 7> values;
+    values[kSettingPath] = m_State.m_Path;
+    values[kSettingView] = qint32(m_State.m_View);
+    values[kSettingLoop] = m_State.m_Loop;
+    values[kSettingTime] = qint16(m_State.m_Time);
+    values[kSettingToolBar] = !m_Ui.clbOrvex->isHidden();
+    values[kSettingPageBar] = !m_Ui.picPage->isHidden();
+    values[kSettingStatusBar] = !m_Ui.stbOrvex->isHidden();
+    for (const SettingDef& def : SettingTable()) {
+      const int id = static_cast<int>(&def - SettingTable().data());
+      store->SetValue(QString::fromLatin1(def.key), values[id]);
+    }
     store->Sync();
   }
   // Any window of ours still open goes with the main window.
@@ -500,6 +512,12 @@ bool FrmOrvex::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmOrvex::Resize() {
+  // The band bar takes the full width first: a narrower window may wrap its
+  // bands into another row, and the regions below go by its new height.
+  const int width = m_Ui.client->width();
+  if (m_Ui.clbOrvex->width() != width) {
+    m_Ui.clbOrvex->setGeometry(0, 0, width, m_Ui.clbOrvex->BarHeight());
+  }
   LayoutInput in;
   in.inner = m_Ui.client->size();
   in.bandVisible = !m_Ui.clbOrvex->isHidden();

@@ -15,7 +15,7 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
 void PictureBox::SetBorder(bool on) {
   setFrameStyle(on ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
   if (on) setLineWidth(2);
-  EnsureDrawing();
+  if (!m_Drawing.isNull()) EnsureDrawing();
   update();
 }
 
@@ -78,14 +78,16 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   const QRect inner = contentsRect();
   p.setClipRect(inner);
   p.fillRect(event->rect(), m_Back);
-  p.drawImage(inner.topLeft(), m_Drawing);
+  if (!m_Drawing.isNull()) p.drawImage(inner.topLeft(), m_Drawing);
   p.setClipping(false);
   drawFrame(&p);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
-  EnsureDrawing();
+  // Only a box that has been drawn on keeps a drawing: a view surface that
+  // carries a picture at 500 % is never given one of its size.
+  if (!m_Drawing.isNull()) EnsureDrawing();
 }
 
 void PictureBox::focusInEvent(QFocusEvent* event) {

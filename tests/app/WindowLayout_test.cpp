@@ -120,3 +120,19 @@ TEST_F(WindowLayoutTest, FitModeRefitsOnResize) {
   const QSize inner3 = Ui().picFrame->InnerSize();
   EXPECT_TRUE(Ui().imgView->width() == inner3.width() || Ui().imgView->height() == inner3.height());
 }
+
+// A window too narrow for both bands puts the slider's band in a second row;
+// the pane and the frame move down by the band bar's new height.
+TEST_F(WindowLayoutTest, BandsWrapAndTheRegionsFollowTheBarsHeight) {
+  StartWindow();
+  const int oneRow = Ui().clbOrvex->height();
+  Window().resize(330, Window().height());
+  QApplication::processEvents();
+  EXPECT_GT(Ui().clbOrvex->height(), oneRow);
+  EXPECT_EQ(Ui().lsvFolder->y(), Ui().clbOrvex->height());
+  EXPECT_EQ(Ui().picFrame->y(), Ui().clbOrvex->height());
+  Window().resize(700, Window().height());
+  QApplication::processEvents();
+  EXPECT_EQ(Ui().clbOrvex->height(), oneRow);
+  EXPECT_EQ(Ui().lsvFolder->y(), oneRow);
+}

@@ -252,3 +252,20 @@ TEST(PageBarPaletteTest, ColoursStayDistinguishableInLightAndDark) {
     EXPECT_NE(c.fill.rgb(), c.back.rgb());
   }
 }
+
+// At 500 % the view surface is five times the picture's size; nothing the
+// size of the view is ever allocated, only the picture itself.
+TEST_F(PictureDisplayTest, ZoomAllocatesNothingTheSizeOfTheView) {
+  MakeJpeg("p/a.jpg", 1600, 1200);
+  OpenFolder();
+  Ui().sldScale->setValue(500);
+  Window().mnuV_Click(2);
+  EXPECT_EQ(Ui().imgView->size(), QSize(8000, 6000));
+  EXPECT_EQ(Ui().picView->size(), QSize(8000, 6000));
+  EXPECT_TRUE(Ui().picView->Drawing().isNull());
+  EXPECT_EQ(Ui().imgView->Picture().size(), QSize(1600, 1200));
+  // Painting what the frame shows works from the picture alone.
+  QImage shot(Ui().picFrame->size(), QImage::Format_RGB32);
+  Ui().picFrame->render(&shot);
+  EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)).blue() > 150, true);
+}
