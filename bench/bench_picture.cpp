@@ -11,7 +11,9 @@
 #include <turbojpeg.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -27,9 +29,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrmOrvex.h"
+#include "components/DriveMap.h"
+#include "components/DriveTool.h"
+#include "components/PictureBox.h"
 #include "picture/ImageView.h"
 #include "picture/JpegCheck.h"
 #include "picture/JpegPicture.h"
+#include "sequence/FileList.h"
 
 namespace {
 
@@ -250,6 +257,60 @@ void BM_FitOurs(benchmark::State& state, const Picture* p) {
   }
 }
 
+// The whole showing in the real window: the file list's index is assigned,
+// which runs ShowPicture (check, header, decode, layout, page bar, texts) and
+// the command refresh, then the picture frame is painted offscreen.
+class WindowBench {
+ public:
+  explicit WindowBench(const QString& folder) {
+    qputenv("XDG_CONFIG_HOME", m_Config.path().toLocal8Bit());
+    DriveTool::Instance().SetDriveMap(DriveMap(folder, {}));
+    QDir::setCurrent(folder);
+    m_Window = std::make_unique<FrmOrvex>();
+    m_Window->Load();
+    ViewerElements& ui = m_Window->Ui();
+    // Size the window so the frame's inner area is the bench's frame.
+    const QSize grow = QSize(kFrameWidth, kFrameHeight) - ui.picFrame->InnerSize();
+    m_Window->resize(m_Window->size() + grow);
+    QApplication::processEvents();
+    ui.lstFile->setEnabled(true);
+    ui.lstFile->SetPath(QStringLiteral("C:"));
+    m_Window->mnuV_Click(1);
+  }
+  ~WindowBench() { m_Window->close(); }
+  FrmOrvex& Window() { return *m_Window; }
+  int IndexOf(const QString& path) const {
+    const QString name = QFileInfo(path).fileName();
+    FileList* files = m_Window->Ui().lstFile;
+    for (int i = 0; i < files->ListCount(); ++i) {
+      if (files->List(i) == name) return i;
+    }
+    std::abort();
+  }
+
+ private:
+  QTemporaryDir m_Config;
+  std::unique_ptr<FrmOrvex> m_Window;
+};
+
+WindowBench* g_WindowBench = nullptr;
+
+void BM_FitWindow(benchmark::State& state, const Picture* p) {
+  FrmOrvex& w = g_WindowBench->Window();
+  const int index = g_WindowBench->IndexOf(p->path);
+  ViewerElements& ui = w.Ui();
+  if (ui.picFrame->InnerSize() != QSize(kFrameWidth, kFrameHeight)) std::abort();
+  for (auto _ : state) {
+    ui.lstFile->SetListIndex(index);
+    ui.picFrame->render(&Viewport());
+    benchmark::DoNotOptimize(Viewport().constBits());
+  }
+  if (ui.imgView->size() != FitSize(p->width, p->height) &&
+      std::abs(ui.imgView->width() - FitSize(p->width, p->height).width()) > 1) {
+    std::abort();
+  }
+}
+
 void BM_FitScaledDecode(benchmark::State& state, const Picture* p) {
   const QSize fit = FitSize(p->width, p->height);
   const int d = JpegPicture::ScaleDenominator(QSize(p->width, p->height), fit);
@@ -265,6 +326,15 @@ void BM_FitFullDecode(benchmark::State& state, const Picture* p) {
   for (auto _ : state) {
     QImage img =
         TurboDecode(p->path, 1).scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+
+// The floor no DCT scale goes below: reading the file and decoding at 1/8,
+// which still runs the whole entropy decoding.
+void BM_DecodeEighth(benchmark::State& state, const Picture* p) {
+  for (auto _ : state) {
+    QImage img = TurboDecode(p->path, 8);
     benchmark::DoNotOptimize(img.constBits());
   }
 }
@@ -457,6 +527,15 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
     std::printf("%-18s %9.1f %9.1f %9.1f %9.1f %8.2f %8.2f %8.2f\n", p.name.c_str(), ours, a, b, qt,
                 ours / a, ours / b, ours / qt);
   }
+  std::printf("\n%-18s %9s %9s %9s %8s %8s\n", "fit, whole window", "window", "A:scaled",
+              "B:full", "win/A", "win/B");
+  for (const Picture& p : Pictures()) {
+    const double win = m.Get("Fit/Window/" + p.name);
+    const double a = m.Get("Fit/ScaledDecode+Smooth/" + p.name);
+    const double b = m.Get("Fit/FullDecode+Smooth/" + p.name);
+    std::printf("%-18s %9.1f %9.1f %9.1f %8.2f %8.2f\n", p.name.c_str(), win, a, b, win / a,
+                win / b);
+  }
   std::printf("\n%-18s %9s %9s %9s %8s %8s\n", "original size", "ours", "bare", "Qt", "ours/bare",
               "ours/Qt");
   for (const char* name : {"24MP", "50MP"}) {
@@ -466,6 +545,12 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
     std::printf("%-18s %9.1f %9.1f %9.1f %8.2f %8.2f\n", name, ours, bare, qt, ours / bare,
                 ours / qt);
   }
+  std::printf("\n%-18s %9s %9s %10s\n", "entropy floor", "1/8 only", "B:full", "floor/B");
+  for (const char* name : {"24MP", "50MP"}) {
+    const double floor = m.Get(std::string("Floor/Decode1of8/") + name);
+    const double b = m.Get(std::string("Fit/FullDecode+Smooth/") + name);
+    std::printf("%-18s %9.1f %9.1f %10.2f\n", name, floor, b, floor / b);
+  }
   const double zoom = m.Get("Zoom500/RepaintOurs/50MP");
   const double plain = m.Get("Zoom500/PlainDrawImage");
   std::printf("\n%-18s %9s %9s %8s\n", "zoom 500%", "ours", "plain", "ratio");
@@ -473,13 +558,13 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
 
   std::printf("\n== Memory (resident peak above the state before, heap kept after) ==\n");
   for (const MemoryReport& r : memory) {
-    std::printf("%-42s peak %7.1f MB  kept %7.1f MB  bound %7.1f MB  %s\n", r.what.c_str(),
+    std::printf("%-42s peak %7.1f MiB  kept %7.1f MiB  bound %7.1f MiB  %s\n", r.what.c_str(),
                 r.peakAboveBefore / 1048576.0, r.heapKept / 1048576.0, r.bound / 1048576.0,
                 r.peakAboveBefore >= 0 && r.peakAboveBefore <= r.bound ? "ok" : "OVER");
   }
   std::printf("\npictures:");
   for (const Picture& p : Pictures()) {
-    std::printf(" %s %dx%d %.1f MB;", p.name.c_str(), p.width, p.height, p.bytes / 1048576.0);
+    std::printf(" %s %dx%d %.1f MiB;", p.name.c_str(), p.width, p.height, p.bytes / 1048576.0);
   }
   std::printf("\n");
 }
@@ -502,22 +587,28 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
 
-  QTemporaryDir dir;
-  if (!dir.isValid()) return 1;
-  std::fprintf(stderr, "making pictures in %s ...\n", qPrintable(dir.path()));
+  // ORVEX_BENCH_PICTURES names a folder that keeps the pictures after the run.
+  QTemporaryDir temp;
+  const QString keep = qEnvironmentVariable("ORVEX_BENCH_PICTURES");
+  const QString folder = keep.isEmpty() ? temp.path() : keep;
+  if (keep.isEmpty() && !temp.isValid()) return 1;
+  std::fprintf(stderr, "making pictures in %s ...\n", qPrintable(folder));
   {
     std::vector<std::thread> makers;
     unsigned seed = 1;
     for (Picture& p : Pictures())
-      makers.emplace_back([&p, &dir, s = seed++] { MakePicture(p, dir.path(), s); });
+      makers.emplace_back([&p, &folder, s = seed++] { MakePicture(p, folder, s); });
     for (std::thread& t : makers) t.join();
   }
 
   const std::vector<MemoryReport> memory = MeasureMemory();
+  WindowBench windowBench(folder);
+  g_WindowBench = &windowBench;
 
   for (const Picture& p : Pictures()) {
     const Picture* pp = &p;
     for (auto [kind, fn] : {std::pair{"Fit/Ours/", &BM_FitOurs},
+                            std::pair{"Fit/Window/", &BM_FitWindow},
                             std::pair{"Fit/ScaledDecode+Smooth/", &BM_FitScaledDecode},
                             std::pair{"Fit/FullDecode+Smooth/", &BM_FitFullDecode},
                             std::pair{"Fit/QtReader/", &BM_FitQtReader}}) {
@@ -534,6 +625,10 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("Original/BareDecode+Paint/") + name).c_str(),
                                  BM_OriginalBare, pp)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("Floor/Decode1of8/") + name).c_str(), BM_DecodeEighth,
+                                 pp)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("Original/QtReader+Paint/") + name).c_str(),

@@ -243,7 +243,7 @@ void FrmOrvex::ComposeStatusBar() {
 
 std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, const QString& arrayName,
                                          const std::vector<ItemDef>& items,
-                                         std::function<void(int)> handler) {
+                                         const std::function<void(int)>& handler) {
   std::vector<QAction*> out;
   for (const ItemDef& def : items) {
     const int index = static_cast<int>(out.size());

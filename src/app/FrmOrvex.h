@@ -77,7 +77,7 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void ConnectEvents();
   std::vector<QAction*> AddItems(QMenu* menu, const QString& arrayName,
                                  const std::vector<ItemDef>& items,
-                                 std::function<void(int)> handler);
+                                 const std::function<void(int)>& handler);
   QAction* FindButton(const QString& key) const;
   void Unload();
 

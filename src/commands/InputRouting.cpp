@@ -6,19 +6,11 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "components/AboutBox.h"
 #include "folders/FolderPane.h"
 #include "sequence/FileList.h"
-
-namespace {
-
-// An auto-repeated key that waited in the queue longer than this, in
-// milliseconds, is dropped: holding an arrow key through large pictures must
-// not leave a backlog of moves that goes on after the key is released.
-constexpr qint64 kMaxRepeatLagMs = 60;
-
-}  // namespace
 
 int VirtualKeyOf(int qtKey) {
   switch (qtKey) {
@@ -46,6 +38,7 @@ int VirtualKeyOf(int qtKey) {
 InputRouting::InputRouting(Viewer& viewer, ViewerElements& ui, ViewerState& state)
     : m_Viewer(viewer), m_Ui(ui), m_State(state) {
   m_Clock.start();
+  m_Now = [this] { return m_Clock.elapsed(); };
 }
 
 void InputRouting::tlbOrvex_ButtonClick(const QString& key) {
@@ -55,12 +48,12 @@ void InputRouting::tlbOrvex_ButtonClick(const QString& key) {
     void (Viewer::*command)(int);
     int index;
   } routes[] = {
-      {s.btnUp, &Viewer::mnuF_Click, 2},       {s.btnBack, &Viewer::mnuM_Click, 0},
-      {s.btnForward, &Viewer::mnuM_Click, 1},  {s.btnTop, &Viewer::mnuM_Click, 3},
-      {s.btnBottom, &Viewer::mnuM_Click, 4},   {s.btnOriginal, &Viewer::mnuV_Click, 0},
-      {s.btnFrame, &Viewer::mnuV_Click, 1},    {s.btnScale, &Viewer::mnuV_Click, 2},
-      {s.btnStart, &Viewer::mnuS_Click, 0},    {s.btnStop, &Viewer::mnuS_Click, 1},
-      {s.btnLoop, &Viewer::mnuS_Click, 3},     {s.btnTime, &Viewer::mnuS_Click, 4},
+      {s.btnUp, &Viewer::mnuF_Click, 2},      {s.btnBack, &Viewer::mnuM_Click, 0},
+      {s.btnForward, &Viewer::mnuM_Click, 1}, {s.btnTop, &Viewer::mnuM_Click, 3},
+      {s.btnBottom, &Viewer::mnuM_Click, 4},  {s.btnOriginal, &Viewer::mnuV_Click, 0},
+      {s.btnFrame, &Viewer::mnuV_Click, 1},   {s.btnScale, &Viewer::mnuV_Click, 2},
+      {s.btnStart, &Viewer::mnuS_Click, 0},   {s.btnStop, &Viewer::mnuS_Click, 1},
+      {s.btnLoop, &Viewer::mnuS_Click, 3},    {s.btnTime, &Viewer::mnuS_Click, 4},
   };
   for (const auto& route : routes) {
     if (route.button && route.button->property("key").toString() == key) {
@@ -95,7 +88,7 @@ void InputRouting::mnuP_Click(int index) {
 void InputRouting::frmOrvex_KeyDown(int& keyCode) {
   m_Viewer.RefreshCommands();
   FolderPane* pane = m_Ui.lsvFolder;
-  const bool inPane = QApplication::focusWidget() == pane;
+  const bool inPane = FocusWidget() == pane;
   switch (keyCode) {
     case kVkSpace:
       if (inPane) {
@@ -178,18 +171,7 @@ void InputRouting::mnuH_Click(int index) {
 
 void InputRouting::WatchKeys() { qApp->installEventFilter(this); }
 
-bool InputRouting::IsStaleRepeat(const QKeyEvent* event) {
-  // Key events carry the X server's time in milliseconds; against our own
-  // clock the smallest difference seen marks an event taken at once, and a
-  // repeat that lags further behind has waited in the queue.
-  if (event->timestamp() == 0) return false;
-  const qint64 lag = m_Clock.elapsed() - static_cast<qint64>(event->timestamp());
-  if (!m_HaveKeyLag || lag < m_MinKeyLag) {
-    m_MinKeyLag = lag;
-    m_HaveKeyLag = true;
-  }
-  return event->isAutoRepeat() && lag - m_MinKeyLag > kMaxRepeatLagMs;
-}
+QWidget* InputRouting::FocusWidget() const { return m_Ui.frmOrvex->focusWidget(); }
 
 bool InputRouting::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
@@ -197,12 +179,17 @@ bool InputRouting::eventFilter(QObject* watched, QEvent* event) {
   if (widget->window() != m_Ui.frmOrvex) return false;
   // A key press travels up from the focus widget to its parents; the window
   // sees it once, at the first of them.
-  QWidget* focus = QApplication::focusWidget();
+  QWidget* focus = FocusWidget();
   if (focus ? widget != focus : widget != m_Ui.frmOrvex) return false;
+  // While the menu bar is worked with the keyboard, its keys are its own.
+  if (qobject_cast<QMenuBar*>(widget)) return false;
   auto* keyEvent = static_cast<QKeyEvent*>(event);
   int keyCode = VirtualKeyOf(keyEvent->key());
   if (keyCode == 0) return false;
-  if (IsStaleRepeat(keyEvent)) return true;
+  // A stale repeat is swallowed whole, so neither the window nor the
+  // element with the focus acts on it.
+  if (m_Repeats.IsStale(m_Now(), keyEvent->timestamp(), keyEvent->isAutoRepeat())) return true;
   frmOrvex_KeyDown(keyCode);
+  m_Repeats.Handled(m_Now());
   return keyCode == 0;
 }

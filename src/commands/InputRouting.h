@@ -1,15 +1,17 @@
 // Routing of input to the commands: the toolbar by button key, the popup
 // menu, the window's key handler (which sees every key before the element
 // with the focus), the picture's clicks and the focus handlers that hand the
-// focus to the file list, the menu heads' refresh and the Help item.
+// focus to the file list, the menu heads' refresh and the Help item. Stale
+// auto-repeats of the handler's keys are dropped before it sees them
+// (KeyRepeatGate), so a held key never leaves a backlog of moves.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <functional>
 
+#include "commands/KeyRepeatGate.h"
 #include "components/Viewer.h"
-
-class QKeyEvent;
 
 // Win32 virtual-key codes the key handler acts on.
 enum VirtualKey : int {
@@ -46,6 +48,9 @@ class InputRouting : public QObject {
 
   // Watches every key press of the window's elements (key preview).
   void WatchKeys();
+  // Replaces the clock (milliseconds) that stale key repeats are measured
+  // against; for tests that send presses with made-up time stamps.
+  void SetClockForTest(std::function<qint64()> clock) { m_Now = std::move(clock); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,12 +58,14 @@ class InputRouting : public QObject {
  private:
   void FocusPictureSide();
   void PopUp();
-  bool IsStaleRepeat(const QKeyEvent* event);
+  // The element of the window that has (or, while another window is active,
+  // will get back) the keyboard focus.
+  QWidget* FocusWidget() const;
 
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
   QElapsedTimer m_Clock;
-  qint64 m_MinKeyLag = 0;
-  bool m_HaveKeyLag = false;
+  std::function<qint64()> m_Now;
+  KeyRepeatGate m_Repeats;
 };

@@ -164,10 +164,10 @@ QPixmap Drawn(const QString& key, int size) {
 }
 
 QIcon Themed(const QString& key, int size) {
-  const QIcon fallback = DrawnIcon(key, size);
+  QIcon fallback = DrawnIcon(key, size);
   const QString name = ThemeName(key);
   if (name.isEmpty()) return fallback;
-  const QIcon themed = QIcon::fromTheme(name, fallback);
+  QIcon themed = QIcon::fromTheme(name, fallback);
   // A theme that names the icon but cannot render it at this size would leave
   // the button blank; the drawn picture stands in then.
   if (themed.pixmap(size, size).isNull()) return fallback;

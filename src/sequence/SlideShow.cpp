@@ -3,13 +3,18 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QTimer>
+#include <algorithm>
 
 #include "components/StatusBar.h"
 #include "folders/FolderPane.h"
 #include "sequence/FileList.h"
 #include "sequence/FrmSet.h"
+#include "sequence/IntervalRules.h"
 
 int SlidePeriodMs(int seconds) {
+  // The interval is kept in 0 to 60; a value from elsewhere is brought in
+  // rather than handed to the timer as a negative or overlong period.
+  seconds = std::clamp<int>(seconds, kIntervalMinSeconds, kIntervalMaxSeconds);
   return seconds == 0 ? kSlideZeroPeriodMs : seconds * kMsPerSecond;
 }
 
@@ -36,7 +41,13 @@ void SlideShow::SetSlideMode(bool start) {
     timer->stop();
     m_State.pnlSlide->setEnabled(false);
   }
-  m_Ui.lsvFolder->setEnabled(!SlideMode());
+  FolderPane* pane = m_Ui.lsvFolder;
+  if (SlideMode() && m_Ui.frmOrvex->focusWidget() == pane && m_Ui.lstFile->isEnabled()) {
+    // A disabled pane cannot keep the focus. The picture side takes it, not
+    // whichever element would come next (a toolbar button, the slider).
+    m_Ui.lstFile->setFocus();
+  }
+  pane->setEnabled(!SlideMode());
   if (SlideMode() && !timer->isActive()) {
     m_State.pnlSlide->setText(QStringLiteral("PAUSE"));
   } else {
@@ -45,9 +56,7 @@ void SlideShow::SetSlideMode(bool start) {
   m_Viewer.Resize();
 }
 
-void SlideShow::ShowInterval() {
-  m_State.pnlSlide->setText(QString::number(m_State.m_Time) + QStringLiteral("秒"));
-}
+void SlideShow::ShowInterval() { m_State.pnlSlide->setText(IntervalText(m_State.m_Time)); }
 
 void SlideShow::timSlide_Timer() {
   if (m_State.s_Busy) return;

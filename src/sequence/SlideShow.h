@@ -12,7 +12,8 @@ inline constexpr int kSlideZeroPeriodMs = 300;
 // Milliseconds per second of the slide interval.
 inline constexpr int kMsPerSecond = 1000;
 
-// The timer period for an interval in seconds.
+// The timer period in milliseconds for an interval in seconds: the interval
+// times 1000, and kSlideZeroPeriodMs for 0.
 int SlidePeriodMs(int seconds);
 
 class SlideShow {

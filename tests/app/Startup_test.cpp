@@ -114,7 +114,8 @@ TEST_F(StartupTest, ForeignValuesAreBroughtBack) {
 }
 
 TEST_F(StartupTest, GarbageSettingsFileIsReplacedByAGoodOne) {
-  QByteArray junk("\x00\xff\xfe[[[General\nView=\x01\x02\n=====\n", 30);
+  static const char kJunk[] = "\x00\xff\xfe[[[General\nView=\x01\x02\n=====\n";
+  const QByteArray junk(kJunk, sizeof kJunk - 1);
   QDir().mkpath(QFileInfo(SettingsFile()).absolutePath());
   {
     QFile f(SettingsFile());

@@ -377,6 +377,41 @@ TEST(JpegPictureDecode, RefusesGarbageAndImpossibleHeaders) {
   }
 }
 
+// A multi-scan file makes the decoder hold every coefficient of the whole
+// picture, whatever the output scale; a single interleaved scan does not.
+TEST(JpegPictureDecode, CoefficientMemoryBoundsOnlyMultiScanFiles) {
+  QImage noise(512, 512, QImage::Format_RGB32);
+  QRandomGenerator rng(7);
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) noise.setPixel(x, y, rng.generate() | 0xFF000000u);
+  }
+  auto forged = [](QByteArray b, int w, int h) {
+    int at = -1;
+    for (const char* sof : {"\xFF\xC0", "\xFF\xC2"}) {
+      if (at < 0) at = static_cast<int>(b.indexOf(QByteArray(sof, 2)));
+    }
+    b[at + 5] = char(h >> 8);
+    b[at + 6] = char(h & 0xFF);
+    b[at + 7] = char(w >> 8);
+    b[at + 8] = char(w & 0xFF);
+    return b;
+  };
+  JpegEncodeOptions o;
+  o.quality = 100;
+  const QByteArray baseline = EncodeJpeg(noise, o);
+  o.progressive = true;
+  const QByteArray progressive = EncodeJpeg(noise, o);
+  // 16000 x 16000 in three full-resolution components: 2000 x 2000 blocks each,
+  // which the entropy data could hold, but 1.5 GiB of coefficients.
+  ASSERT_GT(progressive.size(), 2000 * 2000 / 8);
+  JpegPicture pic;
+  EXPECT_FALSE(pic.OpenData(forged(progressive, 16000, 16000)));
+  ASSERT_TRUE(pic.OpenData(forged(baseline, 16000, 16000)));
+  const QImage img = pic.Decode(QSize(100, 100));
+  EXPECT_EQ(img.size(), QSize(2000, 2000));
+  EXPECT_TRUE(pic.lastDecodeWarned()) << "the data ends long before the declared picture";
+}
+
 // Damaged files of every length and with random bytes changed must never crash
 // and never produce an image of a size other than the one the header gave.
 TEST(JpegPictureDecode, SurvivesTruncationAndCorruption) {

@@ -1,0 +1,435 @@
+// Routing of input in the real window: the key table with real key presses
+// on the focused element, the toolbar by button key, the popup menu, the
+// picture's clicks and focus handlers, Esc from every element, the menu
+// heads' refresh and the Help item.
+#include "commands/InputRouting.h"
+
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+
+#include "../sequence/SequenceFixture.h"
+#include "components/PictureBox.h"
+#include "picture/ImageView.h"
+
+namespace {
+
+enum class Where { kPane, kFiles, kSlider, kFrame, kMenuBar };
+
+const char* Name(Where w) {
+  switch (w) {
+    case Where::kPane:
+      return "pane";
+    case Where::kFiles:
+      return "files";
+    case Where::kSlider:
+      return "slider";
+    case Where::kFrame:
+      return "frame";
+    case Where::kMenuBar:
+      return "menu bar";
+  }
+  return "?";
+}
+
+}  // namespace
+
+class InputRoutingTest : public SequenceFixture {
+ protected:
+  QWidget* Element(Where w) {
+    switch (w) {
+      case Where::kPane:
+        return Ui().lsvFolder;
+      case Where::kFiles:
+        return Ui().lstFile;
+      case Where::kSlider:
+        return Ui().sldScale;
+      case Where::kFrame:
+        return Ui().picFrame;
+      case Where::kMenuBar:
+        return Window().menuBar();
+    }
+    return nullptr;
+  }
+
+  // Runs `open`, which opens a popup menu, and hands the menu to `interact`
+  // once it shows; a menu still open afterwards is closed.
+  bool WithPopup(const std::function<void()>& open, const std::function<void(QMenu*)>& interact) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      seen = true;
+      interact(menu);
+      if (menu->isVisible()) menu->close();
+    });
+    open();
+    QApplication::processEvents();
+    return seen;
+  }
+};
+
+TEST_F(InputRoutingTest, KeyTable) {
+  struct Case {
+    Where focus;
+    bool listEnabled;  // false: the ".." item is selected
+    Slide slide;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int index;  // afterwards; every case starts on the second of three
+    Where focusAfter;
+    bool consumed;
+  };
+  const Slide kStop = Slide::kStopped;
+  const Qt::KeyboardModifiers none;
+  const Case cases[] = {
+      // Space moves the focus between the pane and the picture side.
+      {Where::kPane, true, kStop, Qt::Key_Space, none, 1, Where::kFiles, true},
+      {Where::kPane, false, kStop, Qt::Key_Space, none, 1, Where::kPane, false},
+      {Where::kFiles, true, kStop, Qt::Key_Space, none, 1, Where::kPane, true},
+      {Where::kFiles, true, Slide::kPaused, Qt::Key_Space, none, 1, Where::kFiles, false},
+      {Where::kSlider, true, kStop, Qt::Key_Space, none, 1, Where::kPane, true},
+      // The arrows and the page keys step through the pictures.
+      {Where::kFiles, true, kStop, Qt::Key_Left, none, 0, Where::kFiles, true},
+      {Where::kFiles, true, kStop, Qt::Key_Up, none, 0, Where::kFiles, true},
+      {Where::kFiles, true, kStop, Qt::Key_Right, none, 2, Where::kFiles, true},
+      {Where::kFiles, true, kStop, Qt::Key_Down, none, 2, Where::kFiles, true},
+      {Where::kFiles, true, kStop, Qt::Key_PageUp, none, 0, Where::kFiles, true},
+      {Where::kFiles, true, kStop, Qt::Key_PageDown, none, 2, Where::kFiles, true},
+      {Where::kFiles, true, Slide::kPaused, Qt::Key_Right, none, 2, Where::kFiles, true},
+      // Shift, Ctrl and Alt make no difference.
+      {Where::kFiles, true, kStop, Qt::Key_Down, Qt::ShiftModifier, 2, Where::kFiles, true},
+      {Where::kFiles, true, kStop, Qt::Key_Down, Qt::ControlModifier, 2, Where::kFiles, true},
+      {Where::kFiles, true, kStop, Qt::Key_Down, Qt::AltModifier, 2, Where::kFiles, true},
+      {Where::kFiles, true, kStop, Qt::Key_Space, Qt::ControlModifier, 1, Where::kPane, true},
+      // The slider is never moved by them; the pictures are.
+      {Where::kSlider, true, kStop, Qt::Key_Left, none, 0, Where::kSlider, true},
+      {Where::kSlider, true, kStop, Qt::Key_Right, none, 2, Where::kSlider, true},
+      {Where::kSlider, true, kStop, Qt::Key_PageUp, none, 0, Where::kSlider, true},
+      // A disabled move is still consumed.
+      {Where::kFiles, true, Slide::kRunning, Qt::Key_Right, none, 1, Where::kFiles, true},
+      {Where::kFrame, false, kStop, Qt::Key_Right, none, 1, Where::kFrame, true},
+      // In the pane the pane handles them itself.
+      {Where::kPane, true, kStop, Qt::Key_Right, none, 1, Where::kPane, false},
+      {Where::kPane, true, kStop, Qt::Key_Down, none, 1, Where::kPane, false},
+      {Where::kPane, true, kStop, Qt::Key_PageDown, none, 1, Where::kPane, false},
+      // Other keys go on to the element with the focus; the file list takes
+      // Home and End to the first and last picture.
+      {Where::kFiles, true, kStop, Qt::Key_A, none, 1, Where::kFiles, false},
+      {Where::kFiles, true, kStop, Qt::Key_Home, none, 0, Where::kFiles, false},
+      {Where::kFiles, true, kStop, Qt::Key_End, none, 2, Where::kFiles, false},
+      {Where::kFiles, true, Slide::kRunning, Qt::Key_End, none, 1, Where::kFiles, false},
+      // While the menu bar is worked with the keys, they are its own.
+      {Where::kMenuBar, true, kStop, Qt::Key_Right, none, 1, Where::kMenuBar, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << QKeySequence(c.key).toString().toStdString()
+                                    << " mods " << c.mods.toInt() << " in " << Name(c.focus)
+                                    << " list " << c.listEnabled << " slide " << int(c.slide));
+    CloseWindow();
+    QDir(Host("p")).removeRecursively();
+    OpenPictures(3);
+    Window().mnuV_Click(2);  // the slider is enabled in scale mode
+    Ui().lstFile->SetListIndex(1);
+    if (!c.listEnabled) ClickItem("..");
+    EnterSlideState(c.slide);
+    Focus(Element(c.focus));
+    const int slider = Ui().sldScale->value();
+    KeySpy spy(Element(c.focus));
+    QTest::keyClick(Element(c.focus), c.key, c.mods);
+    EXPECT_EQ(Index(), c.index);
+    EXPECT_EQ(QApplication::focusWidget(), Element(c.focusAfter));
+    EXPECT_EQ(spy.keys.isEmpty(), c.consumed);
+    EXPECT_EQ(Ui().sldScale->value(), slider);
+    if (c.listEnabled) {
+      EXPECT_EQ(Title(), PictureName(c.index));
+    }
+  }
+}
+
+TEST_F(InputRoutingTest, BackspaceGoesUpAndFocusesThePane) {
+  MakeJpeg("a/p/one.jpg");
+  MakeJpeg("a/p/two.jpg");
+  WriteSettings("[General]\nPath=C:\\\\a\n");
+  StartWindow();
+  Activate();
+  ClickItem("p");
+  Focus(Ui().lstFile);
+
+  // During a slide show nothing happens and the key goes on.
+  Window().mnuS_Click(0);
+  Window().mnuS_Click(0);  // paused
+  KeySpy spy(Ui().lstFile);
+  QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
+  EXPECT_EQ(State().m_Path, Key("a"));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+  EXPECT_EQ(spy.keys.size(), 1);
+  Window().mnuS_Click(1);
+
+  QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
+  EXPECT_EQ(State().m_Path, "C:");
+  EXPECT_EQ(PaneTexts(), QStringList({"..", "a"}));
+  EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "a");
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+  EXPECT_EQ(spy.keys.size(), 1) << "Backspace reached the file list";
+
+  // From the drive list there is no way up; the pane keeps the focus.
+  QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
+  EXPECT_EQ(State().m_Path, "@");
+  KeySpy paneSpy(Ui().lsvFolder);
+  QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+  EXPECT_TRUE(paneSpy.keys.isEmpty());
+}
+
+TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
+  MakeJpeg("a/p/1.jpg");
+  MakeJpeg("a/p/2.jpg");
+  MakeJpeg("a/p/3.jpg");
+  using Check = std::function<void()>;
+  struct Case {
+    const char* key;
+    std::function<void()> setup;
+    Check check;
+  };
+  const auto index = [this](int want) { return [this, want] { EXPECT_EQ(Index(), want); }; };
+  const auto view = [this](int want) {
+    return [this, want] {
+      EXPECT_EQ(State().m_View, want);
+      EXPECT_TRUE(Ui().mnuV[want]->isChecked());
+    };
+  };
+  const auto middle = [this] { Ui().lstFile->SetListIndex(1); };
+  const Case cases[] = {
+      {"Up", {}, [this] { EXPECT_EQ(State().m_Path, "C:"); }},
+      {"Back", middle, index(0)},
+      {"Foward", middle, index(2)},
+      {"Top", middle, index(0)},
+      {"Bottom", middle, index(2)},
+      {"Original", [this] { Window().mnuV_Click(1); }, view(0)},
+      {"Frame", {}, view(1)},
+      {"Scale", {}, view(2)},
+      {"Start", {}, [this] { EXPECT_EQ(SlideState(), Slide::kRunning); }},
+      {"Stop", [this] { Window().mnuS_Click(0); },
+       [this] { EXPECT_EQ(SlideState(), Slide::kStopped); }},
+      {"Loop",
+       {},
+       [this] {
+         EXPECT_TRUE(State().m_Loop);
+         EXPECT_TRUE(Ui().mnuS[3]->isChecked());
+         EXPECT_TRUE(State().btnLoop->isChecked());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    CloseWindow();
+    WriteSettings("[General]\nPath=C:\\\\a\n");
+    StartWindow();
+    Activate();
+    ClickItem("p");
+    if (c.setup) c.setup();
+    QAction* button = nullptr;
+    for (QAction* a : Ui().tlbOrvex->actions()) {
+      if (a->property("key").toString() == QLatin1String(c.key)) button = a;
+    }
+    ASSERT_NE(button, nullptr);
+    QWidget* widget = Ui().tlbOrvex->widgetForAction(button);
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    c.check();
+  }
+  // A key that names no button calls nothing.
+  const int before = Index();
+  Window().Input().tlbOrvex_ButtonClick("Nothing");
+  EXPECT_EQ(Index(), before);
+}
+
+TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
+  OpenPictures(3);
+  struct Case {
+    int item;
+    int from;
+    int index;
+    int view;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 0},
+      {1, 1, 2, 0},
+      {3, 2, 0, 0},
+      {4, 0, 2, 0},
+      {0, 0, 0, 0},  // disabled at the
+                     // first picture: only
+                     // the refresh
+      {4, 2, 2, 0},  // disabled at the last
+      {2, 1, 1, 0},
+      {5, 1, 1, 0},
+      {9, 1, 1, 0},
+      {7, 1, 1, 1},
+      {8, 1, 1, 2},
+      {6, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.from);
+    Ui().lstFile->SetListIndex(c.from);
+    Window().mnuP_Click(c.item);
+    EXPECT_EQ(Index(), c.index);
+    EXPECT_EQ(State().m_View, c.view);
+    for (int v = 0; v <= 2; ++v) EXPECT_EQ(Ui().mnuP[6 + v]->isChecked(), v == c.view) << v;
+  }
+}
+
+TEST_F(InputRoutingTest, RightPressOnThePictureOrFrameOpensThePopup) {
+  OpenPictures(3);
+  Window().mnuV_Click(1);
+  ASSERT_TRUE(Ui().imgView->isVisible());
+  const QPoint frameCorner = Ui().picFrame->contentsRect().bottomRight() - QPoint(2, 2);
+  // On the picture: the popup shows the current states, and its items act.
+  EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Ui().imgView, Qt::RightButton); },
+                        [&](QMenu* menu) {
+                          EXPECT_EQ(menu, Ui().mnuPopup);
+                          EXPECT_TRUE(Ui().mnuP[7]->isChecked());
+                          EXPECT_FALSE(Ui().mnuP[0]->isEnabled());
+                          EXPECT_TRUE(Ui().mnuP[1]->isEnabled());
+                          QTest::mouseClick(menu, Qt::LeftButton, {},
+                                            menu->actionGeometry(Ui().mnuP[1]).center());
+                        }));
+  EXPECT_EQ(Index(), 1);
+  QTest::mouseRelease(Ui().imgView, Qt::RightButton);
+  // On the empty frame around it.
+  EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Ui().picFrame, Qt::RightButton, {}, frameCorner); },
+                        [&](QMenu* menu) {
+                          EXPECT_EQ(menu, Ui().mnuPopup);
+                          EXPECT_TRUE(Ui().mnuP[0]->isEnabled());
+                        }));
+  // Other buttons, and the page bar, open nothing.
+  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Ui().imgView, Qt::LeftButton); }, [](QMenu*) {}));
+  QTest::mouseRelease(Ui().imgView, Qt::LeftButton);
+  EXPECT_FALSE(WithPopup(
+      [&] { QTest::mousePress(Ui().picFrame, Qt::MiddleButton, {}, frameCorner); }, [](QMenu*) {}));
+  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Ui().picPage, Qt::RightButton); }, [](QMenu*) {}));
+}
+
+TEST_F(InputRoutingTest, PictureClickAndFocusHandOverToTheFileList) {
+  OpenPictures(3);
+  for (QWidget* target : {static_cast<QWidget*>(Ui().picFrame), static_cast<QWidget*>(Ui().picView),
+                          static_cast<QWidget*>(Ui().picPage)}) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    Focus(Ui().lsvFolder);
+    target->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+  }
+  // A click on the picture, and then the arrows step.
+  Focus(Ui().lsvFolder);
+  QTest::mouseClick(Ui().imgView, Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(Index(), 1);
+
+  // A disabled file list refuses the focus; it stays where it went.
+  ClickItem("..");
+  Ui().picFrame->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().picFrame));
+  Focus(Ui().lsvFolder);
+  Window().Input().imgView_Click();
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+}
+
+TEST_F(InputRoutingTest, EscPressesTheSlideButtonFromEveryElement) {
+  OpenPictures(3);
+  Window().mnuV_Click(2);
+  QSignalSpy pressed(Ui().cmdSlide, &QPushButton::clicked);
+  for (Where w : {Where::kFiles, Where::kSlider, Where::kPane}) {
+    SCOPED_TRACE(Name(w));
+    EnterSlideState(Slide::kPaused);
+    // The pane is locked during the show; it is met here while stopped.
+    if (w == Where::kPane) EnterSlideState(Slide::kStopped);
+    Focus(Element(w));
+    pressed.clear();
+    QTest::keyClick(Element(w), Qt::Key_Escape);
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(SlideState(), w == Where::kPane ? Slide::kStopped : Slide::kRunning);
+  }
+  // An open menu takes its own Esc first.
+  EnterSlideState(Slide::kRunning);
+  pressed.clear();
+  EXPECT_TRUE(WithPopup([&] { Ui().mnuSlide->exec(Window().mapToGlobal(QPoint(50, 50))); },
+                        [&](QMenu* menu) {
+                          QTest::keyClick(menu, Qt::Key_Escape);
+                          EXPECT_FALSE(menu->isVisible());
+                        }));
+  EXPECT_EQ(pressed.count(), 0);
+  EXPECT_EQ(SlideState(), Slide::kRunning);
+}
+
+TEST_F(InputRoutingTest, MenuHeadsRefreshTheCommands) {
+  OpenPictures(3);
+  for (QMenu* head :
+       {Ui().mnuFolder, Ui().mnuMove, Ui().mnuView, Ui().mnuSlide, Ui().mnuList, Ui().mnuPopup}) {
+    SCOPED_TRACE(head->objectName().toStdString());
+    // States set behind the refresh's back come right when a menu opens.
+    Ui().mnuM[1]->setEnabled(false);
+    State().btnStart->setEnabled(false);
+    Q_EMIT head->aboutToShow();
+    EXPECT_TRUE(Ui().mnuM[1]->isEnabled());
+    EXPECT_TRUE(State().btnStart->isEnabled());
+  }
+}
+
+TEST_F(InputRoutingTest, HelpItemShowsTheAboutBox) {
+  OpenPictures(1);
+  QString text;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      text = box->text();
+      box->accept();
+    }
+  });
+  poll.start();
+  Ui().mnuH[0]->trigger();
+  poll.stop();
+  EXPECT_TRUE(text.contains(QCoreApplication::applicationName())) << text.toStdString();
+}
+
+// Holding an arrow key through slow pictures: repeats sent while a picture
+// was still being shown are dropped, so nothing is left to do once the key
+// is let go; the rest step on.
+TEST_F(InputRoutingTest, StaleRepeatsAreDroppedWhole) {
+  OpenPictures(20);
+  qint64 now = 5000;
+  Window().Input().SetClockForTest([&] { return now; });
+  // Showing a picture takes 200 ms on this made-up clock.
+  QObject::connect(Ui().lstFile, &FileList::Click, [&] { now += 200; });
+  Focus(Ui().lstFile);
+  KeySpy spy(Ui().lstFile);
+  // The window system's clock runs 1,000,000 ms ahead of ours.
+  const quint64 ahead = 1000000;
+  auto press = [&](quint64 sent, bool repeat) {
+    now = std::max<qint64>(now, static_cast<qint64>(sent - ahead) + 1);
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+    event.setTimestamp(sent);
+    QApplication::sendEvent(Ui().lstFile, &event);
+  };
+  press(ahead + 5000, false);  // handled 5001 to 5201
+  EXPECT_EQ(Index(), 1);
+  for (int t = 5033; t < 5201; t += 33) press(ahead + t, true);  // queued meanwhile
+  EXPECT_EQ(Index(), 1);
+  press(ahead + 5230, true);  // sent after the showing ended
+  EXPECT_EQ(Index(), 2);
+  // A new press always counts, also when it comes late.
+  now += 500;
+  press(ahead + 5240, false);
+  EXPECT_EQ(Index(), 3);
+  EXPECT_TRUE(spy.keys.isEmpty()) << "a dropped repeat reached the file list";
+  // A press without a time stamp is never dropped.
+  QTest::keyClick(Ui().lstFile, Qt::Key_Right);
+  EXPECT_EQ(Index(), 4);
+}

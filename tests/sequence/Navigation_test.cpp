@@ -1,0 +1,208 @@
+// Stepping through the pictures of a folder: the Move commands with their
+// enabled states, the one index assignment behind every move, and the List
+// menu that names every picture.
+#include "sequence/Navigation.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include "SequenceFixture.h"
+#include "components/PictureBox.h"
+#include "picture/ImageView.h"
+
+using NavigationTest = SequenceFixture;
+
+namespace {
+
+// The captions of the List menu's visible items, in order.
+QStringList VisibleCaptions(const QMenu* menu) {
+  QStringList out;
+  for (const QAction* action : menu->actions()) {
+    if (action->isVisible()) out << action->text();
+  }
+  return out;
+}
+
+// Indexes of the checked items of the List menu that are shown (the hidden
+// placeholder may keep an old mark: nobody sees it).
+std::vector<int> Checked(const std::vector<QAction*>& items) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i]->isChecked() && items[i]->isVisible()) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(NavigationTest, MoveCommandsAreEnabledByPosition) {
+  struct Case {
+    int count;
+    int index;
+    std::array<bool, 4> enabled;  // back, forward, first, last
+  };
+  const Case cases[] = {
+      {10, 0, {false, true, false, true}},   {10, 4, {true, true, true, true}},
+      {10, 9, {true, false, true, false}},   {1, 0, {false, false, false, false}},
+      {0, -1, {false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " pictures at " << c.index);
+    CloseWindow();
+    QDir(Host("p")).removeRecursively();
+    OpenPictures(c.count);
+    if (c.index > 0) Ui().lstFile->SetListIndex(c.index);
+    ASSERT_EQ(Index(), c.index);
+    EXPECT_EQ(MoveStates(), c.enabled);
+    // The toolbar buttons and the popup items say the same.
+    const std::array<bool, 4> buttons = {
+        State().btnBack->isEnabled(), State().btnForward->isEnabled(), State().btnTop->isEnabled(),
+        State().btnBottom->isEnabled()};
+    EXPECT_EQ(buttons, c.enabled);
+    const std::array<bool, 4> popup = {Ui().mnuP[0]->isEnabled(), Ui().mnuP[1]->isEnabled(),
+                                       Ui().mnuP[3]->isEnabled(), Ui().mnuP[4]->isEnabled()};
+    EXPECT_EQ(popup, c.enabled);
+    // Start needs two pictures.
+    EXPECT_EQ(State().btnStart->isEnabled(), c.count >= 2);
+  }
+}
+
+TEST_F(NavigationTest, EachMoveIsOneIndexAssignment) {
+  OpenPictures(10);
+  QSignalSpy shown(Ui().lstFile, &FileList::Click);
+  struct Case {
+    int from;
+    int item;
+    int to;  // the index afterwards; shown when it differs or the command was enabled
+    int assignments;
+  };
+  const Case cases[] = {
+      {0, 1, 1, 1}, {4, 0, 3, 1}, {4, 3, 0, 1}, {4, 4, 9, 1}, {0, 0, 0, 0},  {0, 3, 0, 0},
+      {9, 1, 9, 0}, {9, 4, 9, 0}, {4, 2, 4, 0}, {4, 7, 4, 0}, {4, -1, 4, 0},  // the separator and
+                                                                              // unknown items
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.from);
+    Ui().lstFile->SetListIndex(c.from);
+    shown.clear();
+    Window().mnuM_Click(c.item);
+    EXPECT_EQ(Index(), c.to);
+    EXPECT_EQ(shown.count(), c.assignments);
+    EXPECT_EQ(Title(), PictureName(c.to));
+  }
+}
+
+TEST_F(NavigationTest, ForwardFromTheFirstOfTenShowsTheSecond) {
+  OpenPictures(10);
+  ASSERT_EQ(Title(), "pic01.jpg");
+  Ui().mnuM[1]->trigger();  // the menu item as the user chooses it
+  EXPECT_EQ(Index(), 1);
+  EXPECT_EQ(Title(), "pic02.jpg");
+  EXPECT_EQ(MoveStates(), (std::array<bool, 4>{true, true, true, true}));
+  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{2});
+}
+
+TEST_F(NavigationTest, ListMenuNamesThePicturesInNameOrder) {
+  MakeJpeg("p/b.jpeg");
+  MakeJpeg("p/C.JPG");
+  MakeJpeg("p/a.jpg");
+  MakeFile("p/d.png", "png");
+  MakeFile("p/notes.txt", "text");
+  StartWindow();
+  ClickItem("p");
+  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"a.jpg", "b.jpeg", "C.JPG"}));
+  ASSERT_EQ(Ui().mnuL.size(), 4u);
+  EXPECT_FALSE(Ui().mnuL[0]->isVisible());
+  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{1});
+
+  Ui().mnuL[2]->trigger();
+  EXPECT_EQ(Index(), 1);
+  EXPECT_EQ(Title(), "b.jpeg");
+  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{2});
+  // Choosing the item that is already current keeps the mark where it is.
+  Ui().mnuL[2]->trigger();
+  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{2});
+}
+
+TEST_F(NavigationTest, EmptyFolderHasOnlyThePlaceholder) {
+  MakeDir("p");
+  MakeFile("p/readme.txt", "no pictures here");
+  StartWindow();
+  ClickItem("p");
+  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"(なし)"}));
+  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{0});
+  Ui().mnuL[0]->trigger();
+  EXPECT_EQ(Index(), -1);
+  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{0});
+  EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
+  EXPECT_FALSE(State().btnStart->isEnabled());
+}
+
+TEST_F(NavigationTest, RebuildReplacesTheFileItems) {
+  MakeDir("p");
+  for (int i = 0; i < 20; ++i)
+    MakeJpeg(QStringLiteral("p/big%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+  MakeJpeg("q/x.jpg");
+  MakeJpeg("q/y.jpg");
+  MakeDir("r");
+  StartWindow();
+  ClickItem("p");
+  ASSERT_EQ(Ui().mnuL.size(), 21u);
+  const QPointer<QAction> old = Ui().mnuL[5];
+
+  ClickItem("q");
+  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"x.jpg", "y.jpg"}));
+  EXPECT_EQ(Ui().mnuList->actions().size(), 3);  // the hidden placeholder and two files
+  EXPECT_EQ(Ui().mnuL.size(), 3u);
+  EXPECT_TRUE(old.isNull()) << "an item of the old folder outlived the rebuild";
+  // Each item stands for its own index after the rebuild.
+  Ui().mnuL[2]->trigger();
+  EXPECT_EQ(Title(), "y.jpg");
+
+  ClickItem("r");
+  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"(なし)"}));
+  EXPECT_EQ(Ui().mnuList->actions().size(), 1);
+}
+
+TEST_F(NavigationTest, FileNamesAreShownAsTheyAre) {
+  MakeJpeg("p/R&D.jpg");
+  StartWindow();
+  ClickItem("p");
+  ASSERT_EQ(Ui().mnuL.size(), 2u);
+  // An ampersand is doubled so that it shows and marks no access key.
+  EXPECT_EQ(Ui().mnuL[1]->text(), "R&&D.jpg");
+  EXPECT_EQ(Title(), "R&D.jpg");
+}
+
+TEST_F(NavigationTest, ParentItemLeavesTheListNamedButShowsNothing) {
+  OpenPictures(3);
+  ClickItem("..");
+  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"pic01.jpg", "pic02.jpg", "pic03.jpg"}));
+  EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
+  EXPECT_FALSE(State().btnStart->isEnabled());
+
+  Ui().mnuL[3]->trigger();
+  EXPECT_EQ(Index(), 2);
+  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{3});
+  EXPECT_EQ(Title(), QStringLiteral("(表示なし)"));
+  EXPECT_FALSE(Ui().imgView->HasPicture());
+}
+
+TEST_F(NavigationTest, SlideShowLocksTheMovesAndTheListUntilPaused) {
+  OpenPictures(4);
+  Ui().lstFile->SetListIndex(1);
+  Window().mnuS_Click(0);
+  ASSERT_TRUE(Ui().timSlide->isActive());
+  EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
+  EXPECT_FALSE(Ui().mnuList->menuAction()->isEnabled());
+  Window().mnuM_Click(1);
+  EXPECT_EQ(Index(), 1);
+
+  Window().mnuS_Click(0);  // pause
+  ASSERT_FALSE(Ui().timSlide->isActive());
+  EXPECT_EQ(MoveStates(), (std::array<bool, 4>{true, true, true, true}));
+  EXPECT_TRUE(Ui().mnuList->menuAction()->isEnabled());
+  Window().mnuM_Click(1);
+  EXPECT_EQ(Index(), 2);
+}

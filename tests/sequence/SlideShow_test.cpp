@@ -1,0 +1,307 @@
+// The slide show in the real window: its three states and every transition
+// between them with the panel's text and the folder pane's lock, the timer's
+// period, ticks at the end of the folder with and without repeat, the busy
+// guard, the repeat command and the interval dialog opened from the menu.
+#include "sequence/SlideShow.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QToolBar>
+#include <functional>
+
+#include "SequenceFixture.h"
+#include "components/PictureBox.h"
+#include "picture/ImageView.h"
+
+class SlideShowTest : public SequenceFixture {
+ protected:
+  void Tick() { Window().Slides().timSlide_Timer(); }
+  QString Panel() { return State().pnlSlide->text(); }
+
+  // Runs `open`, which opens the interval dialog, and hands the dialog to
+  // `interact` once it is the active modal window; `interact` must close it.
+  // Returns whether the dialog was seen at all.
+  bool WithDialog(const std::function<void()>& open,
+                  const std::function<void(QDialog*)>& interact) {
+    bool seen = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      if (!seen) {
+        if (!dialog->isActiveWindow() && clock.elapsed() < 2000) return;
+        seen = true;
+        interact(dialog);
+      } else if (clock.elapsed() > 5000) {
+        ADD_FAILURE() << "the dialog stayed open";
+        dialog->reject();
+      }
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return seen;
+  }
+};
+
+TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
+  OpenPictures(5);
+  State().m_Time = 3;
+  Window().SetSlideMode(false);
+  using Event = std::function<void()>;
+  const Event start = [&] { Window().mnuS_Click(0); };
+  const Event toolbarStart = [&] { State().btnStart->trigger(); };
+  const Event stop = [&] { Window().mnuS_Click(1); };
+  const Event toolbarStop = [&] { State().btnStop->trigger(); };
+  const Event esc = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+  const Event pictureDouble = [&] { QTest::mouseDClick(Ui().imgView, Qt::LeftButton); };
+  const Event frameDouble = [&] {
+    const QRect inner = Ui().picFrame->contentsRect();
+    QTest::mouseDClick(Ui().picFrame, Qt::LeftButton, {}, inner.bottomRight() - QPoint(3, 3));
+  };
+  struct Case {
+    const char* name;
+    Slide from;
+    const Event* event;
+    Slide to;
+  };
+  const Case cases[] = {
+      {"start", Slide::kStopped, &start, Slide::kRunning},
+      {"toolbar start", Slide::kStopped, &toolbarStart, Slide::kRunning},
+      {"pause", Slide::kRunning, &start, Slide::kPaused},
+      {"toolbar pause", Slide::kRunning, &toolbarStart, Slide::kPaused},
+      {"Esc pauses", Slide::kRunning, &esc, Slide::kPaused},
+      {"double click on the picture pauses", Slide::kRunning, &pictureDouble, Slide::kPaused},
+      {"double click on the frame pauses", Slide::kRunning, &frameDouble, Slide::kPaused},
+      {"resume", Slide::kPaused, &start, Slide::kRunning},
+      {"Esc resumes", Slide::kPaused, &esc, Slide::kRunning},
+      {"double click on the picture resumes", Slide::kPaused, &pictureDouble, Slide::kRunning},
+      {"double click on the frame resumes", Slide::kPaused, &frameDouble, Slide::kRunning},
+      {"stop while running", Slide::kRunning, &stop, Slide::kStopped},
+      {"stop while paused", Slide::kPaused, &stop, Slide::kStopped},
+      {"toolbar stop", Slide::kRunning, &toolbarStop, Slide::kStopped},
+      {"Esc while stopped", Slide::kStopped, &esc, Slide::kStopped},
+      {"double click while stopped", Slide::kStopped, &pictureDouble, Slide::kStopped},
+      {"stop while stopped", Slide::kStopped, &stop, Slide::kStopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnterSlideState(c.from);
+    Focus(Ui().lstFile);
+    const int index = Index();
+    (*c.event)();
+    EXPECT_EQ(SlideState(), c.to);
+    EXPECT_EQ(Ui().lsvFolder->isEnabled(), c.to == Slide::kStopped);
+    EXPECT_EQ(Panel(), c.to == Slide::kPaused ? QStringLiteral("PAUSE") : QStringLiteral("3秒"));
+    EXPECT_EQ(Index(), index) << "a change of state moved the picture";
+    if (c.to == Slide::kRunning) {
+      EXPECT_EQ(Ui().timSlide->interval(), 3000);
+    }
+    // The commands follow at once.
+    EXPECT_EQ(State().btnStop->isEnabled(), c.to != Slide::kStopped);
+    EXPECT_EQ(State().btnTime->isEnabled(), c.to == Slide::kStopped);
+    EXPECT_EQ(Ui().mnuList->menuAction()->isEnabled(), c.to != Slide::kRunning);
+  }
+}
+
+TEST_F(SlideShowTest, PeriodFollowsTheInterval) {
+  OpenPictures(2);
+  const struct {
+    qint16 seconds;
+    int period;
+  } cases[] = {{0, 300}, {1, 1000}, {7, 7000}, {60, 60000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    State().m_Time = c.seconds;
+    EnterSlideState(Slide::kRunning);
+    EXPECT_EQ(Ui().timSlide->interval(), c.period);
+    EXPECT_EQ(Panel(), QString::number(c.seconds) + QStringLiteral("秒"));
+  }
+  // The period set at the start holds through a pause, also when the
+  // interval changed meanwhile.
+  State().m_Time = 5;
+  EnterSlideState(Slide::kRunning);
+  State().m_Time = 9;
+  Window().SetSlideMode(true);
+  Window().SetSlideMode(true);
+  EXPECT_EQ(SlideState(), Slide::kRunning);
+  EXPECT_EQ(Ui().timSlide->interval(), 5000);
+  EXPECT_EQ(SlidePeriodMs(-4), 300);
+  EXPECT_EQ(SlidePeriodMs(600), 60000);
+}
+
+TEST_F(SlideShowTest, TicksStepAndEndByTheRepeatFlag) {
+  OpenPictures(3);
+  struct Case {
+    bool loop;
+    int from;
+    int to;
+    Slide after;
+  };
+  const Case cases[] = {
+      {false, 0, 1, Slide::kRunning}, {false, 1, 2, Slide::kRunning},
+      {false, 2, 2, Slide::kStopped},  // stops on the last picture
+      {true, 2, 0, Slide::kRunning},   // goes on from the first
+      {true, 1, 2, Slide::kRunning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "loop " << c.loop << " from " << c.from);
+    State().m_Loop = c.loop;
+    Ui().lstFile->SetListIndex(c.from);
+    EnterSlideState(Slide::kRunning);
+    Tick();
+    EXPECT_EQ(Index(), c.to);
+    EXPECT_EQ(Title(), PictureName(c.to));
+    EXPECT_EQ(SlideState(), c.after);
+    EXPECT_EQ(Ui().lsvFolder->isEnabled(), c.after == Slide::kStopped);
+    EXPECT_EQ(Panel(), QStringLiteral("1秒"));
+    EXPECT_FALSE(State().s_Busy);
+  }
+}
+
+TEST_F(SlideShowTest, RepeatTurnedOnDuringTheShowGoesPastTheEnd) {
+  OpenPictures(3);
+  EnterSlideState(Slide::kRunning);
+  Tick();
+  Window().mnuS_Click(3);
+  EXPECT_TRUE(State().m_Loop);
+  EXPECT_TRUE(Ui().mnuS[3]->isChecked());
+  EXPECT_TRUE(State().btnLoop->isChecked());
+  Tick();
+  Tick();
+  EXPECT_EQ(Index(), 0);
+  EXPECT_EQ(SlideState(), Slide::kRunning);
+  // The toolbar button toggles it back, and button and item agree.
+  State().btnLoop->trigger();
+  EXPECT_FALSE(State().m_Loop);
+  EXPECT_FALSE(Ui().mnuS[3]->isChecked());
+  EXPECT_FALSE(State().btnLoop->isChecked());
+  // And the menu item, as the user chooses it.
+  Ui().mnuS[3]->trigger();
+  EXPECT_TRUE(State().m_Loop);
+  EXPECT_TRUE(Ui().mnuS[3]->isChecked());
+  EXPECT_TRUE(State().btnLoop->isChecked());
+}
+
+TEST_F(SlideShowTest, BusyGuardSkipsATickThatArrivesDuringOne) {
+  OpenPictures(5);
+  EnterSlideState(Slide::kRunning);
+  QSignalSpy shown(Ui().lstFile, &FileList::Click);
+  State().s_Busy = true;
+  Tick();
+  EXPECT_EQ(Index(), 0);
+  EXPECT_EQ(shown.count(), 0);
+  State().s_Busy = false;
+
+  // A tick that comes while the previous one is still showing its picture
+  // returns at once.
+  int nested = 0;
+  const QMetaObject::Connection reenter = QObject::connect(Ui().lstFile, &FileList::Click, [&] {
+    if (nested++ == 0) Tick();
+  });
+  Tick();
+  QObject::disconnect(reenter);
+  EXPECT_EQ(Index(), 1);
+  EXPECT_EQ(shown.count(), 1);
+  EXPECT_FALSE(State().s_Busy);
+  Tick();
+  EXPECT_EQ(Index(), 2);
+}
+
+TEST_F(SlideShowTest, PausedShowResumesFromTheHandChosenPicture) {
+  OpenPictures(6);
+  EnterSlideState(Slide::kRunning);
+  Tick();
+  Window().mnuS_Click(0);  // pause
+  EXPECT_EQ(Index(), 1);
+  Window().mnuM_Click(4);
+  EXPECT_EQ(Index(), 5);
+  Window().mnuM_Click(0);
+  EXPECT_EQ(Index(), 4);
+  Window().mnuS_Click(0);  // resume
+  Tick();
+  EXPECT_EQ(Index(), 5);
+}
+
+TEST_F(SlideShowTest, RealTimerAdvancesAtIntervalZero) {
+  OpenPictures(4);
+  State().m_Time = 0;
+  Window().mnuS_Click(0);
+  ASSERT_EQ(Ui().timSlide->interval(), 300);
+  QElapsedTimer clock;
+  clock.start();
+  while (Index() < 2 && clock.elapsed() < 5000) QTest::qWait(20);
+  EXPECT_GE(Index(), 2);
+  // Two ticks take at least two periods.
+  EXPECT_GE(clock.elapsed(), 2 * 300 - 50);
+  Window().mnuS_Click(1);
+}
+
+TEST_F(SlideShowTest, StartingFromThePaneHandsTheFocusToThePictures) {
+  OpenPictures(3);
+  Window().mnuV_Click(2);  // the slider, enabled now, would be next in line
+  Focus(Ui().lsvFolder);
+  Window().mnuS_Click(0);
+  EXPECT_FALSE(Ui().lsvFolder->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+  Window().mnuS_Click(1);
+  EXPECT_TRUE(Ui().lsvFolder->isEnabled());
+}
+
+TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
+  OpenPictures(3);
+  ASSERT_EQ(State().m_Time, 1);
+  // Three steps to the right and Enter: 4 seconds.
+  const bool seen = WithDialog([&] { Ui().mnuS[4]->trigger(); },
+                               [&](QDialog* dialog) {
+                                 EXPECT_EQ(dialog->objectName(), "frmSet");
+                                 EXPECT_EQ(dialog->parentWidget(), &Window());
+                                 auto* slider = dialog->findChild<QSlider*>("sldTime");
+                                 ASSERT_NE(slider, nullptr);
+                                 EXPECT_EQ(slider->value(), 1);
+                                 slider->setFocus();
+                                 for (int i = 0; i < 3; ++i) QTest::keyClick(slider, Qt::Key_Right);
+                                 QTest::keyClick(slider, Qt::Key_Return);
+                               });
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(State().m_Time, 4);
+  EXPECT_EQ(Panel(), QStringLiteral("4秒"));
+  EXPECT_FALSE(State().pnlSlide->isEnabled());
+  // The new interval sets the period of the next show.
+  Window().mnuS_Click(0);
+  EXPECT_EQ(Ui().timSlide->interval(), 4000);
+  Window().mnuS_Click(1);
+
+  // The toolbar button opens it too; Esc keeps the interval.
+  EXPECT_TRUE(WithDialog([&] { State().btnTime->trigger(); },
+                         [&](QDialog* dialog) {
+                           auto* slider = dialog->findChild<QSlider*>("sldTime");
+                           slider->setFocus();
+                           QTest::keyClick(slider, Qt::Key_End);
+                           QTest::keyClick(slider, Qt::Key_Escape);
+                         }));
+  EXPECT_EQ(State().m_Time, 4);
+  EXPECT_EQ(Panel(), QStringLiteral("4秒"));
+}
+
+TEST_F(SlideShowTest, IntervalDialogIsOffDuringTheShow) {
+  OpenPictures(3);
+  for (Slide state : {Slide::kRunning, Slide::kPaused}) {
+    EnterSlideState(state);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened = true;
+        modal->close();
+      }
+    });
+    Window().mnuS_Click(4);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(SlideState(), state);
+  }
+}
