@@ -47,41 +47,52 @@ void Navigation::mnuMove_Click() { m_Viewer.RefreshCommands(); }
 
 void Navigation::mnuList_Click() { m_Viewer.RefreshCommands(); }
 
+// The file items form a pool that only grows and never leaves the menu: pool
+// item k stands for List index k + 1 for life. A rebuild captions the first
+// `count` items, shows them and hides the rest. Qt looks an action up in the
+// menu's whole list on every insertion and removal, so taking the items out
+// and putting them back would cost the square of their number.
 void Navigation::BuildListMenu() {
   QMenu* menu = m_Ui.mnuList;
   std::vector<QAction*>& items = m_Ui.mnuL;
   QAction* placeholder = items.front();
-  if (items.size() > 1) {
-    // The placeholder shows first, so the menu never has no visible item.
-    placeholder->setVisible(true);
-    // The file items go in one step: QMenu looks each action up in its list,
-    // so removing them one by one would cost the square of their number.
-    // clear() deletes the items the menu owns; the placeholder belongs to
-    // the window and is only taken out, then put back as item 0.
-    menu->clear();
-    menu->addAction(placeholder);
-    items.resize(1);
-  }
+  // The placeholder shows first, so the menu never has no visible item.
+  placeholder->setVisible(true);
+  items.resize(1);
+
   FileList* files = m_Ui.lstFile;
   const int count = files->ListCount();
-  if (count == 0) return;
-  items.reserve(static_cast<std::size_t>(count) + 1);
-  QList<QAction*> created;
-  created.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    QString caption = files->List(i);
-    // A file name is shown as it is, never as an access key.
-    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    auto* item = new QAction(caption, menu);
-    item->setCheckable(true);
-    const int index = i + 1;
-    QObject::connect(item, &QAction::triggered, menu, [this, item, index] {
-      item->setChecked(!item->isChecked());
-      mnuL_Click(index);
-    });
-    created.push_back(item);
-    items.push_back(item);
+  if (count > static_cast<int>(m_Pool.size())) {
+    QList<QAction*> created;
+    created.reserve(count - static_cast<int>(m_Pool.size()));
+    for (int i = static_cast<int>(m_Pool.size()); i < count; ++i) {
+      auto* item = new QAction(menu);
+      item->setCheckable(true);
+      item->setObjectName(QStringLiteral("mnuL_") + QString::number(i + 1));
+      const int index = i + 1;
+      QObject::connect(item, &QAction::triggered, menu, [this, item, index] {
+        item->setChecked(!item->isChecked());
+        mnuL_Click(index);
+      });
+      created.push_back(item);
+      m_Pool.push_back(item);
+    }
+    menu->addActions(created);
   }
-  menu->addActions(created);
-  placeholder->setVisible(false);
+  items.reserve(static_cast<std::size_t>(count) + 1);
+  for (int i = 0; i < static_cast<int>(m_Pool.size()); ++i) {
+    QAction* item = m_Pool[i];
+    if (i < count) {
+      QString caption = files->List(i);
+      // A file name is shown as it is, never as an access key.
+      caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+      if (item->text() != caption) item->setText(caption);
+      if (!item->isVisible()) item->setVisible(true);
+      items.push_back(item);
+    } else if (item->isVisible() || item->isChecked()) {
+      item->setChecked(false);
+      item->setVisible(false);
+    }
+  }
+  if (count > 0) placeholder->setVisible(false);
 }

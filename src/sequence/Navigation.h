@@ -4,6 +4,8 @@
 // event shows the picture.
 #pragma once
 
+#include <vector>
+
 #include "components/Viewer.h"
 
 class Navigation {
@@ -23,4 +25,5 @@ class Navigation {
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
+  std::vector<QAction*> m_Pool;  // the List menu's file items, shown or hidden
 };
