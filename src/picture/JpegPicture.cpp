@@ -1,5 +1,7 @@
 #include "picture/JpegPicture.h"
 
+#include "components/FdCloser.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
@@ -214,19 +216,6 @@ inline unsigned Mul255(unsigned value, unsigned k) {
   const unsigned t = value * k + 128;
   return (t + (t >> 8)) >> 8;
 }
-
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-
- private:
-  int fd_;
-};
 
 bool ReadWholeFile(const QString& hostPath, QByteArray& out) {
   const QByteArray native = QFile::encodeName(hostPath);
