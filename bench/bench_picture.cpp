@@ -527,8 +527,8 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
     std::printf("%-18s %9.1f %9.1f %9.1f %9.1f %8.2f %8.2f %8.2f\n", p.name.c_str(), ours, a, b, qt,
                 ours / a, ours / b, ours / qt);
   }
-  std::printf("\n%-18s %9s %9s %9s %8s %8s\n", "fit, whole window", "window", "A:scaled",
-              "B:full", "win/A", "win/B");
+  std::printf("\n%-18s %9s %9s %9s %8s %8s\n", "fit, whole window", "window", "A:scaled", "B:full",
+              "win/A", "win/B");
   for (const Picture& p : Pictures()) {
     const double win = m.Get("Fit/Window/" + p.name);
     const double a = m.Get("Fit/ScaledDecode+Smooth/" + p.name);
@@ -607,11 +607,11 @@ int main(int argc, char** argv) {
 
   for (const Picture& p : Pictures()) {
     const Picture* pp = &p;
-    for (auto [kind, fn] : {std::pair{"Fit/Ours/", &BM_FitOurs},
-                            std::pair{"Fit/Window/", &BM_FitWindow},
-                            std::pair{"Fit/ScaledDecode+Smooth/", &BM_FitScaledDecode},
-                            std::pair{"Fit/FullDecode+Smooth/", &BM_FitFullDecode},
-                            std::pair{"Fit/QtReader/", &BM_FitQtReader}}) {
+    for (auto [kind, fn] :
+         {std::pair{"Fit/Ours/", &BM_FitOurs}, std::pair{"Fit/Window/", &BM_FitWindow},
+          std::pair{"Fit/ScaledDecode+Smooth/", &BM_FitScaledDecode},
+          std::pair{"Fit/FullDecode+Smooth/", &BM_FitFullDecode},
+          std::pair{"Fit/QtReader/", &BM_FitQtReader}}) {
       benchmark::RegisterBenchmark((kind + p.name).c_str(), fn, pp)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();

@@ -45,9 +45,9 @@ void SubstituteGothic() {
   static bool done = false;
   if (done) return;
   done = true;
-  QFont::insertSubstitutions(kGothicFamily, {QStringLiteral("IPAPGothic"),
-                                             QStringLiteral("Noto Sans CJK JP"),
-                                             QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(kGothicFamily,
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                              QStringLiteral("IPAGothic")});
 }
 
 QFont GothicFont(int points) {
@@ -325,8 +325,8 @@ void FrmOrvex::ComposeMenus() {
     m_Ui.mnuL = {placeholder};
   }
   m_Ui.mnuHelp = head("mnuHelp", u"ヘルプ(&H)", true);
-  m_Ui.mnuH = AddItems(m_Ui.mnuHelp, QStringLiteral("mnuH"),
-                       {{u"バージョン情報(&A)", {}, false}}, [this](int i) { mnuH_Click(i); });
+  m_Ui.mnuH = AddItems(m_Ui.mnuHelp, QStringLiteral("mnuH"), {{u"バージョン情報(&A)", {}, false}},
+                       [this](int i) { mnuH_Click(i); });
   m_Ui.mnuPopup = head("mnuPopup", u"ポップアップ", false);
   m_Ui.mnuP = AddItems(m_Ui.mnuPopup, QStringLiteral("mnuP"),
                        {{u"戻る", {}, false},
@@ -351,15 +351,13 @@ void FrmOrvex::ConnectEvents() {
   connect(m_Ui.sldScale, &QSlider::sliderMoved, this, [this] { m_Display->sldScale_Scroll(); });
 
   FolderPane* pane = m_Ui.lsvFolder;
-  connect(pane, &FolderPane::ItemClick, this, [this](QListWidgetItem* item) {
-    lsvFolder_ItemClick(item);
-  });
+  connect(pane, &FolderPane::ItemClick, this,
+          [this](QListWidgetItem* item) { lsvFolder_ItemClick(item); });
   connect(pane, &FolderPane::DblClick, this, [this] { m_Folders->lsvFolder_DblClick(); });
   connect(pane, &FolderPane::KeyDown, this,
           [this](int key, bool& consumed) { m_Folders->lsvFolder_KeyDown(key, consumed); });
-  connect(pane, &FolderPane::MouseDown, this, [this](int button, float x, float y) {
-    m_Folders->lsvFolder_MouseDown(button, x, y);
-  });
+  connect(pane, &FolderPane::MouseDown, this,
+          [this](int button, float x, float y) { m_Folders->lsvFolder_MouseDown(button, x, y); });
 
   auto buttonCode = [](Qt::MouseButton b) {
     return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;

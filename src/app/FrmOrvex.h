@@ -25,9 +25,9 @@ class FrmOrvex : public QMainWindow, public Viewer {
   // The inner area when the window first opens, in pixels (7215 x 5940 twips).
   static constexpr int kInnerWidth = 481;
   static constexpr int kInnerHeight = 396;
-  static constexpr int kPaneWidth = 111;      // folder pane, 1665 twips
-  static constexpr int kPageBarHeight = 25;   // 375 twips
-  static constexpr int kStatusBarHeight = 25; // 375 twips
+  static constexpr int kPaneWidth = 111;       // folder pane, 1665 twips
+  static constexpr int kPageBarHeight = 25;    // 375 twips
+  static constexpr int kStatusBarHeight = 25;  // 375 twips
 
   explicit FrmOrvex(QWidget* parent = nullptr);
   ~FrmOrvex() override;

@@ -11,9 +11,7 @@ constexpr int kGrip = 8;     // pixels of a band's grip at its left edge
 constexpr int kPadding = 2;  // pixels above and below a band's child
 }  // namespace
 
-BandBar::BandBar(QWidget* parent) : QWidget(parent) {
-  setAutoFillBackground(true);
-}
+BandBar::BandBar(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
 
 void BandBar::AddBand(QWidget* child, const QString& caption, int width, int minHeight) {
   child->setParent(this);

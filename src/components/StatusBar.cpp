@@ -13,9 +13,7 @@ void StatusPanel::SetRaised(bool raised) {
   setLineWidth(1);
 }
 
-StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
-  setAutoFillBackground(true);
-}
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
 
 StatusPanel* StatusBar::AddPanel(const QString& key, Qt::Alignment align, bool raised, int width,
                                  int minWidth) {

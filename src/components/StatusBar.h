@@ -14,7 +14,7 @@ class StatusPanel : public QLabel {
   const QString& Key() const { return m_Key; }
   void SetRaised(bool raised);
 
-  int m_Width = 0;       // fixed width in pixels, or 0 to take what is left
+  int m_Width = 0;  // fixed width in pixels, or 0 to take what is left
   int m_MinWidth = 0;
 
  private:

@@ -89,7 +89,8 @@ void PictureDisplay::LoadAndLayout() {
   if (opened) {
     const qreal dpr = image->devicePixelRatioF();
     const QSize shown = ScaledSize(own, m_Scale);
-    const QImage decoded = jpeg.Decode(QSize(qCeil(shown.width() * dpr), qCeil(shown.height() * dpr)));
+    const QImage decoded =
+        jpeg.Decode(QSize(qCeil(shown.width() * dpr), qCeil(shown.height() * dpr)));
     holder->SetPicture(decoded, own);
     if (decoded.isNull()) {
       // A file the decoder refuses shows as an empty holder does.

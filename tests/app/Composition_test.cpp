@@ -16,7 +16,6 @@
 #include "components/PictureBox.h"
 #include "picture/ImageView.h"
 #include "picture/PictureHolder.h"
-#include "picture/ImageView.h"
 
 using CompositionTest = WindowFixture;
 
@@ -39,9 +38,9 @@ TEST_F(CompositionTest, MenusCarryTheirCaptionsAndShortcuts) {
                                 "ヘルプ(&H)"}));
   EXPECT_EQ(Ui().mnuPopup->title(), "ポップアップ");
 
-  EXPECT_EQ(Captions(Ui().mnuF),
-            QStringList({"開く(&O)", "-", "上の階層へ移動", "-", "終了(&Q)"}));
-  EXPECT_EQ(Captions(Ui().mnuM), QStringList({"戻る(&B)", "進む(&F)", "-", "先頭へ戻る", "最後へ進む"}));
+  EXPECT_EQ(Captions(Ui().mnuF), QStringList({"開く(&O)", "-", "上の階層へ移動", "-", "終了(&Q)"}));
+  EXPECT_EQ(Captions(Ui().mnuM),
+            QStringList({"戻る(&B)", "進む(&F)", "-", "先頭へ戻る", "最後へ進む"}));
   EXPECT_EQ(Captions(Ui().mnuV),
             QStringList({"オリジナルのサイズ(&O)", "表示領域に合わせる(&A)", "倍率を指定(&S)", "-",
                          "ツールバー(&T)", "ページバー(&P)", "ステータスバー(&S)"}));
@@ -75,14 +74,15 @@ TEST_F(CompositionTest, ToolbarHasTwelveButtonsInFourGroups) {
     EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
     QWidget* button = Ui().tlbOrvex->widgetForAction(a);
     ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(button->isVisible()) << "hidden behind the overflow: " << a->objectName().toStdString();
+    EXPECT_TRUE(button->isVisible())
+        << "hidden behind the overflow: " << a->objectName().toStdString();
   }
   EXPECT_EQ(layout, QStringList({"Up", "|", "Top", "Back", "Foward", "Bottom", "|", "Original",
                                  "Frame", "Scale", "|", "Start", "Stop", "Loop", "Time"}));
-  EXPECT_EQ(tooltips, QStringList({"上の階層へ移動", "先頭へ移動", "戻る", "進む", "最後へ移動",
-                                   "元のサイズ", "表示領域に合わせる", "倍率を指定",
-                                   "スライド開始/一時停止", "スライド終了", "スライド繰返し",
-                                   "スライド間隔"}));
+  EXPECT_EQ(tooltips,
+            QStringList({"上の階層へ移動", "先頭へ移動", "戻る", "進む", "最後へ移動", "元のサイズ",
+                         "表示領域に合わせる", "倍率を指定", "スライド開始/一時停止",
+                         "スライド終了", "スライド繰返し", "スライド間隔"}));
   // The three view buttons form one group; Loop is a check button.
   QActionGroup* group = State().btnOriginal->actionGroup();
   ASSERT_NE(group, nullptr);
@@ -166,8 +166,7 @@ TEST_F(CompositionTest, InnerAreaPaneAndWorkingElements) {
   for (const char* name : {"frmOrvex", "clbOrvex", "tlbOrvex", "sldScale", "lsvFolder", "picFrame",
                            "picView", "imgView", "picPage", "stbOrvex", "lstFile", "picOrg",
                            "cmdSlide", "timSlide", "mnuFolder", "mnuPopup", "btnForward"}) {
-    EXPECT_TRUE(Window().objectName() == name || Window().findChild<QObject*>(name))
-        << name;
+    EXPECT_TRUE(Window().objectName() == name || Window().findChild<QObject*>(name)) << name;
   }
 }
 
@@ -177,8 +176,9 @@ TEST_F(CompositionTest, EscAnywherePressesTheSlideButton) {
   QApplication::setActiveWindow(&Window());
   int pressed = 0;
   QObject::connect(Ui().cmdSlide, &QPushButton::clicked, [&pressed] { ++pressed; });
-  for (QWidget* target : {static_cast<QWidget*>(Ui().lsvFolder), static_cast<QWidget*>(Ui().lstFile),
-                          static_cast<QWidget*>(Ui().sldScale)}) {
+  for (QWidget* target :
+       {static_cast<QWidget*>(Ui().lsvFolder), static_cast<QWidget*>(Ui().lstFile),
+        static_cast<QWidget*>(Ui().sldScale)}) {
     target->setEnabled(true);
     target->setFocus();
     const int before = pressed;

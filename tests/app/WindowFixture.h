@@ -3,13 +3,13 @@
 // temporary XDG_CONFIG_HOME, and the current directory is the drive's root.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 

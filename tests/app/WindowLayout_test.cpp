@@ -16,31 +16,61 @@ TEST(WindowLayoutRule, PlacesRegionsBetweenTheVisibleBars) {
     QRect pageRect;
   } cases[] = {
       // All bars: pane and frame between the band bar and the page bar.
-      {true, true, true, {481, 396}, QRect(0, 26, 111, 320), QRect(111, 26, 370, 320),
+      {true,
+       true,
+       true,
+       {481, 396},
+       QRect(0, 26, 111, 320),
+       QRect(111, 26, 370, 320),
        QRect(0, 346, 481, 25)},
       // No band bar: they start at the top edge.
-      {false, true, true, {481, 396}, QRect(0, 0, 111, 346), QRect(111, 0, 370, 346),
+      {false,
+       true,
+       true,
+       {481, 396},
+       QRect(0, 0, 111, 346),
+       QRect(111, 0, 370, 346),
        QRect(0, 346, 481, 25)},
       // Page bar hidden: the frame ends right above the status bar.
-      {true, false, true, {481, 396}, QRect(0, 26, 111, 345), QRect(111, 26, 370, 345),
+      {true,
+       false,
+       true,
+       {481, 396},
+       QRect(0, 26, 111, 345),
+       QRect(111, 26, 370, 345),
        QRect(0, 346, 481, 25)},
       // Status bar hidden: the page bar is lowest.
-      {true, true, false, {481, 396}, QRect(0, 26, 111, 345), QRect(111, 26, 370, 345),
+      {true,
+       true,
+       false,
+       {481, 396},
+       QRect(0, 26, 111, 345),
+       QRect(111, 26, 370, 345),
        QRect(0, 371, 481, 25)},
       // No bars: the whole inner height.
-      {false, false, false, {481, 396}, QRect(0, 0, 111, 396), QRect(111, 0, 370, 396),
+      {false,
+       false,
+       false,
+       {481, 396},
+       QRect(0, 0, 111, 396),
+       QRect(111, 0, 370, 396),
        QRect(0, 371, 481, 25)},
       // Narrower than the pane: the pane is placed, the frame is not.
       {true, true, true, {100, 396}, QRect(0, 26, 111, 320), std::nullopt, QRect(0, 346, 100, 25)},
       // Exactly the pane's width: a frame of width 0.
-      {true, true, true, {111, 396}, QRect(0, 26, 111, 320), QRect(111, 26, 0, 320),
+      {true,
+       true,
+       true,
+       {111, 396},
+       QRect(0, 26, 111, 320),
+       QRect(111, 26, 0, 320),
        QRect(0, 346, 111, 25)},
       // Lower than the bars: neither is placed.
       {true, true, true, {481, 70}, std::nullopt, std::nullopt, QRect(0, 20, 481, 25)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.band << c.page << c.status << " " << c.inner.width()
-                                    << "x" << c.inner.height());
+    SCOPED_TRACE(testing::Message() << c.band << c.page << c.status << " " << c.inner.width() << "x"
+                                    << c.inner.height());
     LayoutInput in{c.inner, c.band, 26, c.page, 25, c.status, 25, 111};
     const LayoutResult out = ComputeLayout(in);
     EXPECT_EQ(out.pane, c.pane);

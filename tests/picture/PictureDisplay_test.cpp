@@ -2,8 +2,8 @@
 // by view mode, the page bar, the scale text and the caption.
 #include "picture/PictureDisplay.h"
 
-#include <QSlider>
 #include <sys/stat.h>
+#include <QSlider>
 
 #include "../app/WindowFixture.h"
 #include "components/PictureBox.h"
@@ -152,7 +152,7 @@ TEST_F(PictureDisplayTest, ScaleByViewMode) {
     QSize size;
     const char* text;
   } cases[] = {
-      {0, 100, {200, 100}, "100%"}, {2, 10, {20, 10}, "10%"},  {2, 500, {1000, 500}, "500%"},
+      {0, 100, {200, 100}, "100%"}, {2, 10, {20, 10}, "10%"},     {2, 500, {1000, 500}, "500%"},
       {2, 29, {58, 29}, "28%"},     {2, 150, {300, 150}, "150%"},
   };
   for (const Case& c : cases) {
@@ -169,8 +169,10 @@ TEST_F(PictureDisplayTest, ScaleByViewMode) {
   EXPECT_LE(shown.width(), inner.width());
   EXPECT_LE(shown.height(), inner.height());
   EXPECT_TRUE(shown.width() == inner.width() || shown.height() == inner.height());
-  EXPECT_EQ(ScaleText(), QString::number(int(std::min(double(inner.width()) / 200,
-                                                      double(inner.height()) / 100) * 100)) + "%");
+  EXPECT_EQ(ScaleText(),
+            QString::number(
+                int(std::min(double(inner.width()) / 200, double(inner.height()) / 100) * 100)) +
+                "%");
 }
 
 TEST_F(PictureDisplayTest, ViewCommandKeepsMarksButtonsAndSliderTogether) {
