@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "folders/FolderTestTools.h"
 
 // A folder with the awkward entries a real disk can hold: names that differ only in case,
 // names that a drive-letter path cannot carry, links of every kind, a FIFO.
@@ -120,7 +122,10 @@ TEST_F(DirectoryEnumTest, FoldersThatCannotBeOpened) {
 }
 
 TEST_F(DirectoryEnumTest, UnreadableFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads folders whatever their mode";
+  // Root reads folders whatever their mode, unless it gives up the
+  // capabilities that let it.
+  const PermissionsApply permissions;
+  if (::geteuid() == 0 && !permissions.Ok()) GTEST_SKIP() << "cannot drop the override";
   const QString locked = root_ + "/locked";
   ASSERT_TRUE(QDir().mkpath(locked + "/inner"));
   ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
