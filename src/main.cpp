@@ -3,10 +3,12 @@
 
 #include "app/FrmOrvex.h"
 #include "components/Icons.h"
+#include "components/QtTexts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetUpIconTheme();
+  InstallJapaneseQtTexts(app);
   FrmOrvex window;
   window.Load();
   return QApplication::exec();
