@@ -64,13 +64,6 @@ const QIcon& FolderPane::IconFor(const QString& iconKey) {
   return *it;
 }
 
-void FolderPane::SetIcon(QListWidgetItem* item, const QString& iconKey) {
-  item->setData(kIconRole, iconKey);
-  item->setIcon(IconFor(iconKey));
-}
-
-void FolderPane::SetTag(QListWidgetItem* item, const QString& tag) { item->setData(kTagRole, tag); }
-
 QString FolderPane::Key(const QListWidgetItem* item) {
   return item ? item->data(kKeyRole).toString() : QString();
 }

@@ -25,8 +25,6 @@ class FolderPane : public QListWidget {
   // view ever sees it.
   QListWidgetItem* AddItem(const QString& key, const QString& text, const QString& iconKey,
                            const QString& tag = QString());
-  void SetIcon(QListWidgetItem* item, const QString& iconKey);
-  static void SetTag(QListWidgetItem* item, const QString& tag);
 
   static QString Key(const QListWidgetItem* item);
   static QString Text(const QListWidgetItem* item);
