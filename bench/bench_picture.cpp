@@ -262,11 +262,10 @@ void BM_FitOurs(benchmark::State& state, const Picture* p) {
 // the command refresh, then the picture frame is painted offscreen.
 class WindowBench {
  public:
-  explicit WindowBench(const QString& folder) {
+  explicit WindowBench(const QString& folder) : m_Drives(DriveMap(folder, {})) {
     qputenv("XDG_CONFIG_HOME", m_Config.path().toLocal8Bit());
-    DriveTool::Instance().SetDriveMap(DriveMap(folder, {}));
     QDir::setCurrent(folder);
-    m_Window = std::make_unique<FrmOrvex>();
+    m_Window = std::make_unique<FrmOrvex>(m_Drives);
     m_Window->Load();
     ViewerElements& ui = m_Window->Ui();
     // Size the window so the frame's inner area is the bench's frame.
@@ -290,6 +289,7 @@ class WindowBench {
 
  private:
   QTemporaryDir m_Config;
+  DriveTool m_Drives;
   std::unique_ptr<FrmOrvex> m_Window;
 };
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/FrmOrvex.h"
+#include "components/DriveTool.h"
 #include "components/Icons.h"
 #include "components/QtTexts.h"
 
@@ -9,7 +10,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetUpIconTheme();
   InstallJapaneseQtTexts(app);
-  FrmOrvex window;
+  DriveTool drives;
+  FrmOrvex window(drives);
   window.Load();
   return QApplication::exec();
 }

@@ -13,6 +13,7 @@
 #include "components/Viewer.h"
 
 class CommandState;
+class DriveTool;
 class FolderCommands;
 class InputRouting;
 class Navigation;
@@ -29,7 +30,8 @@ class FrmOrvex : public QMainWindow, public Viewer {
   static constexpr int kPageBarHeight = 25;    // 375 twips
   static constexpr int kStatusBarHeight = 25;  // 375 twips
 
-  explicit FrmOrvex(QWidget* parent = nullptr);
+  // The window maps drive paths through `drives`, which must outlive it.
+  explicit FrmOrvex(DriveTool& drives, QWidget* parent = nullptr);
   ~FrmOrvex() override;
 
   // Start-up: reads the settings, shows the window, lists the saved folder
@@ -81,6 +83,7 @@ class FrmOrvex : public QMainWindow, public Viewer {
   QAction* FindButton(const QString& key) const;
   void Unload();
 
+  DriveTool& m_Drives;
   ViewerElements m_Ui;
   ViewerState m_State;
   std::unique_ptr<SettingStore> m_SettingStore;

@@ -1,22 +1,19 @@
 #include "DriveTool.h"
 
-DriveTool::DriveTool() : map_(DriveMap::FromSystem()) {}
+DriveTool::DriveTool() : m_Map(DriveMap::FromSystem()) {}
 
-DriveTool& DriveTool::Instance() {
-  static DriveTool tool;
-  return tool;
-}
+DriveTool::DriveTool(DriveMap fixed) : m_Map(std::move(fixed)), m_Fixed(true) {}
 
 void DriveTool::SetDriveMap(DriveMap map) {
-  map_ = std::move(map);
-  fixed_ = true;
+  m_Map = std::move(map);
+  m_Fixed = true;
 }
 
 void DriveTool::Refresh() {
-  if (!fixed_) map_ = DriveMap::FromSystem();
+  if (!m_Fixed) m_Map = DriveMap::FromSystem();
 }
 
 int DriveTool::DriveKind(const QString& drive) {
   if (drive.compare(QLatin1String("A:"), Qt::CaseInsensitive) == 0) Refresh();
-  return map_->DriveKind(drive);
+  return m_Map.DriveKind(drive);
 }

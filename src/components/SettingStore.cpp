@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QWidget>
 #include <limits>
 
 SettingStore::SettingStore() = default;
@@ -14,8 +13,6 @@ SettingStore::SettingStore() = default;
 SettingStore::~SettingStore() {
   if (settings_) Sync();
 }
-
-void SettingStore::AttachWindow(QWidget* window) { window_ = window; }
 
 void SettingStore::SetAppName(const QVariant& name) {
   const QString newName = name.toString();
@@ -26,10 +23,6 @@ void SettingStore::SetAppName(const QVariant& name) {
   }
   appName_ = newName;
 }
-
-void SettingStore::SetSwitchA(bool flag) { switchA_ = flag; }
-
-void SettingStore::SetSwitchB(bool flag) { switchB_ = flag; }
 
 QString SettingStore::FileName() const {
   QString app = appName_.isEmpty() ? QCoreApplication::applicationName() : appName_;

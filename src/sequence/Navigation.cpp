@@ -43,10 +43,6 @@ void Navigation::mnuL_Click(int index) {
   m_Viewer.RefreshCommands();
 }
 
-void Navigation::mnuMove_Click() { m_Viewer.RefreshCommands(); }
-
-void Navigation::mnuList_Click() { m_Viewer.RefreshCommands(); }
-
 // The file items form a pool that only grows and never leaves the menu: pool
 // item k stands for List index k + 1 for life. A rebuild captions the first
 // `count` items, shows them and hides the rest. Qt looks an action up in the

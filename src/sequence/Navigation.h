@@ -15,8 +15,6 @@ class Navigation {
   void lstFile_Click();
   void mnuM_Click(int index);
   void mnuL_Click(int index);
-  void mnuMove_Click();
-  void mnuList_Click();
   // Rebuilds the List menu from the file list's entries: the placeholder
   // "(なし)" alone when there is none, otherwise one item per entry.
   void BuildListMenu();

@@ -21,12 +21,13 @@ class SlideShow {
   SlideShow(Viewer& viewer, ViewerElements& ui, ViewerState& state);
 
   bool SlideMode() const;
+  // True while the timer's handler runs (a tick that comes then is skipped).
+  bool Busy() const { return m_Busy; }
   // true starts the show, or toggles running and paused when it is on;
   // false stops it.
   void SetSlideMode(bool start);
   void timSlide_Timer();
   void mnuS_Click(int index);
-  void mnuSlide_Click();
   void cmdSlide_Click();
 
  private:
@@ -35,4 +36,5 @@ class SlideShow {
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
+  bool m_Busy = false;
 };
