@@ -43,6 +43,7 @@ QByteArray EncodeJpeg(const QImage& source, const JpegEncodeOptions& o) {
   c.comp_info[0].v_samp_factor = o.lumaV;
   if (o.progressive) jpeg_simple_progression(&c);
   c.arith_code = o.arithmetic ? TRUE : FALSE;
+  c.optimize_coding = o.optimize ? TRUE : FALSE;
   c.restart_in_rows = o.restartRows;
   jpeg_start_compress(&c, TRUE);
   if (!o.icc.isEmpty()) {

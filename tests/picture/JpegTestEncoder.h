@@ -15,6 +15,7 @@ struct JpegEncodeOptions {
   int lumaV = 1;
   bool progressive = false;
   bool arithmetic = false;
+  bool optimize = false;        // Huffman tables made for the picture
   int restartRows = 0;          // restart interval in MCU rows, 0 for none
   bool adobeMarker = true;      // only for CMYK: libjpeg writes one by default
   std::vector<QByteArray> app;  // raw segments (marker and payload) after SOI's APP0
