@@ -1,0 +1,45 @@
+#include "decode/ParallelDecode.h"
+
+#include "decode/JpegLayout.h"
+#include "decode/RestartBands.h"
+#include "decode/SplitDecode.h"
+#include "decode/WorkerPool.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+
+namespace decode {
+
+Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameFacts& facts,
+                       int denominator, const OutputTarget& target, WorkerPool& pool, int threads) {
+  if (jpeg == nullptr || target.pixels == nullptr || threads < 1) return Outcome::kNotHandled;
+  if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) {
+    return Outcome::kNotHandled;
+  }
+  JpegLayout layout;
+  if (!ReadLayout(jpeg, size, layout)) return Outcome::kNotHandled;
+  if (layout.width != facts.width || layout.height != facts.height) return Outcome::kNotHandled;
+  threads = std::min(threads, pool.size());
+  if (RestartBandsApply(layout, threads)) {
+    return DecodeRestartBands(jpeg, size, layout, denominator, target, pool, threads);
+  }
+  if (layout.restartInterval == 0 && threads >= 2 && target.pixelFormat == TJPF_BGRX) {
+    // Baseline without restart markers: the self-synchronising split, when the
+    // data is long enough for two chunks at least.
+    SplitOptions options;
+    options.threads = threads;
+    if (size > layout.scanStart && size - layout.scanStart >= 2 * options.minChunkBytes) {
+      const SplitTarget split{target.pixels, target.stride, target.width, target.height};
+      const RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
+        pool.Run(count, task);
+      };
+      if (SplitDecodePicture(jpeg, size, denominator, split, options, run)) {
+        return Outcome::kDecoded;
+      }
+    }
+  }
+  return Outcome::kNotHandled;
+}
+
+}  // namespace decode
