@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace decode {
 namespace {
 
@@ -31,6 +35,19 @@ const Bases& TheBases() {
   static const Bases bases;
   return bases;
 }
+
+#if defined(__SSE2__)
+// Four basis values of function u for output samples 4j.. (zero-padded when
+// S is 2).
+template <int S>
+inline __m128 Basis4(const float* basis, int u, int j) {
+  if constexpr (S == 2) {
+    return _mm_setr_ps(basis[u * 2], basis[u * 2 + 1], 0.0f, 0.0f);
+  } else {
+    return _mm_loadu_ps(basis + u * S + 4 * j);
+  }
+}
+#endif
 
 inline std::uint8_t Clamp(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
@@ -74,6 +91,67 @@ template <int S>
 void ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
                           std::ptrdiff_t stride) const {
   const float* basis = TheBases().b[S].data();
+#if defined(__SSE2__)
+  // Four output samples per vector; S = 2 uses half of one.
+  constexpr int kVectors = S == 8 ? 2 : 1;
+  __m128 rows[8][kVectors];
+  int rowIndex[8];
+  int n = 0;
+  bool acSeen = false;
+  for (int v = 0; v < 8; ++v) {
+    const std::int16_t* c = coef + 8 * v;
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, c, 8);
+    std::memcpy(&b, c + 4, 8);
+    if ((a | b) == 0) continue;
+    if (v != 0 || (a >> 16) != 0 || b != 0) acSeen = true;
+    __m128 r[kVectors];
+    for (int j = 0; j < kVectors; ++j) r[j] = _mm_setzero_ps();
+    const int uEnd = b == 0 ? 4 : 8;
+    for (int u = 0; u < uEnd; ++u) {
+      const __m128 k = _mm_set1_ps(static_cast<float>(c[u]) * qf_[8 * v + u]);
+      for (int j = 0; j < kVectors; ++j) {
+        r[j] = _mm_add_ps(r[j], _mm_mul_ps(k, Basis4<S>(basis, u, j)));
+      }
+    }
+    for (int j = 0; j < kVectors; ++j) rows[n][j] = r[j];
+    rowIndex[n++] = v;
+  }
+  if (!acSeen) {
+    // A flat block: the exact integer mean, as every libjpeg transform gives.
+    const int dc = (coef[0] * q0_ + 4) >> 3;
+    const std::uint8_t s = Clamp(dc + 128);
+    for (int i = 0; i < S; ++i) std::memset(out + i * stride, s, S);
+    return;
+  }
+  const __m128 bias = _mm_set1_ps(128.5f);
+  const __m128 lo = _mm_setzero_ps();
+  const __m128 hi = _mm_set1_ps(255.5f);
+  for (int i = 0; i < S; ++i) {
+    __m128 acc[kVectors];
+    for (int j = 0; j < kVectors; ++j) acc[j] = bias;
+    for (int m = 0; m < n; ++m) {
+      const __m128 w = _mm_set1_ps(basis[rowIndex[m] * S + i]);
+      for (int j = 0; j < kVectors; ++j) acc[j] = _mm_add_ps(acc[j], _mm_mul_ps(w, rows[m][j]));
+    }
+    // Clamped to 0..255.5 first, so truncation rounds half up.
+    __m128i q0 = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(acc[0], lo), hi));
+    __m128i q1 = kVectors == 2 ? _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(acc[kVectors - 1], lo), hi))
+                               : _mm_setzero_si128();
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_setzero_si128());
+    std::uint8_t* o = out + i * stride;
+    if constexpr (S == 8) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), bytes);
+    } else if constexpr (S == 4) {
+      const int word = _mm_cvtsi128_si32(bytes);
+      std::memcpy(o, &word, 4);
+    } else {
+      const int word = _mm_cvtsi128_si32(bytes);
+      std::memcpy(o, &word, 2);
+    }
+  }
+#else
   float rows[8][S];
   int rowIndex[8];
   int n = 0;
@@ -89,14 +167,12 @@ void ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
     float* r = rows[n];
     for (int j = 0; j < S; ++j) r[j] = 0;
     for (int u = 0; u < 8; ++u) {
-      if (c[u] == 0) continue;
       const float k = static_cast<float>(c[u]) * qf_[8 * v + u];
       for (int j = 0; j < S; ++j) r[j] += k * basis[u * S + j];
     }
     rowIndex[n++] = v;
   }
   if (!acSeen) {
-    // A flat block: the exact integer mean, as every libjpeg transform gives.
     const int dc = (coef[0] * q0_ + 4) >> 3;
     const std::uint8_t s = Clamp(dc + 128);
     for (int i = 0; i < S; ++i) std::memset(out + i * stride, s, S);
@@ -112,6 +188,7 @@ void ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
     std::uint8_t* o = out + i * stride;
     for (int j = 0; j < S; ++j) o[j] = ToSample(acc[j]);
   }
+#endif
 }
 
 void ScaledIdct::Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
