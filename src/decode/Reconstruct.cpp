@@ -267,7 +267,50 @@ void UpsampleRow(const std::uint8_t* plane, std::ptrdiff_t stride, int dw, int d
 void YccToBgrx(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int w,
                std::uint32_t* out) {
   const ColourTables& t = TheColourTables();
-  for (int x = 0; x < w; ++x) {
+  int x = 0;
+#if defined(__SSE2__)
+  // The same fixed-point products as the tables, eight pixels at a time: each
+  // constant above 1 is split into a whole part (added as is) and a 16-bit
+  // fraction, so pmaddwd computes the products and their rounding exactly.
+  //   R = Y + Cr' + (26345 Cr' + 32768) >> 16         (1.40200 = 1 + 0.40200)
+  //   G = Y - Cr' + (-22554 Cb' + 18734 Cr' + 32768) >> 16
+  //   B = Y + 2 Cb' + (-14942 Cb' + 32768) >> 16     (1.77200 = 2 - 0.22800)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i centre = _mm_set1_epi16(128);
+  const __m128i two = _mm_set1_epi16(2);
+  const __m128i kR = _mm_set1_epi32((16384 << 16) | 26345);
+  const __m128i kB = _mm_set1_epi32((16384 << 16) | static_cast<std::uint16_t>(-14942));
+  const __m128i kG = _mm_set1_epi32((18734 << 16) | static_cast<std::uint16_t>(-22554));
+  const __m128i half = _mm_set1_epi32(32768);
+  const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (; x + 8 <= w; x += 8) {
+    const __m128i yy =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), zero);
+    const __m128i b = _mm_sub_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x)), zero), centre);
+    const __m128i r = _mm_sub_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x)), zero), centre);
+    auto fraction = [](__m128i lo, __m128i hi, __m128i k, __m128i add) {
+      const __m128i a = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(lo, k), add), 16);
+      const __m128i c = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(hi, k), add), 16);
+      return _mm_packs_epi32(a, c);
+    };
+    const __m128i rf = fraction(_mm_unpacklo_epi16(r, two), _mm_unpackhi_epi16(r, two), kR, zero);
+    const __m128i bf = fraction(_mm_unpacklo_epi16(b, two), _mm_unpackhi_epi16(b, two), kB, zero);
+    const __m128i gf = fraction(_mm_unpacklo_epi16(b, r), _mm_unpackhi_epi16(b, r), kG, half);
+    const __m128i r16 = _mm_add_epi16(_mm_add_epi16(yy, r), rf);
+    const __m128i g16 = _mm_add_epi16(_mm_sub_epi16(yy, r), gf);
+    const __m128i b16 = _mm_add_epi16(_mm_add_epi16(yy, _mm_add_epi16(b, b)), bf);
+    const __m128i r8 = _mm_packus_epi16(r16, zero);
+    const __m128i g8 = _mm_packus_epi16(g16, zero);
+    const __m128i b8 = _mm_packus_epi16(b16, zero);
+    const __m128i bg = _mm_unpacklo_epi8(b8, g8);
+    const __m128i ra = _mm_unpacklo_epi8(r8, alpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(bg, ra));
+  }
+#endif
+  for (; x < w; ++x) {
     const int yy = y[x];
     const int r = Clamp(yy + t.crR[cr[x]]);
     const int g = Clamp(yy + ((t.cbG[cb[x]] + t.crG[cr[x]]) >> 16));

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "picture/JpegPicture.h"
 #include "picture/JpegTestEncoder.h"
 
 namespace {
@@ -341,6 +342,35 @@ TEST(SplitDecode, DamagedFilesAreRefusedOrRightNeverWrong) {
     }
   }
   std::printf("damaged files: %d refusals, %d right pictures\n", refused, accepted);
+}
+
+// The picture reader takes the split for a long baseline file on several
+// threads: the same sizes and orientation as on one thread, within 50 dB.
+TEST(SplitDecode, PictureReaderUsesItForBaselineFiles) {
+  JpegEncodeOptions o;
+  o.lumaH = o.lumaV = 2;
+  o.quality = 95;
+  o.app.push_back(Segment(0xE1, ExifWithOrientation(6, false)));
+  const QByteArray jpeg = EncodeJpeg(PhotoLike(1100, 800, 5), o);
+  ASSERT_GT(jpeg.size(), 2 * static_cast<qsizetype>(SplitOptions().minChunkBytes) + 4096);
+  ASSERT_TRUE(decode::SplitDecodable(reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                     static_cast<std::size_t>(jpeg.size())));
+  for (const QSize cover : {QSize(800, 1100), QSize(300, 500), QSize(100, 130)}) {
+    JpegPicture single;
+    single.setDecodeThreads(1);
+    ASSERT_TRUE(single.OpenData(jpeg));
+    const QImage want = single.Decode(cover);
+    JpegPicture many;
+    many.setDecodeThreads(4);
+    ASSERT_TRUE(many.OpenData(jpeg));
+    const QImage got = many.Decode(cover);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(many.lastScaleDenominator(), single.lastScaleDenominator());
+    EXPECT_FALSE(many.lastDecodeWarned());
+    std::vector<std::uint8_t> a(got.constBits(), got.constBits() + got.sizeInBytes());
+    std::vector<std::uint8_t> b(want.constBits(), want.constBits() + want.sizeInBytes());
+    EXPECT_GE(Psnr(a, b), 50.0) << cover.width();
+  }
 }
 
 }  // namespace
