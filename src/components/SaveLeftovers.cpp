@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,21 @@ namespace {
 bool IsPlainFile(const QByteArray& path) {
   struct stat st;
   return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A lock file is written in the moment it is made; one that is still empty
+// after this long, in milliseconds, belongs to a process killed in between.
+// The lock would judge it by its age only, and make every save wait half a
+// minute.
+constexpr qint64 kEmptyLockAgeMs = 1000;
+
+bool RemoveIfEmptyAndOld(const QString& lockName) {
+  const QByteArray path = QFile::encodeName(lockName);
+  struct stat st;
+  if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
+  const QFileInfo info(lockName);
+  if (info.lastModified().msecsTo(QDateTime::currentDateTime()) < kEmptyLockAgeMs) return false;
+  return ::unlink(path.constData()) == 0;
 }
 
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -43,6 +59,9 @@ int RemoveSaveLeftovers(const QString& file) {
   if (!dir.exists()) return 0;
   const QString lockName = file + QStringLiteral(".lock");
   const QString rmlockName = lockName + QStringLiteral(".rmlock");
+  int removed = 0;
+  if (RemoveIfEmptyAndOld(lockName)) ++removed;
+  if (RemoveIfEmptyAndOld(rmlockName)) ++removed;
   const bool hadLock = QFileInfo::exists(lockName);
   const bool hadRmlock = QFileInfo::exists(rmlockName);
   // Taking the lock removes a stale one (its process is gone, or it is older
@@ -50,7 +69,7 @@ int RemoveSaveLeftovers(const QString& file) {
   // then a save may be under way: leave everything.
   QLockFile lock(lockName);
   if (!lock.tryLock(0)) return 0;
-  int removed = hadLock ? 1 : 0;
+  if (hadLock) ++removed;
   if (hadRmlock) {
     QLockFile rmlock(rmlockName);
     if (rmlock.tryLock(0)) {

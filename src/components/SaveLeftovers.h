@@ -8,8 +8,10 @@
 // Removes what saves of earlier runs left beside the settings file `file`
 // when they were killed: the temporary files "<name>.XXXXXX" (six letters or
 // digits) and a stale "<name>.lock" or "<name>.lock.rmlock". Nothing is
-// touched while a running process holds the lock (it may be saving). Only
-// plain files of exactly those names go. Returns how many were removed.
+// touched while a running process holds the lock (it may be saving); a lock
+// file left empty by a process killed while making it goes once it is a
+// second old. Only plain files of exactly those names go. Returns how many
+// were removed.
 int RemoveSaveLeftovers(const QString& file);
 
 // Why a save of the settings file `file` fails: the steps of a save are

@@ -163,6 +163,8 @@ bool SettingStore::Sync() {
     return true;
   }
   const FileIdentity before = IdentityOf(s.fileName());
+  // A lock that a save killed meanwhile left empty would hold this one up.
+  RemoveSaveLeftovers(s.fileName());
   s.sync();
   // QSettings keeps the first error it met. NoError therefore proves the write; after an
   // earlier error (a damaged file when it was read, a failed save) only the file itself tells

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -249,6 +250,15 @@ TEST_F(SettingStoreTest, LeftoversOfKilledSavesGoAtStartUp) {
     expected.sort();
     EXPECT_EQ(names(), expected);
   }
+  // A lock killed before its first byte was written goes once it is a second old.
+  make("orvex.conf.lock", "");
+  QFile lock(folder + "/orvex.conf.lock");
+  ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                               QFileDevice::FileModificationTime));
+  lock.close();
+  EXPECT_EQ(RemoveSaveLeftovers(File()), 1);
+  EXPECT_FALSE(QFile::exists(folder + "/orvex.conf.lock"));
 }
 
 // A save that fails says why, and the old file stays as it was.
