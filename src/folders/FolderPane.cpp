@@ -116,6 +116,13 @@ void FolderPane::mousePressEvent(QMouseEvent* event) {
   // selects it, so what the pane shows selected is always what was handled,
   // wherever the button is released.
   QListWidgetItem* hit = itemAt(pos.toPoint());
+  if (!hit) {
+    // Empty space: the item selected stays selected (the view would clear
+    // the selection), so Enter and the right press still find it.
+    event->accept();
+    Q_EMIT MouseDown(button, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+    return;
+  }
   QListWidget::mousePressEvent(event);
   Q_EMIT MouseDown(button, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
   if (hit && SelectedItem() == hit) Q_EMIT ItemClick(hit);

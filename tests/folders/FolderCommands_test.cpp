@@ -391,3 +391,19 @@ TEST_F(FolderCommandsTest, QuitSavesTheListedFolderAndCloses) {
   EXPECT_FALSE(Window().isVisible());
   EXPECT_TRUE(ReadSettings().contains("Path=C:\\\\Pics")) << ReadSettings().toStdString();
 }
+
+TEST_F(FolderCommandsTest, LeftPressOnEmptySpaceKeepsTheSelection) {
+  StartInPics();
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, EmptySpace());
+  EXPECT_EQ(SelectedText(), "2000");
+  EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
+  // The right press on the selected folder and Enter go on working.
+  {
+    PopupWatch watch;
+    Click("2000", Qt::RightButton);
+    EXPECT_EQ(watch.Seen(), QStringList({"mnuList"}));
+  }
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, EmptySpace());
+  Key(Qt::Key_Return);
+  EXPECT_EQ(State().m_Path, Key("Pics/2000"));
+}
