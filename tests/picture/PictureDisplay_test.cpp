@@ -251,12 +251,23 @@ TEST(PageBarPaletteTest, ColoursStayDistinguishableInLightAndDark) {
   dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
   dark.setColor(QPalette::HighlightedText, Qt::white);
   dark.setColor(QPalette::Dark, QColor(20, 20, 20));
-  for (const QPalette& p : {light, dark}) {
+  // A theme whose highlighted text is dark, on a pale highlight over white.
+  QPalette paleHighlight = light;
+  paleHighlight.setColor(QPalette::Window, Qt::white);
+  paleHighlight.setColor(QPalette::Highlight, QColor(185, 215, 245));
+  paleHighlight.setColor(QPalette::HighlightedText, QColor(20, 20, 20));
+  paleHighlight.setColor(QPalette::Dark, QColor(200, 200, 200));
+  // Reference values of the contrast ratio.
+  EXPECT_NEAR(ContrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(QColor(118, 118, 118), Qt::white), 4.54, 0.01);
+  for (const QPalette& p : {light, dark, paleHighlight, QApplication::palette()}) {
     const PageBarColors c = PageBarPalette(p);
-    auto lum = [](QColor k) { return 0.299 * k.redF() + 0.587 * k.greenF() + 0.114 * k.blueF(); };
-    EXPECT_GT(std::abs(lum(c.text) - lum(c.back)), 0.25);
-    EXPECT_GT(std::abs(lum(c.text) - lum(c.fill)), 0.25);
-    EXPECT_NE(c.fill.rgb(), c.back.rgb());
+    SCOPED_TRACE(c.back.name().toStdString() + " " + c.fill.name().toStdString() + " " +
+                 c.text.name().toStdString());
+    EXPECT_GE(ContrastRatio(c.text, c.back), 4.5);
+    EXPECT_GE(ContrastRatio(c.text, c.fill), 4.5);
+    // The fill shows by its lightness too, not by its hue alone.
+    EXPECT_GE(ContrastRatio(c.fill, c.back), 1.5);
   }
 }
 
