@@ -20,6 +20,8 @@ void AboutBox::ShowAbout(QWidget* owner, const QVariant& application, const QVar
   QMessageBox box(owner);
   box.setObjectName(QStringLiteral("AboutBox"));
   box.setWindowTitle(QStringLiteral("バージョン情報"));
+  // The program's name is its file's name: text, never markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(AboutText(name));
   box.setStandardButtons(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);

@@ -5,6 +5,9 @@
 StatusPanel::StatusPanel(const QString& key, QWidget* parent) : QLabel(parent), m_Key(key) {
   setObjectName(QStringLiteral("pnl") + key);
   setMargin(2);
+  // Panels show paths and names, which may hold anything a file name can:
+  // never read as markup.
+  setTextFormat(Qt::PlainText);
   SetRaised(false);
 }
 

@@ -47,7 +47,7 @@ QListWidgetItem* FolderPane::AddItem(const QString& key, const QString& text,
   // longer name would be cut to the width of "..".
   item->setSizeHint(gridSize());
   item->setData(kKeyRole, key);
-  item->setToolTip(text);
+  item->setToolTip(PlainToolTip(text));
   if (!iconKey.isEmpty()) {
     item->setData(kIconRole, iconKey);
     item->setIcon(IconFor(iconKey));
@@ -56,6 +56,14 @@ QListWidgetItem* FolderPane::AddItem(const QString& key, const QString& text,
   addItem(item);
   m_ByKey.insert(key, item);
   return item;
+}
+
+QString FolderPane::PlainToolTip(const QString& text) {
+  // A tool tip that looks like markup is shown as rich text, with no way to
+  // ask for plain text: a name such as "<img width=100000 ...>" would be
+  // drawn as a picture. Escaped and kept preformatted, it shows as written.
+  return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
+         QStringLiteral("</p>");
 }
 
 const QIcon& FolderPane::IconFor(const QString& iconKey) {

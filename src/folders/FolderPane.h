@@ -31,6 +31,9 @@ class FolderPane : public QListWidget {
   static QString IconKey(const QListWidgetItem* item);
   static QString Tag(const QListWidgetItem* item);
 
+  // The tool tip that shows `text` exactly as written, never as markup.
+  static QString PlainToolTip(const QString& text);
+
   QListWidgetItem* FindKey(const QString& key) const;
   QListWidgetItem* FirstItem() const { return count() > 0 ? item(0) : nullptr; }
   QListWidgetItem* SelectedItem() const;

@@ -1,6 +1,8 @@
 #include "picture/JpegPicture.h"
 
 #include "components/FdCloser.h"
+#include "decode/ParallelDecode.h"
+#include "decode/WorkerPool.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -424,6 +426,18 @@ void JpegPicture::ConvertToSrgb(QImage& image) const {
   image.convertToColorSpace(QColorSpace::SRgb);
 }
 
+bool JpegPicture::DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator,
+                               QImage& image, int pixelFormat) const {
+  decode::WorkerPool& pool = decode::WorkerPool::Shared();
+  const int threads = decodeThreads_ == 0 ? pool.size() : std::min(decodeThreads_, pool.size());
+  if (threads <= 1) return false;
+  const decode::FrameFacts facts{storedWidth_, storedHeight_, colorspace_};
+  const decode::OutputTarget target{image.bits(), image.bytesPerLine(), image.width(),
+                                    image.height(), pixelFormat};
+  return decode::DecodeParallel(jpeg, size, facts, denominator, target, pool, threads) ==
+         decode::Outcome::kDecoded;
+}
+
 QImage JpegPicture::Decode(QSize coverSize) {
   lastWarned_ = false;
   lastDenominator_ = 0;
@@ -448,10 +462,14 @@ QImage JpegPicture::Decode(QSize coverSize) {
 
   const bool cmyk = colorspace_ == TJCS_CMYK || colorspace_ == TJCS_YCCK;
   auto* tj = static_cast<tjhandle>(tj_);
-  const int rc = tjDecompress2(tj, reinterpret_cast<const unsigned char*>(data_.constData()),
-                               static_cast<unsigned long>(data_.size()), image.bits(), width,
-                               static_cast<int>(image.bytesPerLine()), height,
-                               cmyk ? TJPF_CMYK : kRgb32PixelFormat, TJFLAG_LIMITSCANS);
+  const auto* jpeg = reinterpret_cast<const unsigned char*>(data_.constData());
+  const int pixelFormat = cmyk ? TJPF_CMYK : kRgb32PixelFormat;
+  int rc = 0;
+  if (!DecodeOnPool(jpeg, static_cast<std::size_t>(data_.size()), d, image, pixelFormat)) {
+    rc = tjDecompress2(tj, jpeg, static_cast<unsigned long>(data_.size()), image.bits(), width,
+                       static_cast<int>(image.bytesPerLine()), height, pixelFormat,
+                       TJFLAG_LIMITSCANS);
+  }
   if (rc != 0) {
     if (tjGetErrorCode(tj) != TJERR_WARNING) return {};
     lastWarned_ = true;

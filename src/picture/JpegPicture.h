@@ -64,6 +64,9 @@ class JpegPicture {
   // at most kMaxImageBytes.
   void setMaxImageBytes(qint64 bytes) { maxImageBytes_ = std::min(bytes, kMaxImageBytes); }
   qint64 maxImageBytes() const { return maxImageBytes_; }
+  // How many threads of the program's decode pool a Decode may use: 0 for all
+  // of them, 1 for the single-threaded decode only.
+  void setDecodeThreads(int threads) { decodeThreads_ = std::max(threads, 0); }
 
   // The largest denominator d in {8, 4, 2, 1} for which the picture of size full,
   // decoded at 1/d (each side rounded up, as the decoder does), covers cover in
@@ -83,6 +86,10 @@ class JpegPicture {
   bool EnsureHandle();
   void ConvertCmyk(QImage& image) const;
   void ConvertToSrgb(QImage& image) const;
+  // The decode on the program's worker pool; false when it did not apply (the
+  // image then holds nothing usable).
+  bool DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator, QImage& image,
+                    int pixelFormat) const;
 
   void* tj_ = nullptr;  // tjhandle, created on first use
   QByteArray data_;
@@ -95,4 +102,5 @@ class JpegPicture {
   bool lastWarned_ = false;
   int lastDenominator_ = 0;
   qint64 maxImageBytes_ = kMaxImageBytes;
+  int decodeThreads_ = 0;
 };

@@ -194,6 +194,9 @@ void PictureDisplay::WriteCaption() {
   QString caption;
   if (m_Ui.lstFile->isEnabled()) caption = m_Ui.lstFile->FileName();
   if (caption.isEmpty()) caption = QStringLiteral("(表示なし)");
+  // Qt reads "[*]" in a window title as the window-modified mark and drops
+  // it; a doubled one stands for the text itself.
+  caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   m_Ui.frmOrvex->setWindowTitle(caption);
 }
 

@@ -84,8 +84,10 @@ void Navigation::BuildListMenu() {
     QAction* item = m_Pool[i];
     if (i < count) {
       QString caption = files->List(i);
-      // A file name is shown as it is, never as an access key.
+      // A file name is shown as it is, never as an access key, and a tab
+      // in it does not start a shortcut column.
       caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+      caption.replace(QLatin1Char('\t'), QLatin1Char(' '));
       if (item->text() != caption) item->setText(caption);
       if (!item->isVisible()) item->setVisible(true);
       items.push_back(item);

@@ -169,8 +169,10 @@ e2e__start_x() {
 e2e__start_x
 e2e_log "X server on $DISPLAY (pid $E2E_XVFB_PID), output in $E2E_OUT"
 
-# Starts openbox as window manager and waits until it has taken the screen. Without a window
-# manager, windows have no frame and keyboard focus goes only where it is set explicitly.
+# Starts openbox as window manager and waits until it has taken the screen and answers requests.
+# Without a window manager, windows have no frame and keyboard focus goes only where it is set
+# explicitly. Owning the screen is not enough: a window mapped while openbox is still starting
+# can stay unmapped until some later event wakes openbox (see wm_ready.py).
 e2e_start_wm() {
   [[ -z $E2E_WM_PID ]] || return 0
   command -v openbox >/dev/null || e2e_fail "openbox is not installed (Debian package openbox)"
@@ -182,6 +184,8 @@ e2e_start_wm() {
     ((SECONDS < deadline)) || e2e_fail "openbox did not take the screen"
     sleep "$E2E_POLL"
   done
+  python3 "$E2E_LIB_DIR/wm_ready.py" "$((deadline > SECONDS ? deadline - SECONDS : 1))" ||
+    e2e_fail "openbox took the screen but does not answer requests"
 }
 
 e2e__wm_running() { e2e__alive "$E2E_WM_PID"; }

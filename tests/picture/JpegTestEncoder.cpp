@@ -44,6 +44,7 @@ QByteArray EncodeJpeg(const QImage& source, const JpegEncodeOptions& o) {
   if (o.progressive) jpeg_simple_progression(&c);
   c.arith_code = o.arithmetic ? TRUE : FALSE;
   c.restart_in_rows = o.restartRows;
+  if (o.restartMcus > 0) c.restart_interval = static_cast<unsigned>(o.restartMcus);
   jpeg_start_compress(&c, TRUE);
   if (!o.icc.isEmpty()) {
     jpeg_write_icc_profile(&c, reinterpret_cast<const JOCTET*>(o.icc.constData()),

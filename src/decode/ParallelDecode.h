@@ -1,0 +1,42 @@
+// The entry the picture reader calls before its own single-threaded decode:
+// decodes the whole picture on the pool's threads when the file is of a kind a
+// parallel path handles, or says it did not, in which case nothing of the
+// result may be used and the caller decodes as it always did.
+#pragma once
+
+#include <cstddef>
+
+namespace decode {
+
+class WorkerPool;
+
+// What the reader has already established about the file (its bounds checked).
+struct FrameFacts {
+  int width = 0;  // as stored, before any orientation
+  int height = 0;
+  int colorspace = -1;  // TJCS_* from TurboJPEG's header call
+};
+
+// Where the decoded picture goes: TurboJPEG's pixel format, the size that the
+// scale gives (each side rounded up) and the row pitch in bytes.
+struct OutputTarget {
+  unsigned char* pixels = nullptr;
+  std::ptrdiff_t stride = 0;
+  int width = 0;
+  int height = 0;
+  int pixelFormat = -1;  // TJPF_*
+};
+
+enum class Outcome {
+  kNotHandled,  // no parallel path for this file, or it met anything unexpected
+  kDecoded,     // every row of the target holds the picture, without warnings
+};
+
+// Decodes jpeg[0, size) at scale 1/denominator (1, 2, 4 or 8) into target with
+// at most `threads` threads of pool. The result is bit-identical to
+// TurboJPEG's decode of the same file at the same scale and pixel format.
+// A file that makes any band warn or fail gives kNotHandled.
+Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameFacts& facts,
+                       int denominator, const OutputTarget& target, WorkerPool& pool, int threads);
+
+}  // namespace decode

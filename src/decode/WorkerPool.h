@@ -1,0 +1,61 @@
+// Decoding of one JPEG picture on several cores: a pool of worker threads
+// that lives as long as the program, and the parallel decode paths that the
+// picture reader tries before its single-threaded TurboJPEG decode. This folder
+// depends on libjpeg and TurboJPEG only (no Qt), so that the reader, the tests,
+// the benchmarks and the fuzzer can all call it.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace decode {
+
+// Fork-join pool: Run hands out task indices to the workers and to the calling
+// thread and returns once every task has finished, so nothing the pool does
+// outlives the call. Runs from several threads are taken one after another.
+class WorkerPool {
+ public:
+  // The most threads a decode uses: beyond this the memory bandwidth, not the
+  // cores, bounds the speed, and the other programs keep some cores.
+  static constexpr int kMaxThreads = 8;
+
+  // A pool of `threads` threads in all, counting the caller of Run (so
+  // threads - 1 workers are started); at least 1.
+  explicit WorkerPool(int threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  int size() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // Calls task(i) once for every i in [0, count), at most size() at a time, and
+  // waits for all of them. The task must not throw.
+  void Run(int count, const std::function<void(int)>& task);
+
+  // The program's pool, started on first use: one thread per core, at most
+  // kMaxThreads. Size 1 on a one-core machine (no workers at all).
+  static WorkerPool& Shared();
+  static int DefaultSize();
+
+ private:
+  void WorkerLoop();
+  void TakeTasks();
+
+  std::vector<std::thread> workers_;
+  std::mutex runMutex_;  // one Run at a time
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  const std::function<void(int)>* task_ = nullptr;
+  int count_ = 0;
+  int next_ = 0;     // the next task index to hand out
+  int running_ = 0;  // tasks handed out and not yet finished
+  std::uint64_t generation_ = 0;
+  bool stop_ = false;
+};
+
+}  // namespace decode
