@@ -1,6 +1,7 @@
 #include "decode/RestartBands.h"
 
 #include "decode/LibjpegBand.h"
+#include "decode/ProgressiveDc.h"
 #include "decode/WorkerPool.h"
 
 #include <algorithm>
@@ -60,18 +61,13 @@ void FindMarkers(const unsigned char* p, std::size_t n, std::size_t from, std::s
 }  // namespace
 
 bool NeedsVerticalContext(const JpegLayout& l, int denominator) {
-  // libjpeg scales each component by its own IDCT size first, doubling it for
-  // subsampled components while that still divides evenly; what is left is
-  // done by the upsampler.
+  // libjpeg scales each component by its own transform size first; what is
+  // left is done by the upsampler.
   const int minScaled = 8 / denominator;
   for (int c = 0; c < l.components; ++c) {
-    const Component& k = l.comp[static_cast<std::size_t>(c)];
-    int ssize = minScaled;
-    while (ssize < 8 && (l.hMax * minScaled) % (k.h * ssize * 2) == 0 &&
-           (l.vMax * minScaled) % (k.v * ssize * 2) == 0) {
-      ssize *= 2;
+    if (l.vMax * minScaled > l.comp[static_cast<std::size_t>(c)].v * IdctSize(l, c, denominator)) {
+      return true;
     }
-    if (l.vMax * minScaled > k.v * ssize) return true;
   }
   return false;
 }
