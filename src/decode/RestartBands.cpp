@@ -15,6 +15,9 @@ namespace decode {
 
 namespace {
 
+// Bands per thread where bands need no context rows.
+constexpr int kBandsPerThread = 4;
+
 struct Geometry {
   int mcuWidth = 8;  // pixels
   int mcuHeight = 8;
@@ -129,11 +132,15 @@ Outcome DecodeRestartBands(const unsigned char* p, std::size_t n, const JpegLayo
 
   // Bands of whole units of rowStep MCU rows.
   const int units = (g.mcuRows + g.rowStep - 1) / g.rowStep;
-  const int bands = std::min(threads, units);
+  // More bands than threads, taken in turn, so that a thread the system holds
+  // up is made up for by the others; but where each band decodes a row of
+  // context on each side, one band per thread.
   const bool context = NeedsVerticalContext(l, d);
+  const int bands = std::min(units, context ? threads : threads * kBandsPerThread);
   const int outRowsPerMcu = g.mcuHeight / d;
   std::atomic<bool> failed{false};
-  pool.Run(bands, [&](int b) {
+  std::atomic<int> nextBand{0};
+  auto decodeBand = [&](int b) {
     const int u0 = units * b / bands;
     const int u1 = units * (b + 1) / bands;
     const int r0 = u0 * g.rowStep;
@@ -179,6 +186,9 @@ Outcome DecodeRestartBands(const unsigned char* p, std::size_t n, const JpegLayo
     req.keepTo = std::min(r1 * outRowsPerMcu, target.height) - outTop;
     req.row = [&](int y) { return target.pixels + std::ptrdiff_t(outTop + y) * target.stride; };
     if (failed || !DecodeBand(req)) failed = true;
+  };
+  pool.Run(std::min(threads, bands), [&](int) {
+    for (int b = nextBand++; b < bands && !failed; b = nextBand++) decodeBand(b);
   });
   return failed ? Outcome::kNotHandled : Outcome::kDecoded;
 }
