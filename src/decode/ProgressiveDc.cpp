@@ -27,6 +27,57 @@ std::size_t EndOfEntropyData(const unsigned char* p, std::size_t n, std::size_t 
   return n;
 }
 
+// Whether a DHT segment's tables are ones libjpeg accepts; records for each
+// AC table slot whether its last definition makes a usable decoding table.
+bool ReadTables(const unsigned char* seg, std::size_t len, bool acBad[4]) {
+  std::size_t at = 0;
+  while (at < len) {
+    if (len - at < 17) return false;
+    const int cls = seg[at] >> 4;
+    const int slot = seg[at] & 0x0F;
+    if (cls > 1 || slot > 3) return false;
+    int total = 0;
+    for (int i = 1; i <= 16; ++i) total += seg[at + std::size_t(i)];
+    if (total > 256 || len - at - 17 < std::size_t(total)) return false;
+    // The canonical codes must fit their lengths, all-ones codes excluded.
+    bool bad = false;
+    long code = 0;
+    int first = 0, last = 0;
+    for (int l = 1; l <= 16; ++l) {
+      if (seg[at + std::size_t(l)] != 0) {
+        if (first == 0) first = l;
+        last = l;
+      }
+    }
+    for (int l = first; first != 0 && l <= last; ++l) {
+      code += seg[at + std::size_t(l)];
+      if (code >= (1L << l)) bad = true;
+      code <<= 1;
+    }
+    if (cls == 1) acBad[slot] = bad;
+    at += 17 + std::size_t(total);
+  }
+  return true;
+}
+
+// Whether libjpeg would start a progressive AC scan with this header without
+// an error (warnings about the order of refinements aside): one component of
+// the frame, a spectral band within the block, a refinement by one bit, and a
+// usable AC table.
+bool AcScanStarts(const JpegLayout& l, const unsigned char* seg, std::size_t len,
+                  const bool acBad[4]) {
+  const int ns = seg[0];
+  if (ns != 1 || len != 1 + 2 * std::size_t(ns) + 3) return false;
+  bool known = false;
+  for (int c = 0; c < l.components; ++c) known = known || l.comp[std::size_t(c)].id == seg[1];
+  const int table = seg[2] & 0x0F;
+  const int ss = seg[3], se = seg[4], ah = seg[5] >> 4, al = seg[5] & 0x0F;
+  if (!known || table > 3 || acBad[table]) return false;
+  if (ss > se || se > 63) return false;
+  if (ah != 0 && al != ah - 1) return false;
+  return al <= 13;
+}
+
 }  // namespace
 
 int IdctSize(const JpegLayout& l, int c, int denominator) {
@@ -61,6 +112,7 @@ std::vector<unsigned char> WithoutUnseenScans(const unsigned char* p, std::size_
   out.push_back(0xD8);
   std::size_t pos = 2;
   int scans = 0;
+  bool acBad[4] = {false, false, false, false};
   for (;;) {
     if (pos >= n || p[pos] != 0xFF) return {};
     while (pos < n && p[pos] == 0xFF) ++pos;
@@ -86,6 +138,9 @@ std::vector<unsigned char> WithoutUnseenScans(const unsigned char* p, std::size_
         if (index < 0) return {};
         keep = !onlyDc[index];
       }
+      // A scan left out must still be one the full decode would have taken,
+      // or the full decode fails where this one would not.
+      if (!keep && !AcScanStarts(l, seg, len - 2, acBad)) return {};
       const std::size_t dataEnd = EndOfEntropyData(p, n, pos + len);
       if (dataEnd >= n) return {};
       if (keep) {
@@ -96,6 +151,7 @@ std::vector<unsigned char> WithoutUnseenScans(const unsigned char* p, std::size_
       pos = dataEnd;
       continue;
     }
+    if (marker == 0xC4 && !ReadTables(seg, len - 2, acBad)) return {};
     if (SegmentMattersToDecoder(marker)) {
       out.push_back(0xFF);
       out.push_back(static_cast<unsigned char>(marker));

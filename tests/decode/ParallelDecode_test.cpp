@@ -258,6 +258,31 @@ TEST(ParallelDecode, ProgressiveAtOneEighthSkipsTheScansItDoesNotShow) {
                 dcOnly.size(), n);
     EXPECT_GT(psnr, 25.0) << c.name;
   }
+  // A broken header or table of a scan that would be left out: the full decode
+  // fails there, so the picture reader must still give no picture.
+  JpegEncodeOptions grey;
+  grey.model = M::kGray;
+  grey.progressive = true;
+  const QByteArray good = EncodeJpeg(PhotoLike(120, 90, 3), grey);
+  // The first AC scan (spectral start above 0).
+  int ac = -1;
+  for (qsizetype at = good.indexOf("\xFF\xDA"); at >= 0 && ac < 0;
+       at = good.indexOf("\xFF\xDA", at + 2)) {
+    if (at + 9 < good.size() && good[at + 7] != 0) ac = static_cast<int>(at);
+  }
+  ASSERT_GT(ac, 0);
+  QByteArray badBand = good;
+  badBand[ac + 8] = char(70);  // Se beyond the block
+  QByteArray badTable = good;
+  badTable[ac + 6] = char(0x05);  // AC table 5
+  for (const QByteArray& bad : {badBand, badTable}) {
+    Decoded none;
+    EXPECT_EQ(Parallel(bad, 8, TJPF_BGRX, 2, pool, none), decode::Outcome::kNotHandled);
+    JpegPicture pic;
+    ASSERT_TRUE(pic.OpenData(bad));
+    EXPECT_TRUE(pic.Decode(QSize(1, 1)).isNull());
+  }
+
   // Other scales and baseline files are not this path's.
   JpegEncodeOptions o;
   o.progressive = true;
