@@ -10,9 +10,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # end-to-end tests drive the real window with.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libturbojpeg0-dev
   libjpeg-dev libgtest-dev libbenchmark-dev libqt6widgets6 qt6-translations-l10n adwaita-icon-theme
-  xvfb xdotool x11-utils imagemagick python3)
+  xvfb xdotool x11-utils imagemagick python3
+  dpkg-dev librsvg2-bin desktop-file-utils appstream man-db
+  libjpeg-turbo-progs libimage-exiftool-perl)
 # Installed without their recommendations (a full desktop otherwise).
-lean_packages=(fonts-ipafont-gothic openbox)
+lean_packages=(fonts-ipafont-gothic openbox lintian)
 
 missing() {
   local p

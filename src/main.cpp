@@ -1,15 +1,82 @@
-// Program entry: creates the application and the main window, nothing else.
+// Program entry: parses the arguments, creates the application and the main
+// window, nothing else.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
 
 #include "app/FrmOrvex.h"
+#include "components/DriveTool.h"
 #include "components/Icons.h"
+#include "components/OpenPath.h"
 #include "components/QtTexts.h"
 
+namespace {
+
+void SetUpParser(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral(
+      "Picture viewer for folders of JPEG pictures.\n"
+      "PATH may be a picture (its folder is opened and the picture shown), a folder\n"
+      "(its first picture is shown) or the root of a drive (the drive list is shown)."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("PATH"),
+                               QStringLiteral("A picture or a folder to open."),
+                               QStringLiteral("[PATH]"));
+}
+
+// --help and --version print and exit without opening a display, so they
+// also work where there is none.
+bool AsksForTextOnly(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--") == 0) return false;
+    for (const char* text : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+      if (std::strcmp(a, text) == 0) return true;
+    }
+  }
+  return false;
+}
+
+void Warn(const QString& text) {
+  std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+               text.toLocal8Bit().constData());
+}
+
+// What the first argument asks to open; a second one is ignored.
+OpenTarget StartTarget(const QStringList& arguments) {
+  if (arguments.isEmpty()) return {};
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    Warn(QStringLiteral("only one path is opened; ignoring ") + arguments[i]);
+  }
+  const QString host = AbsoluteHostPath(arguments.first(), QDir::currentPath());
+  OpenTarget target = ResolveOpenPath(DriveTool::Instance().Map(), host, ProbeHostPath(host));
+  if (!target.message.isEmpty()) {
+    Warn(target.ok ? target.message
+                   : target.message + QStringLiteral("; starting with the folder of last time"));
+  }
+  return target;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationVersion(QStringLiteral(ORVEX_VERSION));
+  QCommandLineParser parser;
+  SetUpParser(parser);
+  if (AsksForTextOnly(argc, argv)) {
+    const QCoreApplication app(argc, argv);
+    parser.process(app);  // prints and exits
+    return 0;
+  }
   QApplication app(argc, argv);
+  parser.process(app);
+  const OpenTarget start = StartTarget(parser.positionalArguments());
   SetUpIconTheme();
   InstallJapaneseQtTexts(app);
   FrmOrvex window;
+  window.SetStartTarget(start);
   window.Load();
   return QApplication::exec();
 }

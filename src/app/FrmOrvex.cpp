@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
@@ -103,6 +106,7 @@ FrmOrvex::~FrmOrvex() = default;
 void FrmOrvex::Compose() {
   setObjectName(QStringLiteral("frmOrvex"));
   setWindowIcon(AppIcon());
+  setAcceptDrops(true);
   setWindowTitle(QStringLiteral("(表示なし)"));
 
   auto* client = new QWidget(this);
@@ -456,7 +460,11 @@ void FrmOrvex::Load() {
   show();
   repaint();
 
-  ListFolder(m_State.m_Path, QString());
+  if (m_Start.ok) {
+    OpenPath(m_Start);
+  } else {
+    ListFolder(m_State.m_Path, QString());
+  }
   ShowPicture();
   SetSlideMode(false);
   BuildListMenu();
@@ -469,6 +477,45 @@ void FrmOrvex::Load() {
   RefreshCommands();
   repaint();
   m_Ui.lsvFolder->setFocus();
+}
+
+void FrmOrvex::OpenPath(const OpenTarget& target) {
+  if (!target.ok) return;
+  ListFolder(target.listPath, target.selectKey);
+  if (target.fileName.isEmpty()) return;
+  FileList* files = m_Ui.lstFile;
+  for (int i = 0; i < files->ListCount(); ++i) {
+    if (files->List(i) == target.fileName) {
+      files->SetListIndex(i);
+      BuildListMenu();
+      break;
+    }
+  }
+}
+
+OpenTarget FrmOrvex::DropTarget(const QMimeData* data) const {
+  const bool slideMode = m_State.pnlSlide && m_State.pnlSlide->isEnabled();
+  if (slideMode || !m_State.pnlSlide || !data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
+  const QString host = AbsoluteHostPath(urls.first().toLocalFile(), QDir::currentPath());
+  return ResolveOpenPath(DriveTool::Instance().Map(), host, ProbeHostPath(host));
+}
+
+void FrmOrvex::dragEnterEvent(QDragEnterEvent* event) {
+  if (DropTarget(event->mimeData()).ok) event->acceptProposedAction();
+}
+
+void FrmOrvex::dragMoveEvent(QDragMoveEvent* event) {
+  if (DropTarget(event->mimeData()).ok) event->acceptProposedAction();
+}
+
+void FrmOrvex::dropEvent(QDropEvent* event) {
+  const OpenTarget target = DropTarget(event->mimeData());
+  if (!target.ok) return;
+  event->acceptProposedAction();
+  OpenPath(target);
+  RefreshCommands();
 }
 
 void FrmOrvex::closeEvent(QCloseEvent* event) {

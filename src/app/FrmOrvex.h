@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 
+#include "components/OpenPath.h"
 #include "components/Viewer.h"
 
+class QMimeData;
 class CommandState;
 class FolderCommands;
 class InputRouting;
@@ -33,8 +35,14 @@ class FrmOrvex : public QMainWindow, public Viewer {
   ~FrmOrvex() override;
 
   // Start-up: reads the settings, shows the window, lists the saved folder
-  // and shows its picture.
+  // (or opens the start target) and shows its picture.
   void Load();
+  // What the program's argument asks to open, for Load in place of the saved
+  // folder; a target that is not ok changes nothing.
+  void SetStartTarget(const OpenTarget& target) { m_Start = target; }
+  // Lists the target's folder with its item selected, as a click on that item
+  // would, and makes its picture current.
+  void OpenPath(const OpenTarget& target);
 
   ViewerElements& Ui() { return m_Ui; }
   ViewerState& State() { return m_State; }
@@ -63,6 +71,9 @@ class FrmOrvex : public QMainWindow, public Viewer {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   struct ItemDef {
@@ -79,6 +90,8 @@ class FrmOrvex : public QMainWindow, public Viewer {
                                  const std::vector<ItemDef>& items,
                                  const std::function<void(int)>& handler);
   QAction* FindButton(const QString& key) const;
+  // What a drop would open; not ok while a slide show runs.
+  OpenTarget DropTarget(const QMimeData* data) const;
   void Unload();
 
   ViewerElements m_Ui;
@@ -92,4 +105,5 @@ class FrmOrvex : public QMainWindow, public Viewer {
   std::unique_ptr<SlideShow> m_Slides;
   std::unique_ptr<InputRouting> m_Input;
   bool m_Unloaded = false;
+  OpenTarget m_Start;
 };

@@ -45,6 +45,7 @@ QByteArray EncodeJpeg(const QImage& source, const JpegEncodeOptions& o) {
   c.arith_code = o.arithmetic ? TRUE : FALSE;
   if (o.optimize) c.optimize_coding = TRUE;
   c.restart_in_rows = o.restartRows;
+  if (o.restartMcus > 0) c.restart_interval = static_cast<unsigned>(o.restartMcus);
   jpeg_start_compress(&c, TRUE);
   if (!o.icc.isEmpty()) {
     jpeg_write_icc_profile(&c, reinterpret_cast<const JOCTET*>(o.icc.constData()),

@@ -17,6 +17,7 @@ struct JpegEncodeOptions {
   bool optimize = false;  // Huffman tables made for the picture (progressive always has them)
   bool arithmetic = false;
   int restartRows = 0;          // restart interval in MCU rows, 0 for none
+  int restartMcus = 0;          // restart interval in MCUs (over restartRows), 0 for none
   bool adobeMarker = true;      // only for CMYK: libjpeg writes one by default
   std::vector<QByteArray> app;  // raw segments (marker and payload) after SOI's APP0
   QByteArray icc;               // written with the library's own chunking

@@ -1,0 +1,31 @@
+// One decode of a JPEG held in memory through libjpeg's own API with the
+// settings TurboJPEG uses (accurate integer IDCT, fancy upsampling), writing
+// the output rows [keepFrom, keepTo) where the caller says and dropping the
+// others. Any warning counts as a failure, as do a size other than expected.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace decode {
+
+struct BandRequest {
+  const unsigned char* jpeg = nullptr;
+  std::size_t size = 0;
+  int denominator = 1;
+  int pixelFormat = -1;  // TJPF_*
+  int expectWidth = 0;   // output width the caller's rows hold
+  int expectHeight = 0;  // output rows the decode must produce in all
+  int keepFrom = 0;
+  int keepTo = 0;
+  bool noBlockSmoothing = false;  // for streams with scans left out on purpose
+  // The address of kept output row r (keepFrom <= r < keepTo).
+  std::function<unsigned char*(int)> row;
+};
+
+// Bytes per pixel of a TJPF_* format the parallel paths write; 0 for others.
+int PixelBytes(int pixelFormat);
+
+bool DecodeBand(const BandRequest& request);
+
+}  // namespace decode

@@ -1,0 +1,117 @@
+// The window opening what the user hands it: the argument at start-up and a
+// folder or picture dropped onto the window. Both must leave the pane, the
+// file list, the List menu and the page bar exactly as a click would.
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "WindowFixture.h"
+#include "components/OpenPath.h"
+#include "components/PictureBox.h"
+
+namespace {
+
+class OpenPathWindowTest : public WindowFixture {
+ protected:
+  OpenTarget Resolve(const QString& relative) {
+    const QString host = relative.isEmpty() ? m_Root.path() : Host(relative);
+    return ResolveOpenPath(DriveTool::Instance().Map(), host, ProbeHostPath(host));
+  }
+
+  FrmOrvex& StartWith(const QString& relative) {
+    CloseWindow();
+    m_Window = std::make_unique<FrmOrvex>();
+    m_Window->SetStartTarget(Resolve(relative));
+    m_Window->Load();
+    QApplication::processEvents();
+    return *m_Window;
+  }
+
+  // Sends a drop of one local path; true when the window took it.
+  bool Drop(const QString& host) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(host)});
+    const QPoint at = Ui().picFrame->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &drop);
+    return drop.isAccepted();
+  }
+
+  void ExpectShowing(const QString& listed, const QString& selected, const QString& file,
+                     int index) {
+    EXPECT_EQ(State().m_Path, listed);
+    ASSERT_NE(Ui().lsvFolder->SelectedItem(), nullptr);
+    EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), selected);
+    EXPECT_EQ(State().pnlPath->text(), selected);
+    EXPECT_EQ(Ui().lstFile->FileName(), file);
+    EXPECT_EQ(Ui().lstFile->ListIndex(), index);
+    EXPECT_EQ(Window().windowTitle(), file);
+    // The List menu marks the current picture (item 0 is the placeholder).
+    ASSERT_GT(static_cast<int>(Ui().mnuL.size()), index + 1);
+    EXPECT_TRUE(Ui().mnuL[index + 1]->isChecked());
+  }
+};
+
+TEST_F(OpenPathWindowTest, PictureArgumentOpensItsFolderAtThatPicture) {
+  MakeDir("other");
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) MakeJpeg(QString("trip/day/") + name);
+  WriteSettings("[General]\nPath=C:\\\\other\n");
+  StartWith("trip/day/b.jpg");
+  ExpectShowing(Key("trip"), Key("trip/day"), "b.jpg", 1);
+  // What is saved is the listed folder, not the one on screen.
+  CloseWindow();
+  EXPECT_TRUE(ReadSettings().contains("Path=C:\\\\trip\n")) << ReadSettings().toStdString();
+}
+
+TEST_F(OpenPathWindowTest, FolderArgumentShowsItsFirstPicture) {
+  MakeJpeg("trip/day/a.jpg");
+  MakeJpeg("trip/day/b.jpg");
+  StartWith("trip/day");
+  ExpectShowing(Key("trip"), Key("trip/day"), "a.jpg", 0);
+}
+
+TEST_F(OpenPathWindowTest, DriveRootArgumentShowsTheDriveList) {
+  MakeJpeg("a.jpg");
+  StartWith("");
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), "C:");
+  EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
+}
+
+TEST_F(OpenPathWindowTest, ArgumentThatCannotOpenStartsAsWithout) {
+  MakeDir("saved/sub");
+  WriteSettings("[General]\nPath=C:\\\\saved\n");
+  StartWith("missing.jpg");
+  EXPECT_EQ(State().m_Path, Key("saved"));
+  EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "..");
+}
+
+TEST_F(OpenPathWindowTest, DropOpensFoldersAndPicturesButNotDuringASlideShow) {
+  MakeDir("start");
+  MakeJpeg("trip/day/a.jpg");
+  MakeJpeg("trip/day/b.jpg");
+  MakeFile("trip/day/notes.txt", "text");
+  WriteSettings("[General]\nPath=C:\\\\start\n");
+  StartWindow();
+
+  EXPECT_TRUE(Drop(Host("trip/day/b.jpg")));
+  ExpectShowing(Key("trip"), Key("trip/day"), "b.jpg", 1);
+  EXPECT_TRUE(Drop(Host("trip")));
+  EXPECT_EQ(State().m_Path, "C:");
+  EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), Key("trip"));
+  EXPECT_TRUE(Drop(Host("trip/day/notes.txt")));
+  ExpectShowing(Key("trip"), Key("trip/day"), "a.jpg", 0);
+  EXPECT_FALSE(Drop(Host("trip/none.jpg")));
+
+  Window().SetSlideMode(true);
+  EXPECT_FALSE(Drop(Host("start")));
+  EXPECT_EQ(State().m_Path, Key("trip"));
+  Window().SetSlideMode(false);
+  EXPECT_TRUE(Drop(Host("start")));
+  EXPECT_EQ(State().m_Path, "C:");
+}
+
+}  // namespace

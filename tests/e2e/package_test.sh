@@ -1,0 +1,102 @@
+# The Debian package on the machine itself: it is built from this build with
+# CPack, checked by lintian (no errors), installed with apt, and the installed
+# /usr/bin/orvex is started with a picture as the file manager's "Open with"
+# would start it; the picture must be on screen. Then the package is removed.
+# Needs root and apt: skipped (77) elsewhere, and also when a package named
+# orvex is installed already (it is not this test's to replace or remove).
+
+program=$1
+build_dir=$(cd "$(dirname "$program")" && pwd)
+skip() {
+  echo "[package_test] SKIP: $*" >&2
+  exit 77
+}
+[[ $(id -u) == 0 ]] || skip "needs root to install a package"
+command -v apt-get >/dev/null && command -v dpkg >/dev/null || skip "needs apt and dpkg"
+command -v cpack >/dev/null || skip "needs cpack"
+[[ -f $build_dir/CPackConfig.cmake ]] || skip "no CPack configuration in $build_dir"
+
+# One install at a time on this machine, whoever runs it: another run would
+# replace or remove the package under this one.
+exec 9>/var/lock/orvex-package-test.lock
+flock -w 600 9 || skip "another package test holds the lock"
+if dpkg-query -W -f='${Status}' orvex 2>/dev/null | grep -q 'install ok installed'; then
+  skip "a package orvex is installed already"
+fi
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+installed=0
+remove_package() {
+  ((installed)) || return 0
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -o DPkg::Lock::Timeout=300 orvex \
+    >"$E2E_OUT/apt-remove.log" 2>&1 || e2e_log "removing the package failed, see apt-remove.log"
+  installed=0
+}
+# The package goes before the X server and the clean-up of lib.sh.
+trap 'status=$?; remove_package; (exit $status); e2e__cleanup' EXIT
+
+pkg=$E2E_OUT/pkg
+(cd "$build_dir" && cpack -G DEB -B "$pkg" >"$E2E_OUT/cpack.log" 2>&1) ||
+  e2e_fail "cpack failed: $(tail -n 5 "$E2E_OUT/cpack.log")"
+deb=$(ls "$pkg"/orvex_*.deb)
+e2e_log "built $(basename "$deb")"
+depends=$(dpkg-deb -f "$deb" Depends)
+e2e_log "Depends: $depends"
+for need in fonts-ipafont-gothic adwaita-icon-theme qt6-translations-l10n libqt6widgets6 libturbojpeg0; do
+  [[ $depends == *"$need"* ]] || e2e_fail "the package does not depend on $need"
+done
+for never in gtest benchmark libjpeg62; do
+  [[ $depends != *"$never"* ]] || e2e_fail "a test or benchmark library became a dependency: $never"
+done
+
+if command -v lintian >/dev/null; then
+  lintian "$deb" >"$E2E_OUT/lintian.log" 2>&1 || true
+  grep -E '^[EW]:' "$E2E_OUT/lintian.log" >&2 || true
+  ! grep -q '^E:' "$E2E_OUT/lintian.log" || e2e_fail "lintian reports errors"
+else
+  e2e_log "lintian is not installed: not checked"
+fi
+
+# apt brings what the package depends on; the lock may be held for a while.
+installed=1
+DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=300 "$deb" \
+  >"$E2E_OUT/apt-install.log" 2>&1 || e2e_fail "apt-get install failed: $(tail -n 5 "$E2E_OUT/apt-install.log")"
+[[ -x /usr/bin/orvex ]] || e2e_fail "/usr/bin/orvex is not installed"
+for f in /usr/share/applications/org.orvex.Orvex.desktop /usr/share/metainfo/org.orvex.Orvex.metainfo.xml \
+  /usr/share/icons/hicolor/scalable/apps/orvex.svg /usr/share/icons/hicolor/48x48/apps/orvex.png \
+  /usr/share/man/man1/orvex.1.gz; do
+  [[ -f $f ]] || e2e_fail "$f is not installed"
+done
+# The desktop database knows the viewer for JPEG files ("Open with").
+if command -v update-desktop-database >/dev/null; then
+  grep -q '^image/jpeg=.*org\.orvex\.Orvex\.desktop' /usr/share/applications/mimeinfo.cache ||
+    e2e_fail "image/jpeg is not associated with the viewer in mimeinfo.cache"
+fi
+[[ $(/usr/bin/orvex --version) == "orvex "* ]] || e2e_fail "orvex --version does not answer"
+
+mkdir -p "$E2E_TMP/pics"
+convert -size 400x300 xc:'#30c050' -quality 95 "$E2E_TMP/pics/a.jpg"
+convert -size 300x200 xc:'#c07020' -quality 95 "$E2E_TMP/pics/b.jpg"
+# The desktop entry's Exec line with its %f filled in.
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.orvex.Orvex.desktop)
+[[ $exec_line == "orvex %f" ]] || e2e_fail "the desktop entry runs '$exec_line'"
+e2e_start_program /usr/bin/orvex "$E2E_TMP/pics/a.jpg"
+wid=$(e2e_wait_window '^a\.jpg$')
+xdotool windowsize --sync "$wid" 900 700
+sleep 0.3
+shot=$(e2e_screenshot "$wid" installed.png)
+box=$(convert "$shot" -fuzz 7% -fill black +opaque '#30c050' -bordercolor black -border 1 -trim \
+  -format '%wx%h' info: 2>/dev/null)
+[[ $box == 400x300 ]] || e2e_fail "the picture covers $box, not 400x300"
+e2e_close "$wid"
+e2e_wait_exit
+[[ $E2E_STATUS == 0 ]] || e2e_fail "the installed program exited with $E2E_STATUS"
+# The listed folder is the picture's folder's parent.
+path=$(e2e_setting Path)
+expected="C:${E2E_TMP//\//\\}"
+[[ ${path//\\\\/\\} == "$expected" ]] || e2e_fail "Path saved as '$path', not '$expected'"
+
+remove_package
+[[ ! -e /usr/bin/orvex ]] || e2e_fail "/usr/bin/orvex is still there after removal"
+e2e_pass
