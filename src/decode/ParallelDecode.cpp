@@ -1,6 +1,7 @@
 #include "decode/ParallelDecode.h"
 
 #include "decode/JpegLayout.h"
+#include "decode/ProgressiveDc.h"
 #include "decode/RestartBands.h"
 #include "decode/SplitDecode.h"
 #include "decode/WorkerPool.h"
@@ -24,7 +25,9 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameF
   if (RestartBandsApply(layout, threads)) {
     return DecodeRestartBands(jpeg, size, layout, denominator, target, pool, threads);
   }
-  if (layout.restartInterval == 0 && threads >= 2 && target.pixelFormat == TJPF_BGRX) {
+  const bool sequentialHuffman = layout.frameMarker == 0xC0 || layout.frameMarker == 0xC1;
+  if (sequentialHuffman && layout.restartInterval == 0 && threads >= 2 &&
+      target.pixelFormat == TJPF_BGRX) {
     // Baseline without restart markers: the self-synchronising split, when the
     // data is long enough for two chunks at least.
     SplitOptions options;
@@ -38,6 +41,9 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameF
         return Outcome::kDecoded;
       }
     }
+  }
+  if (ProgressiveDcApplies(layout, denominator)) {
+    return DecodeProgressiveDc(jpeg, size, layout, denominator, target);
   }
   return Outcome::kNotHandled;
 }
