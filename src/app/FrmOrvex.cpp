@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "app/WindowLayout.h"
 #include "commands/CommandState.h"
@@ -540,7 +541,11 @@ void FrmOrvex::Unload() {
       const int id = static_cast<int>(&def - SettingTable().data());
       store->SetValue(QString::fromLatin1(def.key), values[id]);
     }
-    store->Sync();
+    // The old file stays whole when a save fails; the user is told why.
+    if (!store->Sync()) {
+      std::fprintf(stderr, "%s: the settings could not be saved: %s\n",
+                   qPrintable(QCoreApplication::applicationName()), qPrintable(store->LastError()));
+    }
   }
   // Any window of ours still open goes with the main window.
   for (QWidget* child : findChildren<QWidget*>()) {
