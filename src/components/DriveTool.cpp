@@ -2,16 +2,18 @@
 
 DriveTool::DriveTool() : m_Map(DriveMap::FromSystem()) {}
 
-DriveTool::DriveTool(DriveMap fixed) : m_Map(std::move(fixed)), m_Fixed(true) {}
+DriveTool::DriveTool(DriveMap fixed) : m_Map(fixed), m_Source([fixed] { return fixed; }) {}
 
 void DriveTool::SetDriveMap(DriveMap map) {
-  m_Map = std::move(map);
-  m_Fixed = true;
+  SetDriveSource([map = std::move(map)] { return map; });
 }
 
-void DriveTool::Refresh() {
-  if (!m_Fixed) m_Map = DriveMap::FromSystem();
+void DriveTool::SetDriveSource(std::function<DriveMap()> source) {
+  m_Source = std::move(source);
+  Refresh();
 }
+
+void DriveTool::Refresh() { m_Map = m_Source ? m_Source() : DriveMap::FromSystem(); }
 
 int DriveTool::DriveKind(const QString& drive) {
   if (drive.compare(QLatin1String("A:"), Qt::CaseInsensitive) == 0) Refresh();

@@ -1,12 +1,13 @@
 // DriveTool: the drives the viewer works with. Made once by the program (the
-// system's drives, read again whenever a new drive list is built, since
-// removable media come and go) or by a test (a fixed map over temporary
-// folders), and handed to whoever maps drive paths to host paths.
+// system's drives, read again whenever a new drive list is built or a folder
+// is listed, since removable media come and go) or by a test (a map over
+// temporary folders), and handed to whoever maps drive paths to host paths.
 #pragma once
 
 #include "DriveMap.h"
 
 #include <QString>
+#include <functional>
 
 class DriveTool {
  public:
@@ -17,8 +18,11 @@ class DriveTool {
 
   // Replaces the map by a fixed one (tests). Refresh then keeps it.
   void SetDriveMap(DriveMap map);
+  // Replaces the system as the place the map is read from: each Refresh builds the map from
+  // `source` (tests give a mount table that changes under the viewer). Empty: the system.
+  void SetDriveSource(std::function<DriveMap()> source);
 
-  // Reads the system's mount table again, unless a fixed map was set.
+  // Reads the mount table again (the system's, or the source set).
   void Refresh();
 
   const DriveMap& Map() const { return m_Map; }
@@ -29,5 +33,5 @@ class DriveTool {
 
  private:
   DriveMap m_Map;
-  bool m_Fixed = false;
+  std::function<DriveMap()> m_Source;
 };

@@ -61,8 +61,12 @@ void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKeyI
   QString path = PathTool::Canonical(pathIn);
   const QString selectKey = PathTool::Canonical(selectKeyIn);
   QString host;
-  // Probe: a folder that cannot be opened lists the drives instead.
+  // Probe: a folder that cannot be opened lists the drives instead. The
+  // mount table is read again first: a medium taken out since the drive
+  // list was built has no letter any more, and its leftover mount folder
+  // must not be listed as the drive.
   if (path != kDriveList) {
+    m_Drives.Refresh();
     host = m_Drives.Map().ToHost(path);
     if (host.isEmpty() || !OpenableDirectory(host)) path = kDriveList;
   }

@@ -2,8 +2,44 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "components/Icons.h"
+
+namespace {
+
+// Draws each item in its grid cell with its name on at most two lines: the
+// name wraps once and the rest is cut at its end with one ellipsis. (The
+// view's own eliding applies to every wrapped line, which cuts a long name
+// twice.) The whole name stays in the item's tool tip.
+class FolderItemDelegate : public QStyledItemDelegate {
+ public:
+  explicit FolderItemDelegate(QListView* view) : QStyledItemDelegate(view), m_View(view) {}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    // Every item takes a whole grid cell. With uniform sizes the view
+    // measures the first item alone, and the ".." item is narrow: measured
+    // by its text every longer name would be cut to the width of "..".
+    return m_View->gridSize();
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QStyle* style = option->widget ? option->widget->style() : m_View->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, option, option->widget) + 1;
+    option->text =
+        FolderPane::TwoLineText(option->text, option->font, option->rect.width() - 2 * margin);
+    option->textElideMode = Qt::ElideNone;
+  }
+
+ private:
+  QListView* m_View;
+};
+
+}  // namespace
 
 FolderPane::FolderPane(QWidget* parent) : QListWidget(parent) {
   setObjectName(QStringLiteral("lsvFolder"));
@@ -15,8 +51,12 @@ FolderPane::FolderPane(QWidget* parent) : QListWidget(parent) {
   setWrapping(true);
   setWordWrap(true);
   setUniformItemSizes(true);
-  setGridSize(QSize(96, 60));
-  setTextElideMode(Qt::ElideMiddle);
+  setGridSize(QSize(kGridWidth, GridHeight()));
+  setItemDelegate(new FolderItemDelegate(this));
+  // The pane is narrower than a grid cell and a vertical scroll bar; the
+  // cells narrow to the viewport instead (see viewportEvent), so the pane
+  // never scrolls sideways and no bar covers the bottom row.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   // The whole listing is laid out at once: a batched layout leaves the far
@@ -42,10 +82,6 @@ void FolderPane::ClearItems() {
 QListWidgetItem* FolderPane::AddItem(const QString& key, const QString& text,
                                      const QString& iconKey, const QString& tag) {
   auto* item = new QListWidgetItem(text);
-  // Every item takes a whole grid cell. With uniform sizes the view measures
-  // the first item alone, and the ".." item is narrow: without this every
-  // longer name would be cut to the width of "..".
-  item->setSizeHint(gridSize());
   item->setData(kKeyRole, key);
   item->setToolTip(PlainToolTip(text));
   if (!iconKey.isEmpty()) {
@@ -56,6 +92,41 @@ QListWidgetItem* FolderPane::AddItem(const QString& key, const QString& text,
   addItem(item);
   m_ByKey.insert(key, item);
   return item;
+}
+
+QString FolderPane::TwoLineText(const QString& text, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  if (width <= 0 || metrics.horizontalAdvance(text) <= width) return text;
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine first = layout.createLine();
+  first.setLineWidth(width);
+  layout.endLayout();
+  const int cut = std::max(1, first.textLength());
+  const QString head = text.left(cut).trimmed();
+  const QString rest = text.mid(cut).trimmed();
+  if (rest.isEmpty()) return head;
+  return head + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
+}
+
+bool FolderPane::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    // The cells fit the viewport's width, with or without the vertical bar.
+    const int width = std::clamp(viewport()->width(), 1, kGridWidth);
+    if (gridSize().width() != width) setGridSize(QSize(width, GridHeight()));
+  }
+  return QListWidget::viewportEvent(event);
+}
+
+int FolderPane::GridHeight() const {
+  // The 32-pixel icon, two lines of the name, and the margins the style puts
+  // around the icon, the text and the focus frame.
+  constexpr int kIcon = 32;
+  constexpr int kMargins = 12;
+  return kIcon + 2 * fontMetrics().lineSpacing() + kMargins;
 }
 
 QString FolderPane::PlainToolTip(const QString& text) {
@@ -113,6 +184,13 @@ void FolderPane::mousePressEvent(QMouseEvent* event) {
   // selects it, so what the pane shows selected is always what was handled,
   // wherever the button is released.
   QListWidgetItem* hit = itemAt(pos.toPoint());
+  if (!hit) {
+    // Empty space: the item selected stays selected (the view would clear
+    // the selection), so Enter and the right press still find it.
+    event->accept();
+    Q_EMIT MouseDown(button, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+    return;
+  }
   QListWidget::mousePressEvent(event);
   Q_EMIT MouseDown(button, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
   if (hit && SelectedItem() == hit) Q_EMIT ItemClick(hit);

@@ -15,6 +15,9 @@ class FolderPane : public QListWidget {
   static constexpr int kKeyRole = Qt::UserRole + 1;
   static constexpr int kIconRole = Qt::UserRole + 2;
   static constexpr int kTagRole = Qt::UserRole + 3;
+  // Grid cell width in pixels; the cell narrows to the viewport when that is
+  // less wide. Its height holds the icon and two lines of the name.
+  static constexpr int kGridWidth = 96;
 
   explicit FolderPane(QWidget* parent = nullptr);
 
@@ -31,6 +34,9 @@ class FolderPane : public QListWidget {
   static QString IconKey(const QListWidgetItem* item);
   static QString Tag(const QListWidgetItem* item);
 
+  // `text` as the pane draws it in `width` pixels: whole on one line when it
+  // fits, else wrapped once and the rest cut at its end with one ellipsis.
+  static QString TwoLineText(const QString& text, const QFont& font, int width);
   // The tool tip that shows `text` exactly as written, never as markup.
   static QString PlainToolTip(const QString& text);
 
@@ -57,9 +63,11 @@ class FolderPane : public QListWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   const QIcon& IconFor(const QString& iconKey);
+  int GridHeight() const;
 
   QHash<QString, QListWidgetItem*> m_ByKey;
   QHash<QString, QIcon> m_Icons;

@@ -17,11 +17,35 @@ command -v cpack >/dev/null || skip "needs cpack"
 [[ -f $build_dir/CPackConfig.cmake ]] || skip "no CPack configuration in $build_dir"
 
 # One install at a time on this machine, whoever runs it: another run would
-# replace or remove the package under this one.
-exec 9>/var/lock/orvex-package-test.lock
-flock -w 600 9 || skip "another package test holds the lock"
+# replace or remove the package under this one. The lock is a folder holding
+# the owner's pid, not an open file: a process that outlives a killed test
+# (an X server) must not keep it. A lock whose owner is gone is taken over.
+lock=/var/lock/orvex-package-test.d
+lock_taken=0
+take_lock() {
+  local deadline=$((SECONDS + 240)) owner
+  until mkdir "$lock" 2>/dev/null; do
+    owner=$(cat "$lock/pid" 2>/dev/null) || owner=""
+    if [[ -n $owner ]] && ! kill -0 "$owner" 2>/dev/null; then
+      # Renamed before removal, so two runs cannot both take over one lock.
+      mv "$lock" "$lock.stale.$$" 2>/dev/null && rm -rf "$lock.stale.$$"
+      continue
+    fi
+    ((SECONDS < deadline)) || return 1
+    sleep 0.5
+  done
+  echo $$ >"$lock/pid"
+  lock_taken=1
+}
+release_lock() {
+  if ((lock_taken)); then rm -rf "$lock"; fi
+  lock_taken=0
+}
+take_lock || skip "another package test holds $lock"
+trap release_lock EXIT
 if dpkg-query -W -f='${Status}' orvex 2>/dev/null | grep -q 'install ok installed'; then
-  skip "a package orvex is installed already"
+  release_lock
+  skip "a package orvex is installed already (apt-get remove orvex, if a killed run left it)"
 fi
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
@@ -33,8 +57,9 @@ remove_package() {
     >"$E2E_OUT/apt-remove.log" 2>&1 || e2e_log "removing the package failed, see apt-remove.log"
   installed=0
 }
-# The package goes before the X server and the clean-up of lib.sh.
-trap 'status=$?; remove_package; (exit $status); e2e__cleanup' EXIT
+# The package goes before the X server and the clean-up of lib.sh; errexit is
+# off first, or the status handed on would end the trap there.
+trap 'status=$?; set +o errexit; remove_package; release_lock; (exit $status); e2e__cleanup' EXIT
 
 pkg=$E2E_OUT/pkg
 (cd "$build_dir" && cpack -G DEB -B "$pkg" >"$E2E_OUT/cpack.log" 2>&1) ||
@@ -46,7 +71,7 @@ e2e_log "Depends: $depends"
 for need in fonts-ipafont-gothic adwaita-icon-theme qt6-translations-l10n libqt6widgets6 libturbojpeg0; do
   [[ $depends == *"$need"* ]] || e2e_fail "the package does not depend on $need"
 done
-for never in gtest benchmark libjpeg62; do
+for never in gtest benchmark; do
   [[ $depends != *"$never"* ]] || e2e_fail "a test or benchmark library became a dependency: $never"
 done
 

@@ -2,7 +2,9 @@
 // clicks and keys: selecting, entering, going up by every route, the picker,
 // the List menu on a right press, and what each command leaves on screen.
 #include <QCursor>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
@@ -385,4 +387,116 @@ TEST_F(FolderCommandsTest, QuitSavesTheListedFolderAndCloses) {
   Window().mnuF_Click(4);
   EXPECT_FALSE(Window().isVisible());
   EXPECT_TRUE(ReadSettings().contains("Path=C:\\\\Pics")) << ReadSettings().toStdString();
+}
+
+TEST_F(FolderCommandsTest, LeftPressOnEmptySpaceKeepsTheSelection) {
+  StartInPics();
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, EmptySpace());
+  EXPECT_EQ(SelectedText(), "2000");
+  EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
+  // The right press on the selected folder and Enter go on working.
+  {
+    PopupWatch watch;
+    Click("2000", Qt::RightButton);
+    EXPECT_EQ(watch.Seen(), QStringList({"mnuList"}));
+  }
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, EmptySpace());
+  Key(Qt::Key_Return);
+  EXPECT_EQ(State().m_Path, Key("Pics/2000"));
+}
+
+// The pane is narrower than a grid cell plus a vertical scroll bar; the items
+// are made to fit its width, so no horizontal bar ever hides the bottom row.
+TEST_F(FolderCommandsTest, ItemsFitThePaneWidthAndTheSelectedItemIsWhollyShown) {
+  for (int i = 0; i < 400; ++i) MakeDir(QStringLiteral("Many/f%1").arg(i, 4, 10, QLatin1Char('0')));
+  StartInPics();
+  ASSERT_EQ(Pane()->width(), 111);
+  const auto check = [&](const QString& selected, bool vertical) {
+    QApplication::processEvents();
+    SCOPED_TRACE(selected.toStdString());
+    EXPECT_EQ(SelectedText(), selected);
+    EXPECT_EQ(Pane()->verticalScrollBar()->isVisible(), vertical);
+    EXPECT_FALSE(Pane()->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(Pane()->horizontalScrollBar()->maximum(), 0);
+    const QRect item = Pane()->visualItemRect(Pane()->SelectedItem());
+    EXPECT_TRUE(Viewport()->rect().contains(item))
+        << item.x() << "," << item.y() << " " << item.width() << "x" << item.height() << " in "
+        << Viewport()->width() << "x" << Viewport()->height();
+  };
+  check("2000", false);
+  Window().ListFolder(Key("Many/f0399"), QString());
+  ClickItem("..");
+  Window().Folders().OpenFolderItem(Pane()->SelectedItem());
+  check("f0399", true);
+  Window().ListFolder(Key("Many"), Key("Many/f0200"));
+  check("f0200", true);
+}
+
+// A long name shows on two lines at most, cut once at its end; the tool tip
+// holds all of it.
+TEST_F(FolderCommandsTest, LongNamesTakeTwoLinesAndOneEllipsis) {
+  const QString names[] = {
+      QStringLiteral("a very long folder name that goes on and on"),
+      QStringLiteral("averylongnamewithoutanyspacesatallreally"),
+      QStringLiteral("日本語のとても長いフォルダ名ですよ本当に"),
+      QStringLiteral("short"),
+      QStringLiteral("two words"),
+  };
+  for (const QString& name : names) MakeDir("Long/" + name);
+  StartWindow();
+  Window().ListFolder(Key("Long"), QString());
+  const QFont font = Pane()->font();
+  const QFontMetrics metrics(font);
+  const int width = 80;
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QString shown = FolderPane::TwoLineText(name, font, width);
+    const QStringList lines = shown.split('\n');
+    ASSERT_LE(lines.size(), 2);
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), width);
+    const bool fits = metrics.horizontalAdvance(name) <= width;
+    EXPECT_EQ(shown.count(QChar(0x2026)), fits ? 0 : 1);
+    if (fits) {
+      EXPECT_EQ(shown, name);
+    }
+    EXPECT_TRUE(name.startsWith(lines[0].trimmed()));
+    QTextDocument tip;
+    tip.setHtml(PaneItem(name)->toolTip());
+    EXPECT_EQ(tip.toPlainText(), name);
+  }
+  // The pane's cell holds the icon and two lines.
+  EXPECT_GE(Pane()->gridSize().height(), 32 + 2 * metrics.lineSpacing());
+}
+
+// The mount table is read again when a drive is entered or a folder probed:
+// a medium taken out after the drive list was built leaves a mount folder
+// behind, which must not be listed as the drive.
+TEST_F(FolderCommandsTest, ADriveWhoseMediumIsGoneListsTheDrives) {
+  // Shared with the source, which outlives this test until the next SetUp.
+  auto mounted = std::make_shared<bool>(true);
+  const QString root = m_Root.path();
+  const QString usb = Host("media/usb");
+  m_Drives.SetDriveSource([mounted, root, usb] {
+    std::vector<MountEntry> mounts;
+    if (*mounted) mounts.push_back({"/dev/sdb1", usb, "vfat"});
+    return DriveMap(root, mounts);
+  });
+  StartWindow();
+  Window().ListFolder("@", QString());
+  ASSERT_EQ(PaneTexts(), QStringList({"C:", "D:"}));
+  ClickItem("D:");
+  *mounted = false;  // the stick is pulled; its mount folder stays
+  Window().Folders().OpenFolderItem(Pane()->SelectedItem());
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(PaneTexts(), QStringList({"C:"}));
+  EXPECT_EQ(SelectedText(), "C:");
+  // The same for a folder of that drive given by path (the picker, the
+  // saved folder): probed against the mounts of now.
+  *mounted = true;
+  Window().ListFolder("D:", QString());
+  ASSERT_EQ(State().m_Path, "D:");
+  *mounted = false;
+  Window().ListFolder("D:", QString());
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(SelectedText(), "C:");
 }
