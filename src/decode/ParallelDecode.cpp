@@ -1,6 +1,7 @@
 #include "decode/ParallelDecode.h"
 
 #include "decode/JpegLayout.h"
+#include "decode/ProgressiveDc.h"
 #include "decode/RestartBands.h"
 #include "decode/WorkerPool.h"
 
@@ -20,6 +21,9 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameF
   threads = std::min(threads, pool.size());
   if (RestartBandsApply(layout, threads)) {
     return DecodeRestartBands(jpeg, size, layout, denominator, target, pool, threads);
+  }
+  if (ProgressiveDcApplies(layout, denominator)) {
+    return DecodeProgressiveDc(jpeg, size, layout, denominator, target);
   }
   return Outcome::kNotHandled;
 }

@@ -1,6 +1,7 @@
 #include "decode/RestartBands.h"
 
 #include "decode/LibjpegBand.h"
+#include "decode/ProgressiveDc.h"
 #include "decode/WorkerPool.h"
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 namespace decode {
 
 namespace {
+
+// Bands per thread where bands need no context rows.
+constexpr int kBandsPerThread = 4;
 
 struct Geometry {
   int mcuWidth = 8;  // pixels
@@ -60,18 +64,13 @@ void FindMarkers(const unsigned char* p, std::size_t n, std::size_t from, std::s
 }  // namespace
 
 bool NeedsVerticalContext(const JpegLayout& l, int denominator) {
-  // libjpeg scales each component by its own IDCT size first, doubling it for
-  // subsampled components while that still divides evenly; what is left is
-  // done by the upsampler.
+  // libjpeg scales each component by its own transform size first; what is
+  // left is done by the upsampler.
   const int minScaled = 8 / denominator;
   for (int c = 0; c < l.components; ++c) {
-    const Component& k = l.comp[static_cast<std::size_t>(c)];
-    int ssize = minScaled;
-    while (ssize < 8 && (l.hMax * minScaled) % (k.h * ssize * 2) == 0 &&
-           (l.vMax * minScaled) % (k.v * ssize * 2) == 0) {
-      ssize *= 2;
+    if (l.vMax * minScaled > l.comp[static_cast<std::size_t>(c)].v * IdctSize(l, c, denominator)) {
+      return true;
     }
-    if (l.vMax * minScaled > k.v * ssize) return true;
   }
   return false;
 }
@@ -133,11 +132,15 @@ Outcome DecodeRestartBands(const unsigned char* p, std::size_t n, const JpegLayo
 
   // Bands of whole units of rowStep MCU rows.
   const int units = (g.mcuRows + g.rowStep - 1) / g.rowStep;
-  const int bands = std::min(threads, units);
+  // More bands than threads, taken in turn, so that a thread the system holds
+  // up is made up for by the others; but where each band decodes a row of
+  // context on each side, one band per thread.
   const bool context = NeedsVerticalContext(l, d);
+  const int bands = std::min(units, context ? threads : threads * kBandsPerThread);
   const int outRowsPerMcu = g.mcuHeight / d;
   std::atomic<bool> failed{false};
-  pool.Run(bands, [&](int b) {
+  std::atomic<int> nextBand{0};
+  auto decodeBand = [&](int b) {
     const int u0 = units * b / bands;
     const int u1 = units * (b + 1) / bands;
     const int r0 = u0 * g.rowStep;
@@ -183,6 +186,9 @@ Outcome DecodeRestartBands(const unsigned char* p, std::size_t n, const JpegLayo
     req.keepTo = std::min(r1 * outRowsPerMcu, target.height) - outTop;
     req.row = [&](int y) { return target.pixels + std::ptrdiff_t(outTop + y) * target.stride; };
     if (failed || !DecodeBand(req)) failed = true;
+  };
+  pool.Run(std::min(threads, bands), [&](int) {
+    for (int b = nextBand++; b < bands && !failed; b = nextBand++) decodeBand(b);
   });
   return failed ? Outcome::kNotHandled : Outcome::kDecoded;
 }

@@ -183,3 +183,115 @@ TEST(ParallelDecode, PictureReaderGivesTheSamePictureOnEveryThreadCount) {
 }
 
 }  // namespace
+
+#include "decode/JpegLayout.h"
+#include "decode/LibjpegBand.h"
+#include "decode/ProgressiveDc.h"
+
+#include <cmath>
+
+namespace {
+
+double Psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  double sum = 0;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (i % 4 == 3) continue;  // the unused byte of BGRX
+    const double diff = double(a[i]) - double(b[i]);
+    sum += diff * diff;
+    ++count;
+  }
+  if (sum == 0) return INFINITY;
+  return 10 * std::log10(255.0 * 255.0 / (sum / double(count)));
+}
+
+TEST(ParallelDecode, ProgressiveAtOneEighthSkipsTheScansItDoesNotShow) {
+  using M = JpegEncodeOptions::Model;
+  struct P {
+    const char* name;
+    M model;
+    int lumaH, lumaV;
+  };
+  const P cases[] = {{"4:2:0", M::kYCbCr, 2, 2},
+                     {"4:2:2", M::kYCbCr, 2, 1},
+                     {"4:4:4", M::kYCbCr, 1, 1},
+                     {"grey", M::kGray, 1, 1}};
+  decode::WorkerPool pool(2);
+  for (const P& c : cases) {
+    JpegEncodeOptions o;
+    o.model = c.model;
+    o.quality = 90;
+    o.lumaH = c.lumaH;
+    o.lumaV = c.lumaV;
+    o.progressive = true;
+    const QByteArray jpeg = EncodeJpeg(PhotoLike(403, 299, 5), o);
+    const auto* p = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    const auto n = static_cast<std::size_t>(jpeg.size());
+    const Decoded want = Reference(jpeg, 8, TJPF_BGRX);
+    Decoded got;
+    ASSERT_EQ(Parallel(jpeg, 8, TJPF_BGRX, 2, pool, got), decode::Outcome::kDecoded) << c.name;
+    EXPECT_TRUE(got.pixels == want.pixels) << c.name;
+
+    decode::JpegLayout layout;
+    ASSERT_TRUE(decode::ReadLayout(p, n, layout));
+    const auto kept = decode::WithoutUnseenScans(p, n, layout, 8, false);
+    const auto dcOnly = decode::WithoutUnseenScans(p, n, layout, 8, true);
+    ASSERT_FALSE(dcOnly.empty());
+    EXPECT_LT(kept.size(), n / 2) << c.name << ": the luma AC scans are most of the file";
+    // Every AC scan left out: only the picture's chroma (scaled up by its
+    // 2x2 transform in 4:2:0 and 4:2:2) loses detail.
+    Decoded approx = want;
+    decode::BandRequest req;
+    req.jpeg = dcOnly.data();
+    req.size = dcOnly.size();
+    req.denominator = 8;
+    req.pixelFormat = TJPF_BGRX;
+    req.expectWidth = want.width;
+    req.expectHeight = want.height;
+    req.keepTo = want.height;
+    req.noBlockSmoothing = true;
+    req.row = [&](int y) { return approx.pixels.data() + std::size_t(y) * want.width * 4; };
+    ASSERT_TRUE(decode::DecodeBand(req));
+    const double psnr = Psnr(approx.pixels, want.pixels);
+    RecordProperty(std::string("psnr_dc_only_") + c.name, std::to_string(psnr));
+    std::printf("%s: all AC scans left out at 1/8: PSNR %.2f dB (%zu of %zu bytes)\n", c.name, psnr,
+                dcOnly.size(), n);
+    EXPECT_GT(psnr, 25.0) << c.name;
+  }
+  // A broken header or table of a scan that would be left out: the full decode
+  // fails there, so the picture reader must still give no picture.
+  JpegEncodeOptions grey;
+  grey.model = M::kGray;
+  grey.progressive = true;
+  const QByteArray good = EncodeJpeg(PhotoLike(120, 90, 3), grey);
+  // The first AC scan (spectral start above 0).
+  int ac = -1;
+  for (qsizetype at = good.indexOf("\xFF\xDA"); at >= 0 && ac < 0;
+       at = good.indexOf("\xFF\xDA", at + 2)) {
+    if (at + 9 < good.size() && good[at + 7] != 0) ac = static_cast<int>(at);
+  }
+  ASSERT_GT(ac, 0);
+  QByteArray badBand = good;
+  badBand[ac + 8] = char(70);  // Se beyond the block
+  QByteArray badTable = good;
+  badTable[ac + 6] = char(0x05);  // AC table 5
+  for (const QByteArray& bad : {badBand, badTable}) {
+    Decoded none;
+    EXPECT_EQ(Parallel(bad, 8, TJPF_BGRX, 2, pool, none), decode::Outcome::kNotHandled);
+    // Refused when opened (the marker walk reads every scan header) or when
+    // decoded: either way no picture.
+    JpegPicture pic;
+    if (pic.OpenData(bad)) {
+      EXPECT_TRUE(pic.Decode(QSize(1, 1)).isNull());
+    }
+  }
+
+  // Other scales and baseline files are not this path's.
+  JpegEncodeOptions o;
+  o.progressive = true;
+  const QByteArray jpeg = EncodeJpeg(PhotoLike(100, 80, 2), o);
+  Decoded got;
+  EXPECT_EQ(Parallel(jpeg, 4, TJPF_BGRX, 2, pool, got), decode::Outcome::kNotHandled);
+}
+
+}  // namespace

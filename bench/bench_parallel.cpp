@@ -1,0 +1,300 @@
+// Parallel decode benchmark: one picture decoded on 1, 2, 4 and 8 threads of a
+// worker pool against TurboJPEG's single-threaded decode at the same scale,
+// measured in the same run, for three kinds of file (baseline without restart
+// markers, baseline with a marker per MCU row, progressive) at 12, 24 and
+// 50 MP and three showings (fit into 1280x800, fit into 481x396, original
+// size).
+//
+//   build/bench/bench_parallel --benchmark_out=parallel.json --benchmark_out_format=json
+//
+// "path/T" is what the picture reader does with T threads: the parallel
+// decode, or TurboJPEG when no parallel path takes the file. The pictures are
+// made in memory at start-up (photo-like: gradients, soft shapes, texture,
+// grain; libjpeg quality 90, 4:2:0). The load average at start and end goes
+// into the JSON context, as do the file sizes and the PSNR of a progressive
+// decode without any AC scan against the full decode at 1/8.
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "decode/JpegLayout.h"
+#include "decode/LibjpegBand.h"
+#include "decode/ParallelDecode.h"
+#include "decode/ProgressiveDc.h"
+#include "decode/WorkerPool.h"
+#include "picture/JpegPicture.h"
+
+namespace {
+
+constexpr int kQuality = 90;
+constexpr int kPixelFormat = TJPF_BGRX;
+
+struct Size {
+  const char* name;
+  int width, height;
+};
+constexpr Size kSizes[] = {{"12MP", 4240, 2832}, {"24MP", 6000, 4000}, {"50MP", 8688, 5792}};
+
+enum class Kind { kBaseline, kRestartPerRow, kProgressive };
+constexpr const char* kKindNames[] = {"baseline", "restart", "progressive"};
+
+struct Showing {
+  const char* name;
+  int frameW, frameH;  // 0 for original size
+};
+constexpr Showing kShowings[] = {
+    {"fit1280x800", 1280, 800}, {"fit481x396", 481, 396}, {"original", 0, 0}};
+
+// Rows [y0, y1) of a photo-like RGB picture: a smooth scene, soft blobs, a
+// texture of two periods and per-pixel grain.
+void Paint(std::vector<unsigned char>& rgb, int w, int h, int y0, int y1, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(0, 1);
+  struct Blob {
+    double x, y, r, dr, dg, db;
+  };
+  std::vector<Blob> blobs;
+  for (int i = 0; i < 12; ++i) {
+    blobs.push_back({u(rng) * w, u(rng) * h, std::min(w, h) * (0.05 + 0.2 * u(rng)),
+                     (u(rng) - 0.5) * 160, (u(rng) - 0.5) * 160, (u(rng) - 0.5) * 160});
+  }
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t s = 0x9E3779B9u ^ (static_cast<std::uint32_t>(y) * 2654435761u);
+    unsigned char* row = rgb.data() + std::size_t(y) * std::size_t(w) * 3;
+    for (int x = 0; x < w; ++x) {
+      const double fx = double(x) / w, fy = double(y) / h;
+      double r = 60 + 120 * fx + 30 * fy, g = 80 + 70 * fy + 50 * (1 - fx),
+             b = 170 - 90 * fy + 20 * fx;
+      for (const Blob& bl : blobs) {
+        const double dx = x - bl.x, dy = y - bl.y;
+        const double t = 1 - (dx * dx + dy * dy) / (bl.r * bl.r);
+        if (t > 0) {
+          const double k = t * t * (3 - 2 * t);
+          r += bl.dr * k;
+          g += bl.dg * k;
+          b += bl.db * k;
+        }
+      }
+      const double tex =
+          6 * std::sin(x * 0.37 + std::sin(y * 0.05) * 3) + 4 * std::sin(y * 0.21 + x * 0.013);
+      s ^= s << 13;
+      s ^= s >> 17;
+      s ^= s << 5;
+      const double grain = int(s & 15) - 7.5;
+      auto put = [](double v) { return static_cast<unsigned char>(std::clamp(int(v), 0, 255)); };
+      row[x * 3 + 0] = put(r + tex + grain + (int((s >> 8) & 7) - 3.5));
+      row[x * 3 + 1] = put(g + tex + grain * 0.8 + (int((s >> 16) & 7) - 3.5));
+      row[x * 3 + 2] = put(b + tex * 0.7 + grain * 1.1 + (int((s >> 24) & 7) - 3.5));
+    }
+  }
+}
+
+std::vector<unsigned char> Encode(const std::vector<unsigned char>& rgb, int w, int h, Kind kind) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, kQuality, TRUE);
+  if (kind == Kind::kProgressive) jpeg_simple_progression(&c);
+  if (kind == Kind::kRestartPerRow) c.restart_in_rows = 1;
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    auto* row = const_cast<JSAMPROW>(rgb.data() + std::size_t(c.next_scanline) * w * 3);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<unsigned char> bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+struct File {
+  const Size* size;
+  Kind kind;
+  std::vector<unsigned char> jpeg;
+};
+
+std::vector<File>& Files() {
+  static std::vector<File> files;
+  return files;
+}
+
+void MakeFiles() {
+  for (const Size& s : kSizes) {
+    std::vector<unsigned char> rgb(std::size_t(s.width) * s.height * 3);
+    const int threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> painters;
+    for (int t = 0; t < threads; ++t) {
+      painters.emplace_back(Paint, std::ref(rgb), s.width, s.height, s.height * t / threads,
+                            s.height * (t + 1) / threads, 7u);
+    }
+    for (auto& t : painters) t.join();
+    std::vector<File> made(3);
+    std::vector<std::thread> encoders;
+    for (int k = 0; k < 3; ++k) {
+      encoders.emplace_back([&, k] {
+        made[std::size_t(k)] = {&s, Kind(k), Encode(rgb, s.width, s.height, Kind(k))};
+      });
+    }
+    for (auto& t : encoders) t.join();
+    for (auto& f : made) Files().push_back(std::move(f));
+  }
+}
+
+int DenominatorFor(const Size& s, const Showing& show) {
+  if (show.frameW == 0) return 1;
+  const double k = std::min(double(show.frameW) / s.width, double(show.frameH) / s.height);
+  const QSize cover(int(std::ceil(s.width * k)), int(std::ceil(s.height * k)));
+  return JpegPicture::ScaleDenominator(QSize(s.width, s.height), cover);
+}
+
+struct Output {
+  int width, height;
+  std::vector<unsigned char> pixels;
+};
+
+Output MakeOutput(const Size& s, int d) {
+  Output o{(s.width + d - 1) / d, (s.height + d - 1) / d, {}};
+  o.pixels.assign(std::size_t(o.width) * o.height * 4, 0);  // touched once, before timing
+  return o;
+}
+
+bool TurboDecode(tjhandle tj, const File& f, Output& o) {
+  return tjDecompress2(tj, f.jpeg.data(), static_cast<unsigned long>(f.jpeg.size()),
+                       o.pixels.data(), o.width, o.width * 4, o.height, kPixelFormat,
+                       TJFLAG_LIMITSCANS) == 0;
+}
+
+void BM_Turbo(benchmark::State& state, const File* f, int d) {
+  tjhandle tj = tjInitDecompress();
+  Output o = MakeOutput(*f->size, d);
+  for (auto _ : state) {
+    if (!TurboDecode(tj, *f, o)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(o.pixels.data());
+  }
+  tjDestroy(tj);
+}
+
+void BM_Path(benchmark::State& state, const File* f, int d, int threads) {
+  decode::WorkerPool& pool = decode::WorkerPool::Shared();
+  tjhandle tj = tjInitDecompress();
+  Output o = MakeOutput(*f->size, d);
+  const decode::FrameFacts facts{f->size->width, f->size->height, TJCS_YCbCr};
+  const decode::OutputTarget target{o.pixels.data(), std::ptrdiff_t(o.width) * 4, o.width, o.height,
+                                    kPixelFormat};
+  bool parallel = false;
+  for (auto _ : state) {
+    parallel = decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), facts, d, target, pool,
+                                      threads) == decode::Outcome::kDecoded;
+    if (!parallel && !TurboDecode(tj, *f, o)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(o.pixels.data());
+  }
+  state.counters["parallel"] = parallel ? 1 : 0;
+  tjDestroy(tj);
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// PSNR over the colour bytes of two BGRX pictures.
+double Psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (i % 4 == 3) continue;
+    const double e = double(a[i]) - double(b[i]);
+    sum += e * e;
+    ++n;
+  }
+  return sum == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 * double(n) / sum);
+}
+
+void RecordDcOnlyPsnr(const File& f) {
+  decode::JpegLayout layout;
+  if (!decode::ReadLayout(f.jpeg.data(), f.jpeg.size(), layout)) return;
+  const auto dcOnly = decode::WithoutUnseenScans(f.jpeg.data(), f.jpeg.size(), layout, 8, true);
+  const auto kept = decode::WithoutUnseenScans(f.jpeg.data(), f.jpeg.size(), layout, 8, false);
+  Output full = MakeOutput(*f.size, 8);
+  tjhandle tj = tjInitDecompress();
+  TurboDecode(tj, f, full);
+  tjDestroy(tj);
+  Output approx = MakeOutput(*f.size, 8);
+  decode::BandRequest req;
+  req.jpeg = dcOnly.data();
+  req.size = dcOnly.size();
+  req.denominator = 8;
+  req.pixelFormat = kPixelFormat;
+  req.expectWidth = approx.width;
+  req.expectHeight = approx.height;
+  req.keepTo = approx.height;
+  req.noBlockSmoothing = true;
+  req.row = [&](int y) { return approx.pixels.data() + std::size_t(y) * approx.width * 4; };
+  const bool ok = decode::DecodeBand(req);
+  char text[160];
+  std::snprintf(text, sizeof text, "%.2f dB; bytes: file %zu, kept at 1/8 %zu, DC only %zu",
+                ok ? Psnr(approx.pixels, full.pixels) : 0.0, f.jpeg.size(), kept.size(),
+                dcOnly.size());
+  benchmark::AddCustomContext(std::string("psnr_dc_only_") + f.size->name, text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("load_before", LoadAverage());
+  benchmark::AddCustomContext("pool_threads", std::to_string(decode::WorkerPool::Shared().size()));
+  MakeFiles();
+  for (const File& f : Files()) {
+    benchmark::AddCustomContext(
+        std::string("bytes_") + f.size->name + "_" + kKindNames[int(f.kind)],
+        std::to_string(f.jpeg.size()));
+    if (f.kind == Kind::kProgressive) RecordDcOnlyPsnr(f);
+  }
+  const int maxThreads = decode::WorkerPool::Shared().size();
+  for (const File& f : Files()) {
+    for (const Showing& show : kShowings) {
+      const int d = DenominatorFor(*f.size, show);
+      const std::string base =
+          std::string(f.size->name) + "/" + kKindNames[int(f.kind)] + "/" + show.name + "/";
+      benchmark::RegisterBenchmark((base + "turbo").c_str(), BM_Turbo, &f, d)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      for (int t : {1, 2, 4, 8}) {
+        if (t > maxThreads) break;
+        benchmark::RegisterBenchmark((base + "path/" + std::to_string(t)).c_str(), BM_Path, &f, d,
+                                     t)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  std::fprintf(stderr, "load average after the run: %s\n", LoadAverage().c_str());
+  benchmark::Shutdown();
+  return 0;
+}
