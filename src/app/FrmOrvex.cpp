@@ -604,7 +604,13 @@ void FrmOrvex::Resize() {
   m_Ui.stbOrvex->setGeometry(out.status);
   if (out.pane) m_Ui.lsvFolder->setGeometry(*out.pane);
   if (out.frame) m_Ui.picFrame->setGeometry(*out.frame);
-  if (m_State.m_View == 1 && m_State.pnlScale) ShowPicture();
+  if (m_State.m_View == 1 && m_State.pnlScale) {
+    ShowPicture();
+  } else if (m_State.pnlScale) {
+    // The other modes keep the picture; what was drawn for the old size is
+    // drawn again for the new one.
+    m_Display->RedrawForNewSize();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -130,6 +130,7 @@ void PictureDisplay::LoadAndLayout() {
   // live side by side.
   image->ClearPicture();
   frame->Cls();
+  m_MessageShown = false;
 
   JpegPicture jpeg;
   bool opened = false;
@@ -139,9 +140,8 @@ void PictureDisplay::LoadAndLayout() {
     if (!host.isEmpty() && IsValidJpeg(host)) {
       opened = jpeg.Open(drives.ToHost(files->FullPath()));
     } else {
-      const QString message = QString::fromUtf16(kInvalidJpegText);
-      frame->SetTextPos(CentredTextPos(frame->InnerSize(), frame->TextSize(message)));
-      frame->Print(message);
+      m_MessageShown = true;
+      PrintMessage();
     }
   }
 
@@ -174,20 +174,47 @@ void PictureDisplay::LoadAndLayout() {
   holder->ClearPicture();
 }
 
+void PictureDisplay::PrintMessage() {
+  PictureBox* frame = m_Ui.picFrame;
+  const QString message = QString::fromUtf16(kInvalidJpegText);
+  m_MessageDrawnFor = frame->InnerSize();
+  frame->SetTextPos(CentredTextPos(m_MessageDrawnFor, frame->TextSize(message)));
+  frame->Print(message);
+}
+
 void PictureDisplay::DrawPageBar() {
-  PictureBox* bar = m_Ui.picPage;
   FileList* files = m_Ui.lstFile;
-  bar->Cls();
   const int count = files->ListCount();
-  if (count < 1 || !files->isEnabled()) return;
-  const int index = files->ListIndex();
-  const QString text = PageText(index, count);
+  m_PageShown = count >= 1 && files->isEnabled();
+  m_PageIndex = files->ListIndex();
+  m_PageCount = count;
+  PaintPageBar();
+}
+
+// Draws the page bar for its current size from the position the last showing
+// took from the file list.
+void PictureDisplay::PaintPageBar() {
+  PictureBox* bar = m_Ui.picPage;
+  bar->Cls();
   const QSize inner = bar->InnerSize();
+  m_PageDrawnFor = inner;
+  if (!m_PageShown) return;
+  const QString text = PageText(m_PageIndex, m_PageCount);
   const PageBarColors colors = PageBarPalette(bar->palette());
-  bar->FillRect(QRect(0, 0, PageFillWidth(inner.width(), index, count), inner.height()),
+  bar->FillRect(QRect(0, 0, PageFillWidth(inner.width(), m_PageIndex, m_PageCount), inner.height()),
                 colors.fill);
   bar->SetTextPos(CentredTextPos(inner, bar->TextSize(text)));
   bar->Print(text);
+}
+
+void PictureDisplay::RedrawForNewSize() {
+  if (m_Ui.picPage->InnerSize() != m_PageDrawnFor) PaintPageBar();
+  // The message is all the frame's drawing shows: the picture lies in the
+  // image element above it, untouched here.
+  if (m_MessageShown && m_Ui.picFrame->InnerSize() != m_MessageDrawnFor) {
+    m_Ui.picFrame->Cls();
+    PrintMessage();
+  }
 }
 
 void PictureDisplay::WriteCaption() {

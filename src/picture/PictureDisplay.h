@@ -23,15 +23,29 @@ class PictureDisplay {
   void sldScale_Change();
   void sldScale_Scroll();
 
+  // After the layout has given the frame or the page bar another size: draws
+  // what the last showing drew on them (the invalid-JPEG message, the page
+  // bar) again for the new size. Nothing is decoded and nothing else changes.
+  void RedrawForNewSize();
+
  private:
   void LoadAndLayout();
   void DrawPageBar();
+  void PaintPageBar();
+  void PrintMessage();
   void WriteCaption();
 
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
   double m_Scale = 0;
+  // What the last showing drew, and for which inner sizes.
+  bool m_MessageShown = false;
+  QSize m_MessageDrawnFor;
+  bool m_PageShown = false;  // false: the bar was left blank
+  int m_PageIndex = -1;
+  int m_PageCount = 0;
+  QSize m_PageDrawnFor;
 };
 
 // The page bar's colours, from the window's palette: the background, the

@@ -369,3 +369,50 @@ TEST_F(PictureDisplayTest, LargePictureStaysInsideTheFrame) {
     }
   }
 }
+
+// At its own size and at a set scale a resize keeps the picture, and the page
+// bar and the invalid-JPEG message are drawn again for the new size: the text
+// centred on the new width, the fill of the last picture up to the new end.
+TEST_F(PictureDisplayTest, ResizeRedrawsPageBarAndMessageWithoutDecoding) {
+  MakeJpeg("p/a.jpg", 900, 800);
+  MakeJpeg("p/b.jpg", 900, 800);
+  MakeFile("p/c.jpg", "no picture");
+  OpenFolder();
+  const PageBarColors colors = PageBarPalette(Ui().picPage->palette());
+  for (int view : {0, 2}) {
+    SCOPED_TRACE(view);
+    Ui().sldScale->setValue(70);
+    Window().mnuV_Click(view);
+    for (int index : {1, 2}) {
+      SCOPED_TRACE(index);
+      Window().resize(520, 420);
+      Show(index);
+      const qint64 picture = Ui().imgView->Picture().cacheKey();
+      const QSize shown = Ui().imgView->size();
+      Window().resize(900, 500);
+      QApplication::processEvents();
+
+      const int width = Ui().picPage->InnerSize().width();
+      ASSERT_GT(width, 700);
+      const QImage bar = Ui().picPage->Drawing().copy(QRect(QPoint(), Ui().picPage->InnerSize()));
+      const QRect text = ColorBox(bar, colors.text);
+      EXPECT_NEAR(text.center().x(), width / 2, 4);
+      if (index == 2) {
+        EXPECT_EQ(bar.pixel(width - 1, 1) | 0xff000000, colors.fill.rgb()) << "fill to the end";
+      } else {
+        EXPECT_NEAR(ColorBox(bar, colors.fill).right(), width * 2 / 3, 2);
+      }
+      // Nothing was decoded again and the picture kept its size.
+      EXPECT_EQ(Ui().imgView->Picture().cacheKey(), picture);
+      EXPECT_EQ(Ui().imgView->size(), shown);
+      if (index == 2) {
+        const QSize inner = Ui().picFrame->InnerSize();
+        const QRect message =
+            ColorBox(Ui().picFrame->Drawing().copy(QRect(QPoint(), inner)), QColor(255, 0, 0));
+        ASSERT_FALSE(message.isEmpty());
+        EXPECT_NEAR(message.center().x(), inner.width() / 2, 4);
+        EXPECT_NEAR(message.center().y(), inner.height() / 2, 6);
+      }
+    }
+  }
+}
