@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "app/WindowLayout.h"
 #include "commands/CommandState.h"
@@ -566,7 +567,11 @@ void FrmOrvex::Unload() {
       store->SetValue(QString::fromLatin1(def.key), values[id]);
     }
     store->SetValue(QString::fromLatin1(kWindowPlacementKey), FormatPlacement(Placement()));
-    store->Sync();
+    // The old file stays whole when a save fails; the user is told why.
+    if (!store->Sync()) {
+      std::fprintf(stderr, "%s: the settings could not be saved: %s\n",
+                   qPrintable(QCoreApplication::applicationName()), qPrintable(store->LastError()));
+    }
   }
   // Any window of ours still open goes with the main window.
   for (QWidget* child : findChildren<QWidget*>()) {
