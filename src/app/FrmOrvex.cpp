@@ -25,6 +25,7 @@
 #include "components/BandBar.h"
 #include "components/DriveTool.h"
 #include "components/Icons.h"
+#include "components/MenuBarKeys.h"
 #include "components/PictureBox.h"
 #include "components/ScrollView.h"
 #include "components/SettingStore.h"
@@ -275,6 +276,7 @@ std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, const QString& arrayName,
 
 void FrmOrvex::ComposeMenus() {
   QMenuBar* bar = menuBar();
+  ShowMenuBarKeyboardHighlight(bar);
   auto head = [this, bar](const char* name, const char16_t* caption, bool inBar) {
     auto* menu = new QMenu(QString::fromUtf16(caption), this);
     menu->setObjectName(QString::fromLatin1(name));
