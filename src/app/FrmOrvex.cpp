@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QTimer>
@@ -28,10 +30,12 @@
 #include "components/MenuBarKeys.h"
 #include "components/PathTool.h"
 #include "components/PictureBox.h"
+#include "components/ScreenSaver.h"
 #include "components/ScrollView.h"
 #include "components/SettingStore.h"
 #include "components/Settings.h"
 #include "components/StatusBar.h"
+#include "components/WindowPlacement.h"
 #include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
 #include "picture/ImageView.h"
@@ -97,6 +101,8 @@ FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_
   m_Navigation = std::make_unique<Navigation>(*this, m_Ui, m_State);
   m_Slides = std::make_unique<SlideShow>(*this, m_Ui, m_State);
   m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
+  m_ScreenSaver = std::make_unique<ScreenSaver>();
+  m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
   Compose();
   ConnectEvents();
 }
@@ -384,11 +390,12 @@ void FrmOrvex::ConnectEvents() {
   connect(m_Ui.cmdSlide, &QPushButton::clicked, this, [this] { m_Slides->cmdSlide_Click(); });
   connect(m_Ui.timSlide, &QTimer::timeout, this, [this] { m_Slides->timSlide_Timer(); });
 
-  // A menu head's Click (the menu about to open) brings the commands up to date.
-  for (QMenu* head :
-       {m_Ui.mnuFolder, m_Ui.mnuMove, m_Ui.mnuView, m_Ui.mnuSlide, m_Ui.mnuList, m_Ui.mnuPopup}) {
+  // A menu head's Click (the menu about to open) brings the commands up to
+  // date; the List menu's also scrolls to the current picture.
+  for (QMenu* head : {m_Ui.mnuFolder, m_Ui.mnuMove, m_Ui.mnuView, m_Ui.mnuSlide, m_Ui.mnuPopup}) {
     connect(head, &QMenu::aboutToShow, this, [this] { RefreshCommands(); });
   }
+  connect(m_Ui.mnuList, &QMenu::aboutToShow, this, [this] { m_Navigation->mnuList_Click(); });
 
   m_Input->WatchKeys();
 }
@@ -449,6 +456,7 @@ void FrmOrvex::Load() {
   m_Ui.picPage->SetBorder(false);
   m_State.pnlSlide->setEnabled(false);
 
+  RestorePlacement();
   show();
   repaint();
 
@@ -510,6 +518,23 @@ void FrmOrvex::dropEvent(QDropEvent* event) {
   RefreshCommands();
 }
 
+WindowPlacement FrmOrvex::Placement() const {
+  // A maximised window is kept by the place it returns to.
+  const QRect inside = isMaximized() ? normalGeometry() : geometry();
+  return {inside.topLeft(), inside.size(), isMaximized()};
+}
+
+void FrmOrvex::RestorePlacement() {
+  const std::optional<WindowPlacement> saved = ParsePlacement(
+      m_State.m_Setting->GetValue(QString::fromLatin1(kWindowPlacementKey), QString()).toString());
+  if (!saved) return;
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  if (!PlacementFits(*saved, screens)) return;
+  setGeometry(QRect(saved->position, saved->size));
+  if (saved->maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void FrmOrvex::closeEvent(QCloseEvent* event) {
   Unload();
   event->accept();
@@ -519,6 +544,7 @@ void FrmOrvex::Unload() {
   if (m_Unloaded) return;
   m_Unloaded = true;
   m_Ui.timSlide->stop();
+  m_ScreenSaver->SetHeld(false);
   if (SettingStore* store = m_State.m_Setting) {
     ViewerSettings settings;
     settings.path = m_State.m_Path;
@@ -528,6 +554,7 @@ void FrmOrvex::Unload() {
     settings.toolBar = !m_Ui.clbOrvex->isHidden();
     settings.pageBar = !m_Ui.picPage->isHidden();
     settings.statusBar = !m_Ui.stbOrvex->isHidden();
+    store->SetValue(QString::fromLatin1(kWindowPlacementKey), FormatPlacement(Placement()));
     // The old file stays whole when a save fails; the user is told why.
     if (!SaveSettings(*store, settings)) {
       std::fprintf(stderr, "%s: the settings could not be saved: %s\n",

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class QStyle;
+
 #include "components/Viewer.h"
 
 class Navigation {
@@ -15,6 +17,9 @@ class Navigation {
   void lstFile_Click();
   void mnuM_Click(int index);
   void mnuL_Click(int index);
+  // The List menu about to open: the commands are refreshed and the current
+  // picture's item is scrolled into view.
+  void mnuList_Click();
   // Rebuilds the List menu from the file list's entries: the placeholder
   // "(なし)" alone when there is none, otherwise one item per entry.
   void BuildListMenu();
@@ -23,5 +28,6 @@ class Navigation {
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
-  std::vector<QAction*> m_Pool;  // the List menu's file items, shown or hidden
+  std::vector<QAction*> m_Pool;     // the List menu's file items, shown or hidden
+  QStyle* m_ScrollStyle = nullptr;  // the List menu's own style, owned by the menu
 };

@@ -4,6 +4,8 @@
 // the double clicks on the picture press.
 #pragma once
 
+#include <functional>
+
 #include "components/Viewer.h"
 
 // Timer period for an interval of 0 seconds, in milliseconds: the fastest
@@ -29,6 +31,8 @@ class SlideShow {
   void timSlide_Timer();
   void mnuS_Click(int index);
   void cmdSlide_Click();
+  // Called at the end of every SetSlideMode with whether the timer runs.
+  void SetRunningHook(std::function<void(bool running)> hook) { m_OnRunning = std::move(hook); }
 
  private:
   void ShowInterval();
@@ -37,4 +41,5 @@ class SlideShow {
   ViewerElements& m_Ui;
   ViewerState& m_State;
   bool m_Busy = false;
+  std::function<void(bool)> m_OnRunning;
 };
