@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "app/WindowLayout.h"
 #include "commands/CommandState.h"
@@ -24,6 +25,7 @@
 #include "components/BandBar.h"
 #include "components/DriveTool.h"
 #include "components/Icons.h"
+#include "components/MenuBarKeys.h"
 #include "components/PictureBox.h"
 #include "components/ScrollView.h"
 #include "components/SettingStore.h"
@@ -274,6 +276,7 @@ std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, const QString& arrayName,
 
 void FrmOrvex::ComposeMenus() {
   QMenuBar* bar = menuBar();
+  ShowMenuBarKeyboardHighlight(bar);
   auto head = [this, bar](const char* name, const char16_t* caption, bool inBar) {
     auto* menu = new QMenu(QString::fromUtf16(caption), this);
     menu->setObjectName(QString::fromLatin1(name));
@@ -540,7 +543,11 @@ void FrmOrvex::Unload() {
       const int id = static_cast<int>(&def - SettingTable().data());
       store->SetValue(QString::fromLatin1(def.key), values[id]);
     }
-    store->Sync();
+    // The old file stays whole when a save fails; the user is told why.
+    if (!store->Sync()) {
+      std::fprintf(stderr, "%s: the settings could not be saved: %s\n",
+                   qPrintable(QCoreApplication::applicationName()), qPrintable(store->LastError()));
+    }
   }
   // Any window of ours still open goes with the main window.
   for (QWidget* child : findChildren<QWidget*>()) {
@@ -578,7 +585,13 @@ void FrmOrvex::Resize() {
   m_Ui.stbOrvex->setGeometry(out.status);
   if (out.pane) m_Ui.lsvFolder->setGeometry(*out.pane);
   if (out.frame) m_Ui.picFrame->setGeometry(*out.frame);
-  if (m_State.m_View == 1 && m_State.pnlScale) ShowPicture();
+  if (m_State.m_View == 1 && m_State.pnlScale) {
+    ShowPicture();
+  } else if (m_State.pnlScale) {
+    // The other modes keep the picture; what was drawn for the old size is
+    // drawn again for the new one.
+    m_Display->RedrawForNewSize();
+  }
 }
 
 // ---------------------------------------------------------------------------

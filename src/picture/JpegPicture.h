@@ -11,9 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture/FileBytes.h"
+#include "picture/JpegStructure.h"
+
 class JpegPicture {
  public:
-  // Files above this size are not read at all (bytes).
+  // Files above this size are not opened at all (bytes). A mapped file costs
+  // only the pages read, but the marker walk may look at every byte.
   static constexpr qint64 kMaxFileBytes = qint64{1} << 30;
   // No decoded image may be larger than this (bytes of RGB32 pixels); a picture
   // whose full decode would be larger is decoded at a coarser DCT scale.
@@ -21,22 +25,34 @@ class JpegPicture {
   static constexpr qint64 kMaxImageBytes = qint64{512} << 20;
   // Multi-scan (progressive or non-interleaved) files make the decoder keep every
   // DCT coefficient of the whole picture, at 128 bytes per 8x8 block, whatever
-  // the output scale; above this many bytes the file is refused.
-  static constexpr qint64 kMaxCoefficientBytes = qint64{1} << 30;
+  // the output scale; above this many bytes the file is refused. Their work is
+  // bounded too: see jpeg_bounds in JpegStructure.h.
+  static constexpr qint64 kMaxCoefficientBytes =
+      static_cast<qint64>(jpeg_bounds::kMaxCoefficientBytes);
 
   JpegPicture();
   ~JpegPicture();
   JpegPicture(const JpegPicture&) = delete;
   JpegPicture& operator=(const JpegPicture&) = delete;
 
-  // Reads the regular file at hostPath into memory and parses its header.
-  // False (and nothing kept) when the file cannot be read, is no JPEG the decoder
-  // can handle, or declares a size absurd for its length or beyond the bounds.
+  // Maps (or, where it cannot be mapped, reads) the regular file at hostPath,
+  // walks its markers and parses its header. False (and nothing kept) when the
+  // file cannot be read, is no JPEG the decoder can handle, or declares a size,
+  // a memory need or an amount of work that its data cannot justify.
   bool Open(const QString& hostPath);
   // The same for a file already in memory.
   bool OpenData(QByteArray jpeg);
   void Close();
-  bool IsOpen() const { return !data_.isEmpty(); }
+  bool IsOpen() const { return storedWidth_ > 0; }
+  // Why the last Open or OpenData refused a file that its marker walk could
+  // read (kAccepted otherwise).
+  JpegVerdict lastVerdict() const { return lastVerdict_; }
+  // The number of scans of the open picture.
+  int scanCount() const { return scanCount_; }
+  // The stream the decoders read: from SOI up to and including the first EOI
+  // (bytes after it are never looked at).
+  const unsigned char* streamData() const { return bytes_.data(); }
+  std::size_t streamSize() const { return streamSize_; }
 
   // The picture's size in pixels as meant to be seen (EXIF orientation applied:
   // orientations 5 to 8 swap width and height). Empty when nothing is open.
@@ -91,8 +107,13 @@ class JpegPicture {
   bool DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator, QImage& image,
                     int pixelFormat) const;
 
+  bool OpenBytes();
+
   void* tj_ = nullptr;  // tjhandle, created on first use
-  QByteArray data_;
+  FileBytes bytes_;
+  std::size_t streamSize_ = 0;
+  int scanCount_ = 0;
+  JpegVerdict lastVerdict_ = JpegVerdict::kAccepted;
   int storedWidth_ = 0;
   int storedHeight_ = 0;
   int orientation_ = 1;

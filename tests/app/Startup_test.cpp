@@ -1,5 +1,6 @@
 // Start-up and shut-down of the real window: the first start, settings
 // carried from one window lifetime to the next, and bad settings files.
+#include <QSettings>
 #include <QSlider>
 #include <QToolBar>
 
@@ -83,6 +84,23 @@ TEST_F(StartupTest, RemovedFolderStartsInTheDriveListAndSavesIt) {
   EXPECT_EQ(PaneTexts(), QStringList({"C:"}));
   CloseWindow();
   EXPECT_TRUE(ReadSettings().contains("Path=@")) << ReadSettings().toStdString();
+}
+
+// A saved path holding a NUL (QSettings reads the escape \0 as one) or
+// another control character names no folder: the drive list, saved as "@".
+TEST_F(StartupTest, ControlCharacterInThePathStartsInTheDriveList) {
+  MakeDir("tmp/x");
+  for (const char* path : {"C:\\\\tmp\\\\x\\0zzz", "C:\\\\tmp\\\\x\\x1b"}) {
+    SCOPED_TRACE(path);
+    WriteSettings(QStringLiteral("[General]\nPath=") + QLatin1String(path) + QLatin1Char('\n'));
+    StartWindow();
+    EXPECT_EQ(State().m_Path, "@");
+    EXPECT_EQ(PaneTexts(), QStringList({"C:"}));
+    CloseWindow();
+    // Saved back as the drive list, not as a string of odd characters.
+    EXPECT_EQ(QSettings(SettingsFile(), QSettings::IniFormat).value("Path"), "@");
+    EXPECT_FALSE(ReadSettings().contains("@String")) << ReadSettings().toStdString();
+  }
 }
 
 // Values this program never writes are brought back into range.

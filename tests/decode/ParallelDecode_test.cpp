@@ -278,9 +278,12 @@ TEST(ParallelDecode, ProgressiveAtOneEighthSkipsTheScansItDoesNotShow) {
   for (const QByteArray& bad : {badBand, badTable}) {
     Decoded none;
     EXPECT_EQ(Parallel(bad, 8, TJPF_BGRX, 2, pool, none), decode::Outcome::kNotHandled);
+    // Refused when opened (the marker walk reads every scan header) or when
+    // decoded: either way no picture.
     JpegPicture pic;
-    ASSERT_TRUE(pic.OpenData(bad));
-    EXPECT_TRUE(pic.Decode(QSize(1, 1)).isNull());
+    if (pic.OpenData(bad)) {
+      EXPECT_TRUE(pic.Decode(QSize(1, 1)).isNull());
+    }
   }
 
   // A file that ends (properly) before its DC is refined: the full decode

@@ -155,6 +155,36 @@ TEST(JpegPictureDecode, MalformedExifFallsBackToUpright) {
   }
 }
 
+// The orientation tag read whatever integer type it was written with.
+TEST(JpegPictureDecode, ExifOrientationOfEveryIntegerType) {
+  struct Case {
+    int type;
+    int stored;
+    int expected;
+  } cases[] = {
+      {1, 6, 6},  {3, 6, 6},  {4, 6, 6},  {6, 6, 6},       {8, 6, 6}, {9, 6, 6},
+      {1, 8, 8},  {4, 5, 5},  {9, 3, 3},  {9, 0, 1},       {4, 9, 1}, {1, 255, 1},
+      {6, -6, 1}, {8, -6, 1}, {9, -6, 1}, {4, 0x10006, 1},  // no wrap into 1..8
+      {2, 6, 1},  {5, 6, 1},  {7, 6, 1},  {11, 6, 1},       // ASCII, RATIONAL, ...
+  };
+  for (bool bigEndian : {false, true}) {
+    for (const Case& c : cases) {
+      const QByteArray tiff = ExifWithOrientation(c.stored, bigEndian, c.type).mid(6);
+      EXPECT_EQ(JpegPicture::ParseExifOrientation(
+                    reinterpret_cast<const unsigned char*>(tiff.constData()),
+                    static_cast<std::size_t>(tiff.size())),
+                c.expected)
+          << "type " << c.type << " value " << c.stored << (bigEndian ? " MM" : " II");
+    }
+  }
+  // A portrait photo whose orientation is a signed long shows upright.
+  JpegEncodeOptions o;
+  o.app.push_back(Segment(0xE1, ExifWithOrientation(6, true, 9)));
+  JpegPicture pic;
+  ASSERT_TRUE(pic.OpenData(EncodeJpeg(TestQuadrants(64, 32), o)));
+  EXPECT_EQ(pic.size(), QSize(32, 64));
+}
+
 // Every colour model, coding and sampling layout the decoder must read.
 TEST(JpegPictureDecode, Variants) {
   using Model = JpegEncodeOptions::Model;
@@ -336,7 +366,6 @@ TEST(JpegPictureDecode, TruncatedFileDecodesWithWarning) {
 TEST(JpegPictureDecode, RefusesGarbageAndImpossibleHeaders) {
   const QByteArray good = EncodeJpeg(TestQuadrants(64, 32));
   ASSERT_EQ(good.mid(2, 2), QByteArray("\xFF\xE0", 2)) << "JFIF header expected";
-  const int app0End = 4 + ((uchar(good[4]) << 8) | uchar(good[5]));
   const int sof = static_cast<int>(good.indexOf(QByteArray("\xFF\xC0", 2)));
   ASSERT_GT(sof, 0);
 
@@ -358,7 +387,6 @@ TEST(JpegPictureDecode, RefusesGarbageAndImpossibleHeaders) {
     const char* name;
     QByteArray bytes;
   } cases[] = {
-      {"garbage between markers", good.left(app0End) + "garbage!" + good.mid(app0End)},
       {"no start marker", good.mid(2)},
       {"header only", good.left(sof + 8)},
       {"60000 x 60000 in a small file", forgedSize(good, sof, 60000, 60000)},

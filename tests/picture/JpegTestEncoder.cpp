@@ -43,6 +43,7 @@ QByteArray EncodeJpeg(const QImage& source, const JpegEncodeOptions& o) {
   c.comp_info[0].v_samp_factor = o.lumaV;
   if (o.progressive) jpeg_simple_progression(&c);
   c.arith_code = o.arithmetic ? TRUE : FALSE;
+  if (o.optimize) c.optimize_coding = TRUE;
   c.restart_in_rows = o.restartRows;
   if (o.restartMcus > 0) c.restart_interval = static_cast<unsigned>(o.restartMcus);
   jpeg_start_compress(&c, TRUE);
@@ -75,7 +76,7 @@ QByteArray EncodeJpeg(const QImage& source, const JpegEncodeOptions& o) {
   return bytes;
 }
 
-QByteArray ExifWithOrientation(int orientation, bool bigEndian) {
+QByteArray ExifWithOrientation(int orientation, bool bigEndian, int type) {
   QByteArray t;
   auto u16 = [&](unsigned v) {
     if (bigEndian) {
@@ -102,10 +103,17 @@ QByteArray ExifWithOrientation(int orientation, bool bigEndian) {
   u32(4);
   t.append("Cam", 4);
   u16(0x0112);
-  u16(3);
+  u16(static_cast<unsigned>(type));
   u32(1);
-  u16(static_cast<unsigned>(orientation));
-  u16(0);
+  const auto v = static_cast<unsigned>(orientation);
+  if (type == 1 || type == 6) {  // one byte, then padding
+    t.append(char(v & 0xFF)).append(3, '\0');
+  } else if (type == 4 || type == 9) {
+    u32(v);
+  } else {
+    u16(v & 0xFFFF);
+    u16(0);
+  }
   u32(0);  // no next directory
   return QByteArray("Exif\0\0", 6) + t;
 }

@@ -14,6 +14,7 @@ struct JpegEncodeOptions {
   int lumaH = 1;  // sampling factors of the first component
   int lumaV = 1;
   bool progressive = false;
+  bool optimize = false;  // Huffman tables made for the picture (progressive always has them)
   bool arithmetic = false;
   int restartRows = 0;          // restart interval in MCU rows, 0 for none
   int restartMcus = 0;          // restart interval in MCUs (over restartRows), 0 for none
@@ -26,8 +27,10 @@ struct JpegEncodeOptions {
 // taken as the four stored ink values C, M, Y, K).
 QByteArray EncodeJpeg(const QImage& image, const JpegEncodeOptions& options = {});
 
-// An APP1 segment payload "Exif\0\0" + a TIFF block holding one orientation tag.
-QByteArray ExifWithOrientation(int orientation, bool bigEndian);
+// An APP1 segment payload "Exif\0\0" + a TIFF block holding one orientation tag,
+// stored with the given TIFF type (3 SHORT; 1 BYTE, 4 LONG, 6 SBYTE, 8 SSHORT,
+// 9 SLONG), its value in the entry's own field.
+QByteArray ExifWithOrientation(int orientation, bool bigEndian, int type = 3);
 // A full marker segment: FF, marker, length, payload.
 QByteArray Segment(unsigned char marker, const QByteArray& payload);
 

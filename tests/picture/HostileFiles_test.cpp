@@ -1,0 +1,257 @@
+// Files made to cost the reader time or memory: many scans, size claims backed
+// by padding, stray bytes, and files that change while they are mapped. Each is
+// made here from a small picture.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "picture/FileBytes.h"
+#include "picture/HostileJpeg.h"
+#include "picture/JpegPicture.h"
+#include "picture/JpegStructure.h"
+#include "picture/JpegTestEncoder.h"
+
+namespace {
+
+constexpr QRgb kRed = 0xFFE02020;
+constexpr QRgb kGreen = 0xFF20E020;
+constexpr QRgb kBlue = 0xFF2020E0;
+constexpr QRgb kWhite = 0xFFF0F0F0;
+
+QImage Seed(int w, int h) { return Quadrants(w, h, kRed, kGreen, kBlue, kWhite); }
+
+QByteArray GreyProgressive(int w, int h, bool arithmetic = false) {
+  JpegEncodeOptions o;
+  o.model = JpegEncodeOptions::Model::kGray;
+  o.progressive = true;
+  o.arithmetic = arithmetic;
+  return EncodeJpeg(Seed(w, h), o);
+}
+
+JpegVerdict VerdictOf(const QByteArray& bytes) {
+  JpegPicture pic;
+  if (pic.OpenData(bytes)) return JpegVerdict::kAccepted;
+  EXPECT_NE(pic.lastVerdict(), JpegVerdict::kAccepted) << "refused by the walk, not the bounds";
+  return pic.lastVerdict();
+}
+
+// 23168 x 23168 grey holds 8.4 M blocks: a coefficient buffer of 1.07 GB, just
+// within its bound, and a megabyte of data can back the claim.
+constexpr int kBigSide = 23168;
+constexpr qsizetype kClaimData = 1200 * 1024;
+
+TEST(HostileFiles, ScanWorkIsBoundedBeforeDecoding) {
+  const QByteArray seed = GreyProgressive(64, 64);
+  const int seedScans = CountScans(seed);
+  ASSERT_GE(seedScans, 4);
+  // The padding goes into the last scan, after any repeats.
+  auto big = [&](int scans, bool arithmetic, qsizetype pad, char fill) {
+    const QByteArray base = arithmetic ? GreyProgressive(64, 64, true) : seed;
+    return PadBeforeEnd(ForgeSize(RepeatLastScan(base, scans), kBigSide, kBigSide), pad, fill);
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    JpegVerdict expected;
+  } cases[] = {
+      {"big, its own scans", big(0, false, kClaimData, '\x55'), JpegVerdict::kAccepted},
+      {"big, 499 scans", big(499, false, kClaimData, '\x55'), JpegVerdict::kScanWorkTooLarge},
+      {"big, 12 scans", big(12, false, kClaimData, '\x55'), JpegVerdict::kScanWorkTooLarge},
+      {"small, 500 scans", RepeatLastScan(seed, 500), JpegVerdict::kAccepted},
+      {"small, 501 scans", RepeatLastScan(seed, 501), JpegVerdict::kTooManyScans},
+      {"small, 5000 scans", RepeatLastScan(seed, 5000), JpegVerdict::kTooManyScans},
+      // 100 scans of a 1.9 KB arithmetic stream, made plausible only by zeros
+      // before the end marker, which the decoder would supply anyway.
+      {"arithmetic, zero padding", big(100, true, 16 * 1024, '\0'), JpegVerdict::kSizeAbsurd},
+      {"arithmetic, 100 scans", big(100, true, 32 * 1024, '\x55'), JpegVerdict::kScanWorkTooLarge},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VerdictOf(c.bytes), c.expected) << c.name;
+  }
+  // The file at the decoder's own scan limit still shows.
+  JpegPicture pic;
+  ASSERT_TRUE(pic.OpenData(RepeatLastScan(seed, 500)));
+  EXPECT_EQ(pic.scanCount(), 500);
+  EXPECT_EQ(pic.Decode(QSize(64, 64)).size(), QSize(64, 64));
+}
+
+// The budgets against the layout of a real camera file: 100 MP (12288 x 8192)
+// with the usual ten-scan progression of three components.
+TEST(HostileFiles, BudgetsAdmitA100MegapixelProgressivePhoto) {
+  for (int lumaH : {1, 2}) {
+    JpegLayout layout;
+    layout.frameMarker = 0xC2;
+    layout.width = 12288;
+    layout.height = 8192;
+    layout.components = 3;
+    layout.hSamp = {lumaH, 1, 1, 0};
+    layout.vSamp = {lumaH, 1, 1, 0};
+    auto scan = [](std::initializer_list<int> comps) {
+      JpegScanInfo s;
+      s.components = static_cast<int>(comps.size());
+      int j = 0;
+      for (int c : comps) s.component[static_cast<std::size_t>(j++)] = c;
+      s.dataBytes = 4 << 20;
+      return s;
+    };
+    // DC of all; Y 1-5; Cr; Cb; Y 6-63; Y refined; DC refined; Cr, Cb, Y refined.
+    for (auto comps :
+         {std::initializer_list<int>{0, 1, 2}, {0}, {2}, {1}, {0}, {0}, {0, 1, 2}, {2}, {1}, {0}}) {
+      layout.scans.push_back(scan(comps));
+    }
+    const std::uint64_t work = ScanWorkBytes(layout);
+    EXPECT_LE(CoefficientBytes(layout), jpeg_bounds::kMaxCoefficientBytes / 1.7) << lumaH;
+    EXPECT_LE(work, jpeg_bounds::kMaxScanWorkBytes / 2.8) << lumaH;
+    EXPECT_EQ(CheckJpegBounds(layout, nullptr, JpegPicture::kMaxImageBytes),
+              JpegVerdict::kAccepted);
+  }
+}
+
+// The declared size is weighed against the entropy-coded data that can hold
+// blocks: not what lies after the end marker, and zero runs only at what zero
+// bits decode to with the file's own tables.
+TEST(HostileFiles, SizeClaimsCountOnlyUsableData) {
+  const QByteArray grey = [] {
+    JpegEncodeOptions o;
+    o.model = JpegEncodeOptions::Model::kGray;
+    return EncodeJpeg(Seed(64, 64), o);
+  }();
+  const QByteArray claim = ForgeSize(grey, 65500, 65500);
+  // 9 MiB of zeros decode, with the standard tables, to 191 bits per block.
+  EXPECT_EQ(VerdictOf(PadBeforeEnd(claim, 9 << 20, '\0')), JpegVerdict::kSizeAbsurd);
+  // Data after the end marker is nobody's.
+  EXPECT_EQ(VerdictOf(claim + QByteArray(9 << 20, '\x55') + QByteArray("\xFF\xD9", 2)),
+            JpegVerdict::kSizeAbsurd);
+  // Fill bytes before the end marker hold nothing either.
+  EXPECT_EQ(VerdictOf(PadBeforeEnd(claim, 9 << 20, '\xFF')), JpegVerdict::kSizeAbsurd);
+  // The same amount of data that is not zeros can back the claim (the decode
+  // at 1/8 then fits the image bound: 8188 x 8188).
+  EXPECT_EQ(VerdictOf(PadBeforeEnd(claim, 9 << 20, '\x55')), JpegVerdict::kAccepted);
+
+  // A flat picture made with optimised tables is mostly zero bits, a block in
+  // two bits or one: it shows, baseline and progressive.
+  QImage flat(2048, 2048, QImage::Format_RGB32);
+  flat.fill(qRgb(10, 10, 10));
+  for (bool progressive : {false, true}) {
+    JpegEncodeOptions o;
+    o.optimize = true;
+    o.progressive = progressive;
+    o.lumaH = o.lumaV = 2;
+    const QByteArray bytes = EncodeJpeg(flat, o);
+    JpegPicture pic;
+    ASSERT_TRUE(pic.OpenData(bytes)) << progressive << " " << bytes.size();
+    const QImage img = pic.Decode(QSize(256, 256));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_TRUE(Near(img.pixel(100, 100), qRgb(10, 10, 10), 4));
+  }
+}
+
+// A stray byte where a segment must begin is skipped by libjpeg with a warning;
+// the picture shows. What libjpeg refuses stays refused.
+TEST(HostileFiles, StrayBytesBetweenSegmentsOnlyWarn) {
+  const QByteArray good = EncodeJpeg(Seed(64, 32));
+  ASSERT_EQ(good.mid(2, 2), QByteArray("\xFF\xE0", 2));
+  for (const QByteArray& stray : {QByteArray(1, '\0'), QByteArray(1, 'x'), QByteArray("garbage!"),
+                                  QByteArray("\xFF\x00", 2), QByteArray("\x00\xFF\x00\x17", 4)}) {
+    JpegPicture pic;
+    ASSERT_TRUE(pic.OpenData(InsertAfterApp0(good, stray))) << stray.toHex().constData();
+    const QImage img = pic.Decode(QSize(64, 32));
+    ASSERT_EQ(img.size(), QSize(64, 32));
+    EXPECT_TRUE(pic.lastDecodeWarned());
+    EXPECT_TRUE(Near(img.pixel(8, 8), kRed, 24));
+    EXPECT_TRUE(Near(img.pixel(56, 24), kWhite, 24));
+  }
+  // A second start marker, or an end marker before any scan, makes libjpeg fail.
+  for (const QByteArray& bad : {QByteArray("\xFF\xD8", 2), QByteArray("\xFF\xD9", 2)}) {
+    JpegPicture pic;
+    EXPECT_FALSE(pic.OpenData(InsertAfterApp0(good, bad))) << bad.toHex().constData();
+  }
+}
+
+class MappedFiles : public ::testing::Test {
+ protected:
+  QTemporaryDir dir_;
+};
+
+TEST_F(MappedFiles, ReadsTheSameBytesMappedOrRead) {
+  QByteArray bytes(100000, '\0');
+  QRandomGenerator rng(3);
+  for (char& c : bytes) c = static_cast<char>(rng.bounded(256));
+  const QString path = WriteFile(dir_.path(), QStringLiteral("b.bin"), bytes);
+  for (FileBytes::Mode mode : {FileBytes::Mode::kMapOrRead, FileBytes::Mode::kReadOnly}) {
+    FileBytes f;
+    ASSERT_TRUE(f.Open(path, 1 << 20, mode));
+    EXPECT_EQ(f.mapped(), mode == FileBytes::Mode::kMapOrRead);
+    ASSERT_EQ(f.size(), std::size_t{100000});
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.data()), 100000), bytes);
+    EXPECT_FALSE(f.Open(path, 99999, mode)) << "over the bound";
+  }
+  FileBytes f;
+  EXPECT_FALSE(f.Open(dir_.path(), 1 << 20));
+  EXPECT_FALSE(f.Open(WriteFile(dir_.path(), QStringLiteral("empty"), {}), 1 << 20));
+  const QByteArray fifo = QFile::encodeName(dir_.filePath(QStringLiteral("fifo")));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  EXPECT_FALSE(f.Open(QFile::decodeName(fifo), 1 << 20)) << "and it did not block";
+}
+
+// Another program shortens the file while it is mapped: what is gone reads as
+// zeros instead of raising SIGBUS.
+TEST_F(MappedFiles, ShrunkWhileMappedReadsZeros) {
+  const QByteArray bytes(5 * 4096 + 100, '\x11');
+  const QString path = WriteFile(dir_.path(), QStringLiteral("s.bin"), bytes);
+  FileBytes f;
+  ASSERT_TRUE(f.Open(path, 1 << 20));
+  ASSERT_TRUE(f.mapped());
+  ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 4096), 0);
+  EXPECT_EQ(f.data()[10], 0x11);
+  unsigned sum = 0;
+  for (std::size_t i = 4096; i < f.size(); ++i) sum += f.data()[i];
+  EXPECT_EQ(sum, 0u);
+  f.Close();
+  // And a picture shrunk between opening and decoding decodes without crashing.
+  JpegEncodeOptions o;
+  o.quality = 95;
+  QImage noisy(512, 512, QImage::Format_RGB32);
+  QRandomGenerator rng(9);
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) noisy.setPixel(x, y, rng.generate() | 0xFF000000u);
+  }
+  const QByteArray jpeg = EncodeJpeg(noisy, o);
+  ASSERT_GT(jpeg.size(), 3 * 4096);
+  const QString jpath = WriteFile(dir_.path(), QStringLiteral("p.jpg"), jpeg);
+  JpegPicture pic;
+  ASSERT_TRUE(pic.Open(jpath));
+  ASSERT_EQ(::truncate(QFile::encodeName(jpath).constData(), 4096), 0);
+  const QImage img = pic.Decode(QSize(512, 512));
+  if (!img.isNull()) {
+    EXPECT_EQ(img.size(), QSize(512, 512));
+    EXPECT_TRUE(pic.lastDecodeWarned());
+  }
+}
+
+// A small picture at the start of a 1 GiB sparse file that ends in FF D9: only
+// the picture's own stream is ever read.
+TEST_F(MappedFiles, HugeSparseFileCostsOnlyItsPicture) {
+  const QByteArray jpeg = EncodeJpeg(Seed(150, 103));
+  const QString path = WriteFile(dir_.path(), QStringLiteral("sparse.jpg"), jpeg);
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const off_t size = off_t{1} << 30;
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  ASSERT_EQ(::pwrite(fd, "\xFF\xD9", 2, size - 2), 2);
+  ::close(fd);
+  JpegPicture pic;
+  ASSERT_TRUE(pic.Open(path));
+  EXPECT_EQ(pic.streamSize(), static_cast<std::size_t>(jpeg.size()));
+  const QImage img = pic.Decode(QSize(150, 103));
+  ASSERT_EQ(img.size(), QSize(150, 103));
+  EXPECT_FALSE(pic.lastDecodeWarned());
+  EXPECT_TRUE(Near(img.pixel(10, 10), kRed, 24));
+}
+
+}  // namespace
