@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <iostream>
 #include <map>
@@ -180,6 +182,37 @@ static void BM_ListMenuLayout(benchmark::State& state) {
   }
 }
 
+// Opening the List menu until it is on screen with the current picture's
+// item (the middle one) scrolled into view, and closing it again; with the
+// menu laid out in one scrolling column, or, for comparison, in the columns
+// the application's style gives a menu taller than the screen. Argument 0
+// is the empty folder: the menu holds its placeholder alone.
+static void OpenListMenu(benchmark::State& state, bool columns) {
+  const int n = int(state.range(0));
+  PointFileListAt(n == 0 ? QStringLiteral("empty") : PicturesFolder(n));
+  QMenu* menu = g_window->Ui().mnuList;
+  QStyle* own = menu->style();
+  if (columns) menu->setStyle(QApplication::style());
+  FileList* files = g_window->Ui().lstFile;
+  if (n > 0) files->SetListIndex(n / 2);
+  QAction* target = n > 0 ? g_window->Ui().mnuL[n / 2 + 1] : nullptr;
+  const QPoint at = menu->screen()->availableGeometry().topLeft();
+  for (auto _ : state) {
+    menu->popup(at);
+    QApplication::processEvents();
+    while (!columns && target && menu->activeAction() != target) QApplication::processEvents();
+    state.PauseTiming();
+    menu->hide();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["height"] = menu->sizeHint().height();
+  state.counters["width"] = menu->sizeHint().width();
+  if (columns) menu->setStyle(own);
+}
+static void BM_OpenListMenu(benchmark::State& state) { OpenListMenu(state, false); }
+static void BM_OpenListMenu_Columns(benchmark::State& state) { OpenListMenu(state, true); }
+
 // ---------------------------------------------------------- command state
 
 static void BM_RefreshCommands(benchmark::State& state) {
@@ -240,6 +273,8 @@ BENCHMARK(BM_BuildListMenu_AddOnly)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListMenuLayout)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenListMenu)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenListMenu_Columns)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshCommands)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshCommands_MarkMoves)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -275,6 +310,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       Ratio("BM_BuildListMenu_AddOnly" + arg, "BM_CreateActions" + arg);
     }
     Ratio("BM_ListMenuLayout/10000", "BM_CreateActions/10000");
+    Ratio("BM_OpenListMenu/20000", "BM_OpenListMenu/0");
+    Ratio("BM_OpenListMenu/20000", "BM_CreateActions/20000");
+    Ratio("BM_OpenListMenu_Columns/20000", "BM_OpenListMenu/0");
     Ratio("BM_RefreshCommands/10000", "BM_RefreshCommands/0");
     Ratio("BM_RefreshCommands_MarkMoves/10000", "BM_RefreshCommands/0");
   }

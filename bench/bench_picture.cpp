@@ -199,9 +199,9 @@ void MakePicture(Picture& p, const QString& dir, unsigned seed) {
 
 // ---- the paths being measured ----------------------------------------------
 
-QSize FitSize(int w, int h) {
+QSize FitSize(int w, int h, int frameWidth = kFrameWidth, int frameHeight = kFrameHeight) {
   const double s =
-      std::min(static_cast<double>(kFrameWidth) / w, static_cast<double>(kFrameHeight) / h);
+      std::min(static_cast<double>(frameWidth) / w, static_cast<double>(frameHeight) / h);
   return QSize(static_cast<int>(std::lround(w * s)), static_cast<int>(std::lround(h * s)));
 }
 
@@ -308,6 +308,31 @@ void BM_FitWindow(benchmark::State& state, const Picture* p) {
   if (ui.imgView->size() != FitSize(p->width, p->height) &&
       std::abs(ui.imgView->width() - FitSize(p->width, p->height).width()) > 1) {
     std::abort();
+  }
+}
+
+// A small frame, where a large picture is shrunk further than the 1/8 decode
+// goes: the image element shrinks the rest into a copy of the shown size with
+// an area filter (A does the same smooth scale).
+constexpr int kSmallFrameWidth = 320;
+constexpr int kSmallFrameHeight = 200;
+
+void BM_FitSmallOurs(benchmark::State& state, const Picture* p) {
+  ImageView view;
+  const QSize fit = FitSize(p->width, p->height, kSmallFrameWidth, kSmallFrameHeight);
+  for (auto _ : state) {
+    QImage img = ShowOurs(*p, view, fit, QRect(QPoint(), fit));
+    benchmark::DoNotOptimize(img.constBits());
+  }
+  if (view.ShrunkCopySize() != fit) std::abort();
+}
+
+void BM_FitSmallScaledDecode(benchmark::State& state, const Picture* p) {
+  const QSize fit = FitSize(p->width, p->height, kSmallFrameWidth, kSmallFrameHeight);
+  for (auto _ : state) {
+    QImage img =
+        TurboDecode(p->path, 8).scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    benchmark::DoNotOptimize(img.constBits());
   }
 }
 
@@ -551,6 +576,12 @@ void PrintSummary(const MedianCollector& m, const std::vector<MemoryReport>& mem
     const double b = m.Get(std::string("Fit/FullDecode+Smooth/") + name);
     std::printf("%-18s %9.1f %9.1f %10.2f\n", name, floor, b, floor / b);
   }
+  std::printf("\n%-18s %9s %9s %8s\n", "fit 320x200", "ours", "A:scaled", "ours/A");
+  for (const char* name : {"24MP", "50MP"}) {
+    const double ours = m.Get(std::string("FitSmall/Ours/") + name);
+    const double a = m.Get(std::string("FitSmall/ScaledDecode+Smooth/") + name);
+    std::printf("%-18s %9.1f %9.1f %8.2f\n", name, ours, a, ours / a);
+  }
   const double zoom = m.Get("Zoom500/RepaintOurs/50MP");
   const double plain = m.Get("Zoom500/PlainDrawImage");
   std::printf("\n%-18s %9s %9s %8s\n", "zoom 500%", "ours", "plain", "ratio");
@@ -633,6 +664,14 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("Original/QtReader+Paint/") + name).c_str(),
                                  BM_OriginalQtReader, pp)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("FitSmall/Ours/") + name).c_str(), BM_FitSmallOurs,
+                                 pp)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("FitSmall/ScaledDecode+Smooth/") + name).c_str(),
+                                 BM_FitSmallScaledDecode, pp)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -11,6 +11,7 @@
 #include "components/Icons.h"
 #include "components/OpenPath.h"
 #include "components/QtTexts.h"
+#include "components/TerminationSignals.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
   SetUpIconTheme();
   InstallJapaneseQtTexts(app);
   FrmOrvex window;
+  // A termination signal closes the window as its close box does, settings saved.
+  const TerminationSignals signals([&window](int) { window.close(); });
   window.SetStartTarget(start);
   window.Load();
   return QApplication::exec();

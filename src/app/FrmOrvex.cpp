@@ -6,17 +6,20 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "app/WindowLayout.h"
 #include "commands/CommandState.h"
@@ -24,11 +27,14 @@
 #include "components/BandBar.h"
 #include "components/DriveTool.h"
 #include "components/Icons.h"
+#include "components/MenuBarKeys.h"
 #include "components/PictureBox.h"
+#include "components/ScreenSaver.h"
 #include "components/ScrollView.h"
 #include "components/SettingStore.h"
 #include "components/Settings.h"
 #include "components/StatusBar.h"
+#include "components/WindowPlacement.h"
 #include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
 #include "picture/ImageView.h"
@@ -94,6 +100,8 @@ FrmOrvex::FrmOrvex(QWidget* parent) : QMainWindow(parent) {
   m_Navigation = std::make_unique<Navigation>(*this, m_Ui, m_State);
   m_Slides = std::make_unique<SlideShow>(*this, m_Ui, m_State);
   m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
+  m_ScreenSaver = std::make_unique<ScreenSaver>();
+  m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
   Compose();
   ConnectEvents();
 }
@@ -274,6 +282,7 @@ std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, const QString& arrayName,
 
 void FrmOrvex::ComposeMenus() {
   QMenuBar* bar = menuBar();
+  ShowMenuBarKeyboardHighlight(bar);
   auto head = [this, bar](const char* name, const char16_t* caption, bool inBar) {
     auto* menu = new QMenu(QString::fromUtf16(caption), this);
     menu->setObjectName(QString::fromLatin1(name));
@@ -457,6 +466,7 @@ void FrmOrvex::Load() {
   m_Ui.picPage->SetBorder(false);
   m_State.pnlSlide->setEnabled(false);
 
+  RestorePlacement();
   show();
   repaint();
 
@@ -518,6 +528,23 @@ void FrmOrvex::dropEvent(QDropEvent* event) {
   RefreshCommands();
 }
 
+WindowPlacement FrmOrvex::Placement() const {
+  // A maximised window is kept by the place it returns to.
+  const QRect inside = isMaximized() ? normalGeometry() : geometry();
+  return {inside.topLeft(), inside.size(), isMaximized()};
+}
+
+void FrmOrvex::RestorePlacement() {
+  const std::optional<WindowPlacement> saved = ParsePlacement(
+      m_State.m_Setting->GetValue(QString::fromLatin1(kWindowPlacementKey), QString()).toString());
+  if (!saved) return;
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  if (!PlacementFits(*saved, screens)) return;
+  setGeometry(QRect(saved->position, saved->size));
+  if (saved->maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void FrmOrvex::closeEvent(QCloseEvent* event) {
   Unload();
   event->accept();
@@ -527,6 +554,7 @@ void FrmOrvex::Unload() {
   if (m_Unloaded) return;
   m_Unloaded = true;
   m_Ui.timSlide->stop();
+  m_ScreenSaver->SetHeld(false);
   if (SettingStore* store = m_State.m_Setting) {
     std::array<QVariant, 7> values;
     values[kSettingPath] = m_State.m_Path;
@@ -540,7 +568,12 @@ void FrmOrvex::Unload() {
       const int id = static_cast<int>(&def - SettingTable().data());
       store->SetValue(QString::fromLatin1(def.key), values[id]);
     }
-    store->Sync();
+    store->SetValue(QString::fromLatin1(kWindowPlacementKey), FormatPlacement(Placement()));
+    // The old file stays whole when a save fails; the user is told why.
+    if (!store->Sync()) {
+      std::fprintf(stderr, "%s: the settings could not be saved: %s\n",
+                   qPrintable(QCoreApplication::applicationName()), qPrintable(store->LastError()));
+    }
   }
   // Any window of ours still open goes with the main window.
   for (QWidget* child : findChildren<QWidget*>()) {
@@ -578,7 +611,13 @@ void FrmOrvex::Resize() {
   m_Ui.stbOrvex->setGeometry(out.status);
   if (out.pane) m_Ui.lsvFolder->setGeometry(*out.pane);
   if (out.frame) m_Ui.picFrame->setGeometry(*out.frame);
-  if (m_State.m_View == 1 && m_State.pnlScale) ShowPicture();
+  if (m_State.m_View == 1 && m_State.pnlScale) {
+    ShowPicture();
+  } else if (m_State.pnlScale) {
+    // The other modes keep the picture; what was drawn for the old size is
+    // drawn again for the new one.
+    m_Display->RedrawForNewSize();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 #include "commands/KeyRepeatGate.h"
 
-#include <cstdlib>
-
 bool KeyRepeatGate::IsStale(qint64 now, quint64 stamp, bool autoRepeat) {
   if (stamp == 0) return false;
   const qint64 lag = now - static_cast<qint64>(stamp);
-  if (!autoRepeat || !m_HaveOffset || std::llabs(lag - m_Offset) > kClockJumpMs) {
+  const bool jumped =
+      m_HaveOffset && (stamp < m_LastStamp ||
+                       static_cast<qint64>(stamp - m_LastStamp) - (now - m_LastNow) > kClockJumpMs);
+  m_LastStamp = stamp;
+  m_LastNow = now;
+  if (!autoRepeat || !m_HaveOffset || jumped) {
     // A new press (or a clock that jumped): it sets the clocks' difference.
     // Should the press itself have waited, the difference is too large and
     // the gate drops less, never more, until a faster repeat corrects it.

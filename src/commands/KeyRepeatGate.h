@@ -15,10 +15,13 @@ class KeyRepeatGate {
   // stale even when the gate was not told when the previous press ended (the
   // element with the focus handled it). About two repeat periods.
   static constexpr qint64 kMaxQueueWaitMs = 60;
-  // A difference between the two clocks that moves by more than this, in
-  // milliseconds, is no queue wait but a jump of a clock (the window system's
-  // 32-bit milliseconds wrapped, a server was restarted): the gate starts
-  // again from that press and drops nothing on it.
+  // The window system's clock is taken to have jumped (its 32-bit
+  // milliseconds wrapped, the server was restarted) when a press carries a
+  // stamp older than the press before it, or one that moved on by more than
+  // this, in milliseconds, beyond what our own clock did meanwhile. The gate
+  // then starts again from that press and drops nothing on it. A long wait
+  // in the queue is no jump: queued repeats arrive faster than they were
+  // sent, never slower.
   static constexpr qint64 kClockJumpMs = 10000;
 
   // Decides for one key press, seen at `now` on our clock (milliseconds),
@@ -36,6 +39,10 @@ class KeyRepeatGate {
   // clocks never adds up.
   qint64 m_Offset = 0;
   bool m_HaveOffset = false;
+  // Stamp and arrival, on our clock, of the last press seen (let through or
+  // dropped), against which the next one tells a clock jump.
+  quint64 m_LastStamp = 0;
+  qint64 m_LastNow = 0;
   // When the handling of the last press let through ended, on our clock.
   qint64 m_BusyUntil = 0;
   bool m_HaveBusy = false;

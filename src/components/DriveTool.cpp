@@ -8,13 +8,15 @@ DriveTool& DriveTool::Instance() {
 }
 
 void DriveTool::SetDriveMap(DriveMap map) {
-  map_ = std::move(map);
-  fixed_ = true;
+  SetDriveSource([map = std::move(map)] { return map; });
 }
 
-void DriveTool::Refresh() {
-  if (!fixed_) map_ = DriveMap::FromSystem();
+void DriveTool::SetDriveSource(std::function<DriveMap()> source) {
+  source_ = std::move(source);
+  Refresh();
 }
+
+void DriveTool::Refresh() { map_ = source_ ? source_() : DriveMap::FromSystem(); }
 
 int DriveTool::DriveKind(const QString& drive) {
   if (drive.compare(QLatin1String("A:"), Qt::CaseInsensitive) == 0) Refresh();

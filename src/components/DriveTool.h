@@ -1,10 +1,11 @@
 // DriveTool: the process-wide drive map, read from the system on first use and again whenever
-// a new drive list is built, since removable media come and go.
+// a new drive list is built or a folder is listed, since removable media come and go.
 #pragma once
 
 #include "DriveMap.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class DriveTool {
@@ -14,8 +15,11 @@ class DriveTool {
 
   // Replaces the system's map by a fixed one (tests). Refresh then keeps it.
   void SetDriveMap(DriveMap map);
+  // Replaces the system as the place the map is read from: each Refresh builds the map from
+  // `source` (tests give a mount table that changes under the viewer). Empty: the system.
+  void SetDriveSource(std::function<DriveMap()> source);
 
-  // Reads the system's mount table again, unless a fixed map was set.
+  // Reads the mount table again (the system's, or the source set).
   void Refresh();
 
   const DriveMap& Map() const { return *map_; }
@@ -31,5 +35,5 @@ class DriveTool {
   DriveTool();
 
   std::optional<DriveMap> map_;
-  bool fixed_ = false;
+  std::function<DriveMap()> source_;
 };

@@ -76,6 +76,15 @@ void PictureBox::Print(const QString& text) {
 void PictureBox::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const QRect inner = contentsRect();
+  // The box paints opaquely, so the border's ground is its own to fill: the
+  // style draws its lines one unit wide, and at a device pixel ratio above 1
+  // the device pixels between and beside them would otherwise keep whatever
+  // the screen held.
+  if (inner != rect()) {
+    for (const QRect& band : QRegion(event->rect()).subtracted(QRegion(inner))) {
+      p.fillRect(band, palette().color(QPalette::Window));
+    }
+  }
   p.setClipRect(inner);
   p.fillRect(event->rect(), m_Back);
   if (!m_Drawing.isNull()) p.drawImage(inner.topLeft(), m_Drawing);

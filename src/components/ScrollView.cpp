@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -10,6 +13,28 @@ static constexpr int kWheelNotch = 120;
 // Pixels one arrow click of a bar scrolls; a wheel notch scrolls wheelScrollLines() of them.
 static constexpr int kLineStepPx = 20;
 
+namespace {
+
+// The square where the two bars meet, drawn as the style draws a scroll
+// area's corner.
+class BarCorner : public QWidget {
+ public:
+  explicit BarCorner(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOption option;
+    option.initFrom(this);
+    // The style draws over what is there; the ground is filled first, as a
+    // scroll area's own background is.
+    p.fillRect(rect(), palette().brush(QPalette::Window));
+    style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &option, &p, this);
+  }
+};
+
+}  // namespace
+
 ScrollView::ScrollView() = default;
 
 ScrollView::~ScrollView() {
@@ -17,6 +42,8 @@ ScrollView::~ScrollView() {
   if (view_) view_->removeEventFilter(this);
   delete hbar_.data();
   delete vbar_.data();
+  delete corner_.data();
+  if (view_) view_->clearMask();
 }
 
 void ScrollView::SetFrame(QWidget* frame) {
@@ -24,6 +51,7 @@ void ScrollView::SetFrame(QWidget* frame) {
   if (frame_) frame_->removeEventFilter(this);
   delete hbar_.data();
   delete vbar_.data();
+  delete corner_.data();
   frame_ = frame;
   if (!frame_) return;
 
@@ -36,13 +64,19 @@ void ScrollView::SetFrame(QWidget* frame) {
     bar->setSingleStep(kLineStepPx);
     connect(bar, &QScrollBar::valueChanged, this, [this] { PlaceView(); });
   }
+  corner_ = new BarCorner(frame_);
+  corner_->setObjectName(QStringLiteral("cornerScroll"));
+  corner_->hide();
   frame_->installEventFilter(this);
   Relayout();
 }
 
 void ScrollView::SetView(QWidget* view) {
   if (view_ == view) return;
-  if (view_) view_->removeEventFilter(this);
+  if (view_) {
+    view_->removeEventFilter(this);
+    view_->clearMask();
+  }
   view_ = view;
   if (view_) view_->installEventFilter(this);
   UpdateView();
@@ -82,12 +116,18 @@ void ScrollView::Relayout() {
   vbar_->setRange(0, needV ? viewSize.height() - visibleH : 0);
   vbar_->setPageStep(std::max(1, visibleH));
 
+  visible_ = QRect(inner.topLeft(), QSize(visibleW, visibleH));
   hbar_->setGeometry(inner.left(), inner.top() + visibleH, visibleW, barH);
   vbar_->setGeometry(inner.left() + visibleW, inner.top(), barW, visibleH);
   hbar_->setVisible(needH);
   vbar_->setVisible(needV);
   hbar_->raise();
   vbar_->raise();
+  if (corner_) {
+    corner_->setGeometry(inner.left() + visibleW, inner.top() + visibleH, barW, barH);
+    corner_->setVisible(needH && needV);
+    corner_->raise();
+  }
   laying_ = false;
   PlaceView();
 }
@@ -97,6 +137,23 @@ void ScrollView::PlaceView() {
   const QPoint corner = InnerRect().topLeft();
   const QPoint target(corner.x() - hbar_->value(), corner.y() - vbar_->value());
   if (view_->pos() != target) view_->move(target);
+  ClipView();
+}
+
+// A child paints over all of its parent but what its siblings cover: the view
+// is masked to the area left inside the frame's border and beside the bars,
+// so a large view never paints over the border or the bars' corner.
+void ScrollView::ClipView() {
+  const QRect own = view_->rect();
+  const QRect visible = visible_.translated(-view_->pos()) & own;
+  if (visible == own) {
+    if (!view_->mask().isEmpty()) view_->clearMask();
+    return;
+  }
+  // An empty mask means no mask at all; a view with nothing to show keeps
+  // one pixel's mask outside itself instead.
+  const QRegion mask = visible.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(visible);
+  if (view_->mask() != mask) view_->setMask(mask);
 }
 
 bool ScrollView::Wheel(QWheelEvent* event) {

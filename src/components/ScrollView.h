@@ -1,5 +1,7 @@
 // ScrollView: scroll bars for a frame widget whose child view may be larger than the frame;
-// the bars, the mouse wheel and the frame's resizes move the view inside the frame.
+// the bars, the mouse wheel and the frame's resizes move the view inside the frame. The view is
+// clipped to the frame's inner area beside the bars, and the square where the bars meet is drawn
+// as a scroll area's corner.
 #pragma once
 
 #include <QObject>
@@ -33,11 +35,15 @@ class ScrollView : public QObject {
   QRect InnerRect() const;
   void Relayout();
   void PlaceView();
+  void ClipView();
   bool Wheel(class QWheelEvent* event);
 
   QPointer<QWidget> frame_;
   QPointer<QWidget> view_;
   QPointer<QScrollBar> hbar_;
   QPointer<QScrollBar> vbar_;
+  QPointer<QWidget> corner_;
+  // The part of the frame's inner area that the bars leave to the view.
+  QRect visible_;
   bool laying_ = false;
 };

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <limits>
 
+#include "components/SaveLeftovers.h"
+
 SettingStore::SettingStore() = default;
 
 SettingStore::~SettingStore() {
@@ -43,6 +45,8 @@ QString SettingStore::FileName() const {
 
 QSettings& SettingStore::Store() {
   if (!settings_) {
+    // Temporary and lock files that killed saves of earlier runs left go first.
+    RemoveSaveLeftovers(FileName());
     // A missing, unreadable or damaged file reads as whatever part of it can be parsed.
     settings_ = std::make_unique<QSettings>(FileName(), QSettings::NativeFormat);
     // Saving goes through a temporary file renamed over the old one (QSaveFile), so a crash
@@ -159,6 +163,8 @@ bool SettingStore::Sync() {
     return true;
   }
   const FileIdentity before = IdentityOf(s.fileName());
+  // A lock that a save killed meanwhile left empty would hold this one up.
+  RemoveSaveLeftovers(s.fileName());
   s.sync();
   // QSettings keeps the first error it met. NoError therefore proves the write; after an
   // earlier error (a damaged file when it was read, a failed save) only the file itself tells
@@ -168,6 +174,13 @@ bool SettingStore::Sync() {
     const FileIdentity after = IdentityOf(s.fileName());
     written = after.exists && !(after == before);
   }
-  if (written) pending_ = false;
+  if (written) {
+    pending_ = false;
+    lastError_.clear();
+  } else {
+    const QString reason = SaveFailureReason(s.fileName());
+    lastError_ = s.fileName() + QStringLiteral(": ") +
+                 (reason.isEmpty() ? QStringLiteral("the file could not be replaced") : reason);
+  }
   return written;
 }

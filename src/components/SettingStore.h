@@ -38,6 +38,8 @@ class SettingStore {
   // Writes pending values to the file. False when the file could not be written; the values
   // then stay pending (and readable) and the next Sync tries again.
   bool Sync();
+  // After a Sync that failed: the file and the reason, such as "No space left on device".
+  QString LastError() const { return lastError_; }
 
   // Where the settings live.
   QString FileName() const;
@@ -50,5 +52,6 @@ class SettingStore {
   bool switchA_ = false;
   bool switchB_ = false;
   bool pending_ = false;
+  QString lastError_;
   std::unique_ptr<QSettings> settings_;
 };

@@ -103,6 +103,12 @@ QString NormalisePath(const QVariant& stored, const QString& def) {
   if (stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::QByteArray) return def;
   const QString path = stored.toString();
   if (path == QLatin1String("@")) return path;
+  // A NUL or another control character names no folder the viewer could have saved (the folder
+  // functions would cut the text at a NUL and list another folder): like a folder that cannot
+  // be opened, it starts in the drive list.
+  for (const QChar c : path) {
+    if (c.category() == QChar::Other_Control) return QStringLiteral("@");
+  }
   const bool drivePath = path.size() >= 2 && path[0].unicode() < 128 && path[0].isLetter() &&
                          path[1] == QLatin1Char(':') &&
                          (path.size() == 2 || path[2] == QLatin1Char('\\'));

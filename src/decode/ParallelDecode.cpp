@@ -3,7 +3,10 @@
 #include "decode/JpegLayout.h"
 #include "decode/ProgressiveDc.h"
 #include "decode/RestartBands.h"
+#include "decode/SplitDecode.h"
 #include "decode/WorkerPool.h"
+
+#include <turbojpeg.h>
 
 #include <algorithm>
 
@@ -21,6 +24,23 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameF
   threads = std::min(threads, pool.size());
   if (RestartBandsApply(layout, threads)) {
     return DecodeRestartBands(jpeg, size, layout, denominator, target, pool, threads);
+  }
+  const bool sequentialHuffman = layout.frameMarker == 0xC0 || layout.frameMarker == 0xC1;
+  if (sequentialHuffman && layout.restartInterval == 0 && threads >= 2 &&
+      target.pixelFormat == TJPF_BGRX) {
+    // Baseline without restart markers: the self-synchronising split, when the
+    // data is long enough for two chunks at least.
+    SplitOptions options;
+    options.threads = threads;
+    if (size > layout.scanStart && size - layout.scanStart >= 2 * options.minChunkBytes) {
+      const SplitTarget split{target.pixels, target.stride, target.width, target.height};
+      const RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
+        pool.Run(count, task);
+      };
+      if (SplitDecodePicture(jpeg, size, denominator, split, options, run)) {
+        return Outcome::kDecoded;
+      }
+    }
   }
   if (ProgressiveDcApplies(layout, denominator)) {
     return DecodeProgressiveDc(jpeg, size, layout, denominator, target);

@@ -78,8 +78,12 @@ void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKeyI
   QString path = CanonicalPath(pathIn);
   const QString selectKey = CanonicalPath(selectKeyIn);
   QString host;
-  // Probe: a folder that cannot be opened lists the drives instead.
+  // Probe: a folder that cannot be opened lists the drives instead. The
+  // mount table is read again first: a medium taken out since the drive
+  // list was built has no letter any more, and its leftover mount folder
+  // must not be listed as the drive.
   if (path != kDriveList) {
+    DriveTool::Instance().Refresh();
     host = DriveTool::Instance().Map().ToHost(path);
     if (host.isEmpty() || !OpenableDirectory(host)) path = kDriveList;
   }

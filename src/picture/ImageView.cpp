@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {
@@ -12,6 +13,7 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 
 void ImageView::SetPicture(const QImage& image) {
   image_ = image;
+  shrunk_ = QImage();
   // Every pixel is covered by an opaque picture, so nothing below needs painting.
   setAttribute(Qt::WA_OpaquePaintEvent, !image_.isNull() && !image_.hasAlphaChannel());
   update();
@@ -19,8 +21,29 @@ void ImageView::SetPicture(const QImage& image) {
 
 void ImageView::ClearPicture() {
   image_ = QImage();
+  shrunk_ = QImage();
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   update();
+}
+
+// The image that the exposed part is painted from: the picture itself, or,
+// when it is shrunk by more than kAreaShrinkLimit, a copy of the widget's size
+// in device pixels made with Qt's smooth scaling, which averages the picture
+// pixels each device pixel covers. The copy is never larger than what is
+// shown, and at most a quarter of the picture.
+const QImage& ImageView::PaintSource(double devicePerUnit) {
+  const QSize device(std::max(1, qRound(width() * devicePerUnit)),
+                     std::max(1, qRound(height() * devicePerUnit)));
+  const bool areaShrink = image_.width() > kAreaShrinkLimit * device.width() ||
+                          image_.height() > kAreaShrinkLimit * device.height();
+  if (!areaShrink) {
+    shrunk_ = QImage();
+    return image_;
+  }
+  if (shrunk_.size() != device) {
+    shrunk_ = image_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return shrunk_;
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {
@@ -28,9 +51,16 @@ void ImageView::paintEvent(QPaintEvent* event) {
   const QRect exposed = event->rect() & rect();
   if (exposed.isEmpty()) return;
 
+  QPainter painter(this);
+  // Device pixels per widget unit: the screen's ratio when painting on screen,
+  // the target's when rendered into an image of another ratio.
+  const QTransform toDevice = painter.deviceTransform();
+  const double devicePerUnit = std::max(std::hypot(toDevice.m11(), toDevice.m12()), 1e-6);
+  const QImage& picture = PaintSource(devicePerUnit);
+
   // Picture pixels per widget unit, in each direction.
-  const double sx = static_cast<double>(image_.width()) / width();
-  const double sy = static_cast<double>(image_.height()) / height();
+  const double sx = static_cast<double>(picture.width()) / width();
+  const double sy = static_cast<double>(picture.height()) / height();
 
   // The exposed rectangle in picture pixels, widened to whole pixels plus one on
   // each side, so that smooth sampling at the edges sees the same neighbours as
@@ -38,20 +68,19 @@ void ImageView::paintEvent(QPaintEvent* event) {
   // cuts off the margin again. Only this part of the picture is ever scaled.
   const double left = std::max(0.0, std::floor(exposed.left() * sx) - 1);
   const double top = std::max(0.0, std::floor(exposed.top() * sy) - 1);
-  const double right = std::min<double>(image_.width(), std::ceil((exposed.right() + 1) * sx) + 1);
+  const double right = std::min<double>(picture.width(), std::ceil((exposed.right() + 1) * sx) + 1);
   const double bottom =
-      std::min<double>(image_.height(), std::ceil((exposed.bottom() + 1) * sy) + 1);
+      std::min<double>(picture.height(), std::ceil((exposed.bottom() + 1) * sy) + 1);
   if (right <= left || bottom <= top) return;
   const QRectF source(left, top, right - left, bottom - top);
   const QRectF target(left / sx, top / sy, (right - left) / sx, (bottom - top) / sy);
 
-  QPainter painter(this);
   painter.setClipRect(exposed, Qt::IntersectClip);
-  const double devicePerPixel = devicePixelRatioF() / std::max(sx, sy);
+  const double devicePerPixel = devicePerUnit / std::max(sx, sy);
   const bool exact = std::abs(devicePerPixel - 1.0) < 1e-9;
   painter.setRenderHint(QPainter::SmoothPixmapTransform,
                         !exact && devicePerPixel < kSmoothEnlargeLimit);
-  painter.drawImage(target, image_, source);
+  painter.drawImage(target, picture, source);
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 // The stretching image element: shows one decoded picture stretched to the
-// widget's own size, painting only the part that is exposed.
+// widget's own size, painting only the part that is exposed. A shrink of more
+// than kAreaShrinkLimit is taken from a copy of the shown size made with an
+// area filter; no copy is ever made for showing a picture larger.
 #pragma once
 
 #include <QImage>
@@ -21,6 +23,15 @@ class ImageView : public QWidget {
   // Device pixels per picture pixel, below which a stretch is drawn with
   // nearest-neighbour sampling: from 3x up the pixels are meant to be seen.
   static constexpr double kSmoothEnlargeLimit = 3.0;
+  // Picture pixels per device pixel above which the picture is shrunk into a
+  // copy of the shown size by an area filter before painting: bilinear
+  // sampling reads only the four pixels nearest to each device pixel, so
+  // beyond 2x it skips picture pixels and fine patterns show moire.
+  static constexpr double kAreaShrinkLimit = 2.0;
+
+  // Size of the shrunk copy kept from the last paint, in device pixels;
+  // empty when the last paint drew from the picture itself.
+  QSize ShrunkCopySize() const { return shrunk_.size(); }
 
  Q_SIGNALS:
   // A left-button press and release over the picture.
@@ -36,6 +47,11 @@ class ImageView : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  const QImage& PaintSource(double devicePerUnit);
+
   QImage image_;
+  // The picture shrunk to the widget's size in device pixels, made on the
+  // first paint that needs it and kept while picture and size stay the same.
+  QImage shrunk_;
   bool leftPressed_ = false;
 };

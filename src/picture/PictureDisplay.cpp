@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QSlider>
 #include <QToolBar>
+#include <algorithm>
+#include <cmath>
 
 #include "components/BandBar.h"
 #include "components/DriveTool.h"
@@ -19,6 +21,10 @@
 
 namespace {
 
+// Contrast the page text keeps against both parts of the bar behind it: 4.5:1,
+// the level asked of body text for readers with reduced vision.
+constexpr double kPageTextContrast = 4.5;
+
 // Mixes two colours, `weight` of the first.
 QColor Mix(const QColor& a, const QColor& b, double weight) {
   return QColor::fromRgbF(static_cast<float>(a.redF() * weight + b.redF() * (1 - weight)),
@@ -26,19 +32,77 @@ QColor Mix(const QColor& a, const QColor& b, double weight) {
                           static_cast<float>(a.blueF() * weight + b.blueF() * (1 - weight)));
 }
 
+// Contrast kept between the filled part and the rest, so the fill also shows
+// by its lightness and not by its hue alone.
+constexpr double kPageFillContrast = 1.5;
+
+// Black or white, whichever lies farther from `text`.
+QColor AwayFrom(const QColor& text) {
+  return ContrastRatio(text, Qt::black) >= ContrastRatio(text, Qt::white) ? QColor(Qt::black)
+                                                                          : QColor(Qt::white);
+}
+
+// Moves `color` toward `away` by the least amount that gives it the wanted
+// contrast against `other`; as far as `away` itself at most.
+QColor WithContrast(const QColor& color, const QColor& other, const QColor& away, double wanted) {
+  constexpr int kSteps = 64;
+  QColor moved = color;
+  for (int step = 1; step <= kSteps && ContrastRatio(other, moved) < wanted; ++step) {
+    moved = Mix(away, color, static_cast<double>(step) / kSteps);
+  }
+  return moved;
+}
+
+// The colour nearest to `fill`, toward `away` or toward the text, that keeps
+// the text's contrast and differs from `back` in lightness by the fill
+// contrast; `fill` itself when no such colour lies on that line.
+QColor SeparatedFill(const QColor& fill, const QColor& back, const QColor& text,
+                     const QColor& away) {
+  constexpr int kSteps = 64;
+  for (int step = 0; step <= kSteps; ++step) {
+    for (const QColor& toward : {away, text}) {
+      const QColor moved = Mix(toward, fill, static_cast<double>(step) / kSteps);
+      if (ContrastRatio(text, moved) >= kPageTextContrast &&
+          ContrastRatio(back, moved) >= kPageFillContrast) {
+        return moved;
+      }
+    }
+  }
+  return fill;
+}
+
 }  // namespace
+
+double RelativeLuminance(const QColor& color) {
+  auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+         0.0722 * linear(color.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 PageBarColors PageBarPalette(const QPalette& palette) {
   // The bar stands for a title bar: the filled part takes the colour of an
   // active title bar (the highlight), the rest that of an inactive one (the
   // highlight sunk into the window colour), and the text the highlighted
-  // text colour, which reads on both in light and dark themes alike.
-  const QColor fill = palette.color(QPalette::Active, QPalette::Highlight);
+  // text colour. The text runs across both parts, so each is moved away from
+  // the text colour (darkened under light text, lightened under dark text)
+  // until the text reads on it; the two parts keep their own hues.
+  const QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
+  const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
   const QColor window = palette.color(QPalette::Active, QPalette::Window);
   const QColor dark = palette.color(QPalette::Active, QPalette::Dark);
-  const QColor back = Mix(Mix(fill, dark, 0.35), window, 0.8);
-  QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
-  return {back, fill, text};
+  const QColor away = AwayFrom(text);
+  const QColor fill = WithContrast(highlight, text, away, kPageTextContrast);
+  const QColor back =
+      WithContrast(Mix(Mix(highlight, dark, 0.35), window, 0.8), text, away, kPageTextContrast);
+  return {back, SeparatedFill(fill, back, text, away), text};
 }
 
 PictureDisplay::PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state)
@@ -66,6 +130,7 @@ void PictureDisplay::LoadAndLayout() {
   // live side by side.
   image->ClearPicture();
   frame->Cls();
+  m_MessageShown = false;
 
   JpegPicture jpeg;
   bool opened = false;
@@ -75,9 +140,8 @@ void PictureDisplay::LoadAndLayout() {
     if (!host.isEmpty() && IsValidJpeg(host)) {
       opened = jpeg.Open(drives.ToHost(files->FullPath()));
     } else {
-      const QString message = QString::fromUtf16(kInvalidJpegText);
-      frame->SetTextPos(CentredTextPos(frame->InnerSize(), frame->TextSize(message)));
-      frame->Print(message);
+      m_MessageShown = true;
+      PrintMessage();
     }
   }
 
@@ -110,20 +174,47 @@ void PictureDisplay::LoadAndLayout() {
   holder->ClearPicture();
 }
 
+void PictureDisplay::PrintMessage() {
+  PictureBox* frame = m_Ui.picFrame;
+  const QString message = QString::fromUtf16(kInvalidJpegText);
+  m_MessageDrawnFor = frame->InnerSize();
+  frame->SetTextPos(CentredTextPos(m_MessageDrawnFor, frame->TextSize(message)));
+  frame->Print(message);
+}
+
 void PictureDisplay::DrawPageBar() {
-  PictureBox* bar = m_Ui.picPage;
   FileList* files = m_Ui.lstFile;
-  bar->Cls();
   const int count = files->ListCount();
-  if (count < 1 || !files->isEnabled()) return;
-  const int index = files->ListIndex();
-  const QString text = PageText(index, count);
+  m_PageShown = count >= 1 && files->isEnabled();
+  m_PageIndex = files->ListIndex();
+  m_PageCount = count;
+  PaintPageBar();
+}
+
+// Draws the page bar for its current size from the position the last showing
+// took from the file list.
+void PictureDisplay::PaintPageBar() {
+  PictureBox* bar = m_Ui.picPage;
+  bar->Cls();
   const QSize inner = bar->InnerSize();
+  m_PageDrawnFor = inner;
+  if (!m_PageShown) return;
+  const QString text = PageText(m_PageIndex, m_PageCount);
   const PageBarColors colors = PageBarPalette(bar->palette());
-  bar->FillRect(QRect(0, 0, PageFillWidth(inner.width(), index, count), inner.height()),
+  bar->FillRect(QRect(0, 0, PageFillWidth(inner.width(), m_PageIndex, m_PageCount), inner.height()),
                 colors.fill);
   bar->SetTextPos(CentredTextPos(inner, bar->TextSize(text)));
   bar->Print(text);
+}
+
+void PictureDisplay::RedrawForNewSize() {
+  if (m_Ui.picPage->InnerSize() != m_PageDrawnFor) PaintPageBar();
+  // The message is all the frame's drawing shows: the picture lies in the
+  // image element above it, untouched here.
+  if (m_MessageShown && m_Ui.picFrame->InnerSize() != m_MessageDrawnFor) {
+    m_Ui.picFrame->Cls();
+    PrintMessage();
+  }
 }
 
 void PictureDisplay::WriteCaption() {

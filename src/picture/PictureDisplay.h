@@ -23,15 +23,29 @@ class PictureDisplay {
   void sldScale_Change();
   void sldScale_Scroll();
 
+  // After the layout has given the frame or the page bar another size: draws
+  // what the last showing drew on them (the invalid-JPEG message, the page
+  // bar) again for the new size. Nothing is decoded and nothing else changes.
+  void RedrawForNewSize();
+
  private:
   void LoadAndLayout();
   void DrawPageBar();
+  void PaintPageBar();
+  void PrintMessage();
   void WriteCaption();
 
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
   double m_Scale = 0;
+  // What the last showing drew, and for which inner sizes.
+  bool m_MessageShown = false;
+  QSize m_MessageDrawnFor;
+  bool m_PageShown = false;  // false: the bar was left blank
+  int m_PageIndex = -1;
+  int m_PageCount = 0;
+  QSize m_PageDrawnFor;
 };
 
 // The page bar's colours, from the window's palette: the background, the
@@ -41,7 +55,14 @@ struct PageBarColors {
   QColor fill;
   QColor text;
 };
+// The text is at least 4.5:1 against the fill and against the background.
 PageBarColors PageBarPalette(const QPalette& palette);
+
+// Relative luminance of a colour (0 black to 1 white, linear light) and the
+// contrast ratio of two colours (1 to 21), as readability guidelines define
+// them.
+double RelativeLuminance(const QColor& color);
+double ContrastRatio(const QColor& a, const QColor& b);
 
 // The text shown in the picture area for a file that fails the JPEG check.
 inline const char16_t kInvalidJpegText[] = u"不正なJPEGです";

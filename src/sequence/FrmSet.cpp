@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 
 #include "components/Rounding.h"
 #include "sequence/IntervalRules.h"
@@ -15,6 +16,10 @@
 // Small and large steps of the slider, in seconds.
 static constexpr int kTimeSmallStep = 1;
 static constexpr int kTimeLargeStep = 5;
+// How long the shown dialog waits for the window manager's frame before it is centred again by
+// it: milliseconds between two looks, and the number of looks (two seconds in all).
+static constexpr int kFramePollMs = 10;
+static constexpr int kFrameTries = 200;
 
 FrmSet::FrmSet(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -68,6 +73,7 @@ qint16 FrmSet::ShowEx(QWidget* o_Owner, qint16 o_Time) {
   // Held by a guarded pointer: should the owner go away while the dialog is open, it takes the
   // dialog with it, and the brought-in interval is returned instead.
   QPointer<FrmSet> dialog = new FrmSet(owner);
+  dialog->m_Owner = owner;
   dialog->CentreOn(owner);
   if (owner != nullptr) {
     dialog->setWindowIcon(owner->windowIcon());
@@ -109,6 +115,23 @@ void FrmSet::CentreOn(const QWidget* owner) {
   // move() places a top-level window by its outer frame.
   move(CentreOffset(area.left(), area.width(), outer.width()),
        CentreOffset(area.top(), area.height(), outer.height()));
+}
+
+void FrmSet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreWhenFramed(kFrameTries);
+}
+
+void FrmSet::CentreWhenFramed(int triesLeft) {
+  if (!isVisible()) return;
+  // A frame is known once the window manager has put one round the dialog.
+  if (frameGeometry().size() != size()) {
+    CentreOn(m_Owner);
+    return;
+  }
+  if (triesLeft > 0) {
+    QTimer::singleShot(kFramePollMs, this, [this, triesLeft] { CentreWhenFramed(triesLeft - 1); });
+  }
 }
 
 void FrmSet::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QtGlobal>
 
 class QGroupBox;
@@ -28,12 +29,16 @@ class FrmSet : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   explicit FrmSet(QWidget* parent);
 
   // Places the dialog's outer frame centred on the owner's outer frame.
   void CentreOn(const QWidget* owner);
+  // Once the window manager has framed the shown dialog, centres it again by the frames as
+  // drawn; gives up after a while when no frame comes (no window manager).
+  void CentreWhenFramed(int triesLeft);
 
   void cmdOK_Click();
   void cmdCancel_Click();
@@ -48,4 +53,6 @@ class FrmSet : public QDialog {
 
   // The interval that ShowEx returns.
   qint16 m_Value = 0;
+  // The window the dialog is centred on; null centres it on the screen.
+  QPointer<QWidget> m_Owner;
 };

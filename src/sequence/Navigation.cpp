@@ -1,9 +1,32 @@
 #include "sequence/Navigation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTimer>
 
 #include "sequence/FileList.h"
+
+namespace {
+
+// The List menu is one column that scrolls, however many pictures it names:
+// under a style whose menus do not scroll (Fusion, the default here) Qt lays
+// a long menu out in columns clipped to the screen, most of them out of
+// reach. The rest of the look is the application's style.
+class ScrollingMenuStyle : public QProxyStyle {
+ public:
+  ScrollingMenuStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_Menu_Scrollable) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+}  // namespace
 
 Navigation::Navigation(Viewer& viewer, ViewerElements& ui, ViewerState& state)
     : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
@@ -45,7 +68,18 @@ void Navigation::mnuL_Click(int index) {
 
 void Navigation::mnuMove_Click() { m_Viewer.RefreshCommands(); }
 
-void Navigation::mnuList_Click() { m_Viewer.RefreshCommands(); }
+void Navigation::mnuList_Click() {
+  m_Viewer.RefreshCommands();
+  // The current picture's item is scrolled into view once the menu is on
+  // screen (its size and scroll range are set as it shows).
+  const int current = m_Ui.lstFile->ListIndex() + 1;
+  if (current < 1 || current >= static_cast<int>(m_Ui.mnuL.size())) return;
+  QPointer<QMenu> menu = m_Ui.mnuList;
+  QPointer<QAction> item = m_Ui.mnuL[current];
+  QTimer::singleShot(0, menu, [menu, item] {
+    if (menu && item && menu->isVisible()) menu->setActiveAction(item);
+  });
+}
 
 // The file items form a pool that only grows and never leaves the menu: pool
 // item k stands for List index k + 1 for life. A rebuild captions the first
@@ -54,6 +88,11 @@ void Navigation::mnuList_Click() { m_Viewer.RefreshCommands(); }
 // and putting them back would cost the square of their number.
 void Navigation::BuildListMenu() {
   QMenu* menu = m_Ui.mnuList;
+  if (!m_ScrollStyle) {
+    m_ScrollStyle = new ScrollingMenuStyle;
+    m_ScrollStyle->setParent(menu);
+    menu->setStyle(m_ScrollStyle);
+  }
   std::vector<QAction*>& items = m_Ui.mnuL;
   QAction* placeholder = items.front();
   // The placeholder shows first, so the menu never has no visible item.

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class QStyle;
+
 #include "components/Viewer.h"
 
 class Navigation {
@@ -25,5 +27,6 @@ class Navigation {
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
-  std::vector<QAction*> m_Pool;  // the List menu's file items, shown or hidden
+  std::vector<QAction*> m_Pool;     // the List menu's file items, shown or hidden
+  QStyle* m_ScrollStyle = nullptr;  // the List menu's own style, owned by the menu
 };

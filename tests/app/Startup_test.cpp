@@ -1,5 +1,6 @@
 // Start-up and shut-down of the real window: the first start, settings
 // carried from one window lifetime to the next, and bad settings files.
+#include <QSettings>
 #include <QSlider>
 #include <QToolBar>
 
@@ -85,6 +86,23 @@ TEST_F(StartupTest, RemovedFolderStartsInTheDriveListAndSavesIt) {
   EXPECT_TRUE(ReadSettings().contains("Path=@")) << ReadSettings().toStdString();
 }
 
+// A saved path holding a NUL (QSettings reads the escape \0 as one) or
+// another control character names no folder: the drive list, saved as "@".
+TEST_F(StartupTest, ControlCharacterInThePathStartsInTheDriveList) {
+  MakeDir("tmp/x");
+  for (const char* path : {"C:\\\\tmp\\\\x\\0zzz", "C:\\\\tmp\\\\x\\x1b"}) {
+    SCOPED_TRACE(path);
+    WriteSettings(QStringLiteral("[General]\nPath=") + QLatin1String(path) + QLatin1Char('\n'));
+    StartWindow();
+    EXPECT_EQ(State().m_Path, "@");
+    EXPECT_EQ(PaneTexts(), QStringList({"C:"}));
+    CloseWindow();
+    // Saved back as the drive list, not as a string of odd characters.
+    EXPECT_EQ(QSettings(SettingsFile(), QSettings::IniFormat).value("Path"), "@");
+    EXPECT_FALSE(ReadSettings().contains("@String")) << ReadSettings().toStdString();
+  }
+}
+
 // Values this program never writes are brought back into range.
 TEST_F(StartupTest, ForeignValuesAreBroughtBack) {
   struct Case {
@@ -137,4 +155,33 @@ TEST_F(StartupTest, UnwritableSettingsFolderStillRunsAndCloses) {
   EXPECT_TRUE(Window().isVisible());
   CloseWindow();
   SUCCEED();
+}
+
+// The window comes back where and as large as it was, maximised or not; a
+// place that no screen shows is not used.
+TEST_F(StartupTest, WindowPlacementOutlivesTheWindow) {
+  FrmOrvex& first = StartWindow();
+  const QSize designed = first.size();
+  first.setGeometry(50, 40, 600, 450);
+  QApplication::processEvents();
+  CloseWindow();
+  EXPECT_TRUE(ReadSettings().contains("Window=50 40 600 450 0")) << ReadSettings().toStdString();
+  FrmOrvex& second = StartWindow();
+  EXPECT_EQ(second.size(), QSize(600, 450));
+  EXPECT_EQ(second.geometry().topLeft(), QPoint(50, 40));
+  EXPECT_FALSE(second.isMaximized());
+  CloseWindow();
+
+  WriteSettings("[General]\nWindow=20 30 500 400 1\n");
+  EXPECT_TRUE(StartWindow().isMaximized());
+  CloseWindow();
+  EXPECT_TRUE(ReadSettings().contains("Window=20 30 500 400 1")) << ReadSettings().toStdString();
+
+  for (const char* bad : {"Window=9000 9000 500 400 0", "Window=nonsense"}) {
+    CloseWindow();
+    WriteSettings(QStringLiteral("[General]\n") + bad + "\n");
+    FrmOrvex& w = StartWindow();
+    EXPECT_EQ(w.size(), designed) << bad;
+    EXPECT_LT(w.pos().x(), 9000) << bad;
+  }
 }

@@ -17,8 +17,10 @@ struct HoldResult {
 // Holds a key for `holdMs`; handling a press takes `costMs`. The window
 // system's clock stands `offset` ms away from ours; presses reach us 1 ms
 // after they are sent unless the window is busy.
-HoldResult Hold(KeyRepeatGate& gate, qint64 holdMs, qint64 costMs, qint64 offset,
-                qint64 start = 10000) {
+// `costOf(n)` is what handling the n-th press let through costs (from 0).
+template <typename Cost>
+HoldResult HoldWith(KeyRepeatGate& gate, qint64 holdMs, Cost costOf, qint64 offset,
+                    qint64 start = 10000) {
   const qint64 period = 33;
   const qint64 delay = 500;  // the first repeat follows the press after this
   HoldResult out;
@@ -27,12 +29,18 @@ HoldResult Hold(KeyRepeatGate& gate, qint64 holdMs, qint64 costMs, qint64 offset
     now = std::max(now, t + 1);  // the press waits while we are busy
     const bool repeat = t != start;
     if (gate.IsStale(now, static_cast<quint64>(t + offset), repeat)) continue;
+    now += costOf(out.handled);
     ++out.handled;
-    now += costMs;
     gate.Handled(now);
   }
   out.busyAfterRelease = std::max<qint64>(0, now - (start + holdMs));
   return out;
+}
+
+HoldResult Hold(KeyRepeatGate& gate, qint64 holdMs, qint64 costMs, qint64 offset,
+                qint64 start = 10000) {
+  return HoldWith(
+      gate, holdMs, [costMs](int) { return costMs; }, offset, start);
 }
 
 }  // namespace
@@ -95,4 +103,36 @@ TEST(KeyRepeatGateTest, ClockJumpsAndDriftNeverSwallowAHeldKey) {
   const HoldResult r = Hold(gate, 3000, 300, -800, 10000000);
   EXPECT_GE(r.handled, 6);
   EXPECT_LE(r.busyAfterRelease, 300);
+}
+
+TEST(KeyRepeatGateTest, LongFreezeDropsEveryRepeatQueuedMeanwhile) {
+  // One picture of the folder takes far longer than the clock-jump bound to
+  // show; every repeat sent while it was on is dropped however long that
+  // took, and the held key steps on afterwards at the usual pace.
+  struct Case {
+    qint64 freeze;
+    qint64 offset;
+  };
+  const Case cases[] = {{8300, 0}, {15800, 0}, {37000, 0}, {15800, 4000000}, {37000, -1234567}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "freeze " << c.freeze << " offset " << c.offset);
+    const auto cost = [&c](int n) { return n == 3 ? c.freeze : qint64(50); };
+    // Released during the freeze: the picture that froze is the last one.
+    {
+      KeyRepeatGate gate;
+      const HoldResult r = HoldWith(gate, 1000, cost, c.offset);
+      EXPECT_EQ(r.handled, 4);
+      EXPECT_LE(r.busyAfterRelease, c.freeze);
+    }
+    // Held on for 5 s past the freeze: steps of 50 ms plus a repeat period
+    // from there, and nothing left queued at the release.
+    {
+      KeyRepeatGate gate;
+      const qint64 hold = 500 + 3 * 50 + c.freeze + 5000;
+      const HoldResult r = HoldWith(gate, hold, cost, c.offset);
+      EXPECT_LE(r.busyAfterRelease, 50);
+      EXPECT_GE(r.handled, 4 + 5000 / (50 + 33) * 2 / 3);
+      EXPECT_LE(r.handled, 4 + 5000 / 33 + 1);
+    }
+  }
 }

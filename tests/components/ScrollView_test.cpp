@@ -66,6 +66,18 @@ TEST_F(ScrollViewTest, BarsAppearOnlyWhereTheViewDoesNotFit) {
     EXPECT_EQ(H()->maximum(), c.h_bar ? c.w - visibleW : 0);
     EXPECT_EQ(V()->maximum(), c.v_bar ? c.h - visibleH : 0);
     EXPECT_EQ(view_->pos(), inner_.topLeft());
+    // What the view may paint lies beside the bars, inside the border; the
+    // bars' corner is drawn where both bars meet.
+    const QRegion paints = view_->mask().isEmpty() ? QRegion(view_->rect()) : view_->mask();
+    EXPECT_EQ(paints.translated(view_->pos()).boundingRect(),
+              QRect(inner_.topLeft(), QSize(std::min(c.w, visibleW), std::min(c.h, visibleH))));
+    auto* corner = frame_.findChild<QWidget*>(QStringLiteral("cornerScroll"));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->isVisible(), c.h_bar && c.v_bar);
+    if (c.h_bar && c.v_bar) {
+      EXPECT_EQ(corner->geometry(),
+                QRect(inner_.left() + visibleW, inner_.top() + visibleH, barW_, barH_));
+    }
     if (c.h_bar) {
       EXPECT_TRUE(inner_.contains(H()->geometry()));
       EXPECT_EQ(H()->geometry().bottom(), inner_.bottom());

@@ -2,10 +2,18 @@
 #include "components/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+
+#include "components/SaveLeftovers.h"
+#include "folders/FolderTestTools.h"
 
 // Each test gets its own XDG_CONFIG_HOME.
 class SettingStoreTest : public ::testing::Test {
@@ -180,4 +188,130 @@ TEST_F(SettingStoreTest, FileThatCannotBeReadGivesDefaults) {
   EXPECT_EQ(store.GetValue(QString("Loop"), false), QVariant(false));
   store.SetValue(QString("Loop"), true);
   EXPECT_FALSE(store.Sync());
+}
+
+// What killed saves leave beside the file goes when the store opens it, and only that; the
+// lock of a running viewer keeps everything in place.
+TEST_F(SettingStoreTest, LeftoversOfKilledSavesGoAtStartUp) {
+  WriteFile("[General]\nView=2\n");
+  const QString folder = configHome_ + "/orvex";
+  const auto make = [&](const QString& name, const QByteArray& bytes = "x") {
+    QFile f(folder + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  // A lock whose process is gone: no process has this number.
+  const QByteArray staleLock = "99999999\norvex\n\n";
+  const QStringList leftovers = {"orvex.conf.Ab12Cd", "orvex.conf.zzzzzz", "orvex.conf.lock",
+                                 "orvex.conf.lock.rmlock"};
+  const QStringList others = {"orvex.conf",         "orvex.conf.bak",    "orvex.conf.Ab12C",
+                              "orvex.conf.Ab12Cde", "other.conf.Ab12Cd", "orvex.conf.Ab-2Cd",
+                              "orvex.conf.Zz99Zz"};
+  const auto prepare = [&] {
+    make("orvex.conf.Ab12Cd");
+    make("orvex.conf.zzzzzz");
+    make("orvex.conf.lock", staleLock);
+    make("orvex.conf.lock.rmlock", staleLock);
+    for (const char* keep : {"orvex.conf.bak", "orvex.conf.Ab12C", "orvex.conf.Ab12Cde",
+                             "other.conf.Ab12Cd", "orvex.conf.Ab-2Cd"}) {
+      make(keep);
+    }
+    QDir().mkpath(folder + "/orvex.conf.Zz99Zz");  // a folder of that name is no leftover
+  };
+  const auto names = [&] {
+    QStringList all =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    all.sort();
+    return all;
+  };
+
+  // A viewer that is saving holds the lock: nothing is touched.
+  prepare();
+  {
+    QDir().remove(folder + "/orvex.conf.lock");
+    QLockFile running(folder + "/orvex.conf.lock");
+    ASSERT_TRUE(running.tryLock(0));
+    SettingStore store;
+    Open(store);
+    EXPECT_EQ(store.GetValue(QString("View"), QVariant::fromValue(qint32(0))),
+              QVariant::fromValue(qint32(2)));
+    QStringList expected = leftovers + others;
+    expected.sort();
+    EXPECT_EQ(names(), expected);
+  }
+  // No one holds it: the leftovers go, the rest stays.
+  prepare();
+  {
+    SettingStore store;
+    Open(store);
+    EXPECT_EQ(store.GetValue(QString("View"), QVariant::fromValue(qint32(0))),
+              QVariant::fromValue(qint32(2)));
+    QStringList expected = others;
+    expected.sort();
+    EXPECT_EQ(names(), expected);
+  }
+  // A lock killed before its first byte was written goes once it is a second old.
+  make("orvex.conf.lock", "");
+  QFile lock(folder + "/orvex.conf.lock");
+  ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                               QFileDevice::FileModificationTime));
+  lock.close();
+  EXPECT_EQ(RemoveSaveLeftovers(File()), 1);
+  EXPECT_FALSE(QFile::exists(folder + "/orvex.conf.lock"));
+}
+
+// A save that fails says why, and the old file stays as it was.
+TEST_F(SettingStoreTest, FailedSaveGivesTheReasonAndKeepsTheOldFile) {
+  const auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+  struct Case {
+    const char* what;
+    int error;
+  };
+  for (const Case& c :
+       {Case{"file where the folder goes", ENOTDIR}, Case{"folder where the file goes", EISDIR},
+        Case{"read-only folder", EACCES}}) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    UseConfigHome(home.path() + "/config");
+    const QString folder = configHome_ + "/orvex";
+    const QByteArray old = "[General]\nView=1\n";
+    std::unique_ptr<PermissionsApply> permissions;
+    if (c.error == ENOTDIR) {
+      ASSERT_TRUE(QDir().mkpath(configHome_));
+      QFile blocker(folder);
+      ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    } else if (c.error == EISDIR) {
+      ASSERT_TRUE(QDir().mkpath(File()));
+    } else {
+      WriteFile(old);
+      ASSERT_TRUE(SetMode(folder, 0555));
+      permissions = std::make_unique<PermissionsApply>();
+      if (::geteuid() == 0 && !permissions->Ok()) {
+        SetMode(folder, 0755);
+        continue;  // root writes whatever the mode, unless it can give that up
+      }
+    }
+    {
+      SettingStore store;
+      Open(store);
+      store.SetValue(QString("View"), QVariant::fromValue(qint32(2)));
+      EXPECT_FALSE(store.Sync());
+      EXPECT_TRUE(store.LastError().startsWith(File() + ": ")) << store.LastError().toStdString();
+      EXPECT_TRUE(store.LastError().endsWith(reason(c.error))) << store.LastError().toStdString();
+      EXPECT_EQ(SaveFailureReason(File()), reason(c.error));
+    }
+    if (c.error == EACCES) {
+      EXPECT_EQ(ReadFile(), old);
+      permissions.reset();
+      SetMode(folder, 0755);
+      // Nothing was left in the folder by the failed save or its diagnosis.
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"orvex.conf"}));
+    }
+  }
+  // Where a save can be made, there is no reason to give.
+  UseConfigHome(dir_.path() + "/fine");
+  EXPECT_EQ(SaveFailureReason(File()), QString());
+  EXPECT_EQ(QDir(configHome_ + "/orvex").entryList(QDir::Files | QDir::Hidden), QStringList());
 }

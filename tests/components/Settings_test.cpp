@@ -99,10 +99,24 @@ TEST(Settings, NormalisePath) {
   const struct {
     QVariant stored;
     QString path;
-  } cases[] = {{"@", "@"},         {"C:", "C:"},      {"C:\\a\\b", "C:\\a\\b"},
-               {"d:\\x", "d:\\x"}, {"", def},         {"abc", def},
-               {"C:abc", def},     {"1:\\a", def},    {"@@", def},
-               {5, def},           {QVariant(), def}, {QStringList({"C:\\a", "b"}), def}};
+  } cases[] = {{"@", "@"},
+               {"C:", "C:"},
+               {"C:\\a\\b", "C:\\a\\b"},
+               {"d:\\x", "d:\\x"},
+               {"", def},
+               {"abc", def},
+               {"C:abc", def},
+               {"1:\\a", def},
+               {"@@", def},
+               {5, def},
+               {QVariant(), def},
+               {QStringList({"C:\\a", "b"}), def},
+               // Control characters name no folder: the drive list.
+               {QString::fromUtf16(u"C:\\tmp\\x\0zzz", 12), "@"},
+               {"C:\\a\tb", "@"},
+               {"C:\\a\x7f", "@"},
+               {QString("C:\\a") + QChar(0x85), "@"},
+               {"C:\\日本", "C:\\日本"}};
   for (const auto& c : cases) EXPECT_EQ(NormalisePath(c.stored, def), c.path);
 }
 

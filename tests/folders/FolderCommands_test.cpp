@@ -472,3 +472,36 @@ TEST_F(FolderCommandsTest, LongNamesTakeTwoLinesAndOneEllipsis) {
   // The pane's cell holds the icon and two lines.
   EXPECT_GE(Pane()->gridSize().height(), 32 + 2 * metrics.lineSpacing());
 }
+
+// The mount table is read again when a drive is entered or a folder probed:
+// a medium taken out after the drive list was built leaves a mount folder
+// behind, which must not be listed as the drive.
+TEST_F(FolderCommandsTest, ADriveWhoseMediumIsGoneListsTheDrives) {
+  // Shared with the source, which outlives this test until the next SetUp.
+  auto mounted = std::make_shared<bool>(true);
+  const QString root = m_Root.path();
+  const QString usb = Host("media/usb");
+  DriveTool::Instance().SetDriveSource([mounted, root, usb] {
+    std::vector<MountEntry> mounts;
+    if (*mounted) mounts.push_back({"/dev/sdb1", usb, "vfat"});
+    return DriveMap(root, mounts);
+  });
+  StartWindow();
+  Window().ListFolder("@", QString());
+  ASSERT_EQ(PaneTexts(), QStringList({"C:", "D:"}));
+  ClickItem("D:");
+  *mounted = false;  // the stick is pulled; its mount folder stays
+  Window().Folders().OpenFolderItem(Pane()->SelectedItem());
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(PaneTexts(), QStringList({"C:"}));
+  EXPECT_EQ(SelectedText(), "C:");
+  // The same for a folder of that drive given by path (the picker, the
+  // saved folder): probed against the mounts of now.
+  *mounted = true;
+  Window().ListFolder("D:", QString());
+  ASSERT_EQ(State().m_Path, "D:");
+  *mounted = false;
+  Window().ListFolder("D:", QString());
+  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(SelectedText(), "C:");
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -71,6 +73,64 @@ TEST(ImageView, ShrinksSmoothly) {
     EXPECT_GT(qGray(target.pixel(p)), 40) << p.x() << "," << p.y();
     EXPECT_LT(qGray(target.pixel(p)), 215) << p.x() << "," << p.y();
   }
+}
+
+// A picture shrunk far below its size, as a very large picture fitted into a
+// small frame is: a one-pixel checkerboard must come out as flat grey, on a
+// plain screen and on high-density ones. Sampling only the nearest picture
+// pixels would show black and white beats (moire) instead.
+TEST(ImageView, FarShrinkAveragesAway) {
+  QImage board(1000, 750, QImage::Format_RGB32);
+  for (int y = 0; y < board.height(); ++y)
+    for (int x = 0; x < board.width(); ++x)
+      board.setPixel(x, y, ((x + y) % 2) ? 0xFFFFFFFF : 0xFF000000);
+  const struct {
+    QSize shown;
+    double ratio;
+  } cases[] = {{{60, 45}, 1.0}, {{153, 115}, 1.0}, {{60, 45}, 2.0}, {{101, 76}, 1.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shown.width() << " at " << c.ratio);
+    ImageView view;
+    view.resize(c.shown);
+    view.SetPicture(board);
+    QImage target(c.shown * c.ratio, QImage::Format_RGB32);
+    target.setDevicePixelRatio(c.ratio);
+    target.fill(kUntouched);
+    // Painted in two pieces, as scrolling and partial exposure do.
+    const QRect top(0, 0, c.shown.width(), c.shown.height() / 2);
+    view.render(&target, top.topLeft(), QRegion(top));
+    const QRect rest(0, top.height(), c.shown.width(), c.shown.height() - top.height());
+    view.render(&target, rest.topLeft(), QRegion(rest));
+    int lo = 255, hi = 0;
+    for (int y = 0; y < target.height(); ++y) {
+      for (int x = 0; x < target.width(); ++x) {
+        const int g = qGray(target.pixel(x, y));
+        lo = std::min(lo, g);
+        hi = std::max(hi, g);
+      }
+    }
+    EXPECT_GE(lo, 110);
+    EXPECT_LE(hi, 145);
+    // The copy it paints from is the shown size in device pixels, no larger.
+    EXPECT_EQ(view.ShrunkCopySize(), target.size());
+  }
+}
+
+// Shrinking by 2x or less and every enlargement paint from the picture itself:
+// no copy is made, so showing a large picture at 500 % costs nothing extra.
+TEST(ImageView, NoCopyUnlessShrunkFar) {
+  ImageView view;
+  view.SetPicture(Cells(400, 300));
+  for (QSize shown : {QSize(200, 150), QSize(400, 300), QSize(2000, 1500)}) {
+    view.resize(shown);
+    Render(view, QRegion(0, 0, 100, 100));
+    EXPECT_TRUE(view.ShrunkCopySize().isEmpty()) << shown.width();
+  }
+  view.resize(100, 75);
+  Render(view, QRegion(view.rect()));
+  EXPECT_EQ(view.ShrunkCopySize(), QSize(100, 75));
+  view.SetPicture(Cells(4, 3));
+  EXPECT_TRUE(view.ShrunkCopySize().isEmpty()) << "a new picture drops the copy";
 }
 
 // Painting in pieces must give the same pixels as painting all at once, or the

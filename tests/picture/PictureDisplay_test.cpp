@@ -3,10 +3,15 @@
 #include "picture/PictureDisplay.h"
 
 #include <sys/stat.h>
+#include <QPainter>
+#include <QSet>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "../app/WindowFixture.h"
 #include "components/PictureBox.h"
+#include "components/ScrollView.h"
 #include "picture/ImageView.h"
 #include "picture/PictureHolder.h"
 
@@ -246,12 +251,23 @@ TEST(PageBarPaletteTest, ColoursStayDistinguishableInLightAndDark) {
   dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
   dark.setColor(QPalette::HighlightedText, Qt::white);
   dark.setColor(QPalette::Dark, QColor(20, 20, 20));
-  for (const QPalette& p : {light, dark}) {
+  // A theme whose highlighted text is dark, on a pale highlight over white.
+  QPalette paleHighlight = light;
+  paleHighlight.setColor(QPalette::Window, Qt::white);
+  paleHighlight.setColor(QPalette::Highlight, QColor(185, 215, 245));
+  paleHighlight.setColor(QPalette::HighlightedText, QColor(20, 20, 20));
+  paleHighlight.setColor(QPalette::Dark, QColor(200, 200, 200));
+  // Reference values of the contrast ratio.
+  EXPECT_NEAR(ContrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(QColor(118, 118, 118), Qt::white), 4.54, 0.01);
+  for (const QPalette& p : {light, dark, paleHighlight, QApplication::palette()}) {
     const PageBarColors c = PageBarPalette(p);
-    auto lum = [](QColor k) { return 0.299 * k.redF() + 0.587 * k.greenF() + 0.114 * k.blueF(); };
-    EXPECT_GT(std::abs(lum(c.text) - lum(c.back)), 0.25);
-    EXPECT_GT(std::abs(lum(c.text) - lum(c.fill)), 0.25);
-    EXPECT_NE(c.fill.rgb(), c.back.rgb());
+    SCOPED_TRACE(c.back.name().toStdString() + " " + c.fill.name().toStdString() + " " +
+                 c.text.name().toStdString());
+    EXPECT_GE(ContrastRatio(c.text, c.back), 4.5);
+    EXPECT_GE(ContrastRatio(c.text, c.fill), 4.5);
+    // The fill shows by its lightness too, not by its hue alone.
+    EXPECT_GE(ContrastRatio(c.fill, c.back), 1.5);
   }
 }
 
@@ -270,4 +286,133 @@ TEST_F(PictureDisplayTest, ZoomAllocatesNothingTheSizeOfTheView) {
   QImage shot(Ui().picFrame->size(), QImage::Format_RGB32);
   Ui().picFrame->render(&shot);
   EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)).blue() > 150, true);
+}
+
+// A picture larger than the frame, at its own size and at a set scale, and
+// the frame painted at device pixel ratios 1, 1.5 and 2: every device pixel
+// of the frame is painted, the picture stays inside the inner area left by
+// the scroll bars, and the square where the bars meet is drawn as a scroll
+// view draws it.
+TEST_F(PictureDisplayTest, LargePictureStaysInsideTheFrame) {
+  const QColor pictureColor(220, 30, 160);
+  MakeJpeg("p/a.jpg", 900, 800, pictureColor);
+  OpenFolder();
+  auto nearPicture = [&](QRgb c) {
+    return std::abs(qRed(c) - pictureColor.red()) < 40 &&
+           std::abs(qGreen(c) - pictureColor.green()) < 40 &&
+           std::abs(qBlue(c) - pictureColor.blue()) < 40;
+  };
+  constexpr QRgb kUnpainted = 0xFF00FF00;
+  PictureBox* frame = Ui().picFrame;
+  ScrollView* scroll = State().m_Scroll;
+  for (int view : {0, 2}) {
+    Ui().sldScale->setValue(130);
+    Window().mnuV_Click(view);
+    ASSERT_TRUE(scroll->HorizontalBar()->isVisible());
+    ASSERT_TRUE(scroll->VerticalBar()->isVisible());
+    // The picture's own area as the bars leave it, and the bars' corner.
+    const QRect inner = frame->contentsRect();
+    const QRect shown(inner.topLeft(), QSize(scroll->VerticalBar()->x() - inner.x(),
+                                             scroll->HorizontalBar()->y() - inner.y()));
+    const QRect corner(scroll->VerticalBar()->x(), scroll->HorizontalBar()->y(),
+                       scroll->VerticalBar()->width(), scroll->HorizontalBar()->height());
+    for (int step : {0, 1}) {
+      scroll->HorizontalBar()->setValue(step * scroll->HorizontalBar()->maximum() / 2);
+      scroll->VerticalBar()->setValue(step * scroll->VerticalBar()->maximum() / 2);
+      for (double ratio : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(testing::Message()
+                     << "view " << view << " step " << step << " ratio " << ratio);
+        // The colours the style gives a scroll area's corner of that size.
+        QImage reference(corner.size() * ratio, QImage::Format_RGB32);
+        reference.setDevicePixelRatio(ratio);
+        reference.fill(frame->palette().color(QPalette::Window));
+        {
+          QPainter p(&reference);
+          QStyleOption option;
+          option.initFrom(frame);
+          option.rect = QRect(QPoint(), corner.size());
+          frame->style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &option, &p, frame);
+        }
+        QSet<QRgb> cornerColors;
+        for (int y = 0; y < reference.height(); ++y)
+          for (int x = 0; x < reference.width(); ++x) cornerColors.insert(reference.pixel(x, y));
+        QImage shot(frame->size() * ratio, QImage::Format_RGB32);
+        shot.setDevicePixelRatio(ratio);
+        shot.fill(kUnpainted);
+        frame->render(&shot);
+        int unpainted = 0, outside = 0, inside = 0, cornerWrong = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+          for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            unpainted += c == kUnpainted;
+            // The device pixel's extent in the frame's units.
+            const QRectF px(x / ratio, y / ratio, 1 / ratio, 1 / ratio);
+            if (QRectF(shown).contains(px)) {
+              inside += nearPicture(c);
+            } else if (!QRectF(shown).intersects(px)) {
+              outside += nearPicture(c);
+              if (QRectF(corner).contains(px)) {
+                // Pixel for pixel where the corner lies on whole device
+                // pixels, by colour where it does not.
+                const QPoint at = QPoint(x, y) - (QPointF(corner.topLeft()) * ratio).toPoint();
+                cornerWrong += ratio == std::floor(ratio) ? c != reference.pixel(at)
+                                                          : !cornerColors.contains(c);
+              }
+            }
+          }
+        }
+        EXPECT_EQ(unpainted, 0);
+        EXPECT_EQ(outside, 0) << "picture outside the inner area";
+        EXPECT_EQ(cornerWrong, 0);
+        EXPECT_GT(inside, shown.width() * shown.height() * ratio * ratio * 0.9);
+      }
+    }
+  }
+}
+
+// At its own size and at a set scale a resize keeps the picture, and the page
+// bar and the invalid-JPEG message are drawn again for the new size: the text
+// centred on the new width, the fill of the last picture up to the new end.
+TEST_F(PictureDisplayTest, ResizeRedrawsPageBarAndMessageWithoutDecoding) {
+  MakeJpeg("p/a.jpg", 900, 800);
+  MakeJpeg("p/b.jpg", 900, 800);
+  MakeFile("p/c.jpg", "no picture");
+  OpenFolder();
+  const PageBarColors colors = PageBarPalette(Ui().picPage->palette());
+  for (int view : {0, 2}) {
+    SCOPED_TRACE(view);
+    Ui().sldScale->setValue(70);
+    Window().mnuV_Click(view);
+    for (int index : {1, 2}) {
+      SCOPED_TRACE(index);
+      Window().resize(520, 420);
+      Show(index);
+      const qint64 picture = Ui().imgView->Picture().cacheKey();
+      const QSize shown = Ui().imgView->size();
+      Window().resize(900, 500);
+      QApplication::processEvents();
+
+      const int width = Ui().picPage->InnerSize().width();
+      ASSERT_GT(width, 700);
+      const QImage bar = Ui().picPage->Drawing().copy(QRect(QPoint(), Ui().picPage->InnerSize()));
+      const QRect text = ColorBox(bar, colors.text);
+      EXPECT_NEAR(text.center().x(), width / 2, 4);
+      if (index == 2) {
+        EXPECT_EQ(bar.pixel(width - 1, 1) | 0xff000000, colors.fill.rgb()) << "fill to the end";
+      } else {
+        EXPECT_NEAR(ColorBox(bar, colors.fill).right(), width * 2 / 3, 2);
+      }
+      // Nothing was decoded again and the picture kept its size.
+      EXPECT_EQ(Ui().imgView->Picture().cacheKey(), picture);
+      EXPECT_EQ(Ui().imgView->size(), shown);
+      if (index == 2) {
+        const QSize inner = Ui().picFrame->InnerSize();
+        const QRect message =
+            ColorBox(Ui().picFrame->Drawing().copy(QRect(QPoint(), inner)), QColor(255, 0, 0));
+        ASSERT_FALSE(message.isEmpty());
+        EXPECT_NEAR(message.center().x(), inner.width() / 2, 4);
+        EXPECT_NEAR(message.center().y(), inner.height() / 2, 6);
+      }
+    }
+  }
 }

@@ -3,8 +3,12 @@
 // menu that names every picture.
 #include "sequence/Navigation.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "SequenceFixture.h"
 #include "components/PictureBox.h"
@@ -207,4 +211,59 @@ TEST_F(NavigationTest, SlideShowLocksTheMovesAndTheListUntilPaused) {
   EXPECT_TRUE(Ui().mnuList->menuAction()->isEnabled());
   Window().mnuM_Click(1);
   EXPECT_EQ(Index(), 2);
+}
+
+// A List menu far taller than the screen is one column that scrolls: every
+// entry can be brought into view with the keys and the mouse, and the current
+// picture's entry is in view as the menu opens.
+TEST_F(NavigationTest, LongListMenuScrollsInOneColumn) {
+  const int count = 400;
+  MakeJpeg("p/" + PictureName(0), 32, 24);
+  for (int i = 1; i < count; ++i) {
+    ASSERT_TRUE(QFile::copy(Host("p/" + PictureName(0)), Host("p/" + PictureName(i))));
+  }
+  StartWindow();
+  ClickItem("p");
+  Activate();
+  Ui().lstFile->SetListIndex(299);
+  QMenu* menu = Ui().mnuList;
+  const auto& items = Ui().mnuL;
+  ASSERT_EQ(static_cast<int>(items.size()), count + 1);
+  const auto inView = [menu](QAction* item) {
+    return menu->rect().contains(menu->actionGeometry(item));
+  };
+
+  const QRect screen = menu->screen()->availableGeometry();
+  menu->popup(screen.topLeft());
+  QTRY_VERIFY(menu->isVisible());
+  QTRY_COMPARE(menu->activeAction(), items[300]);
+  EXPECT_LE(menu->height(), screen.height());
+  // One column: every entry has the same left edge.
+  for (int i = 1; i <= count; ++i) {
+    ASSERT_EQ(menu->actionGeometry(items[i]).left(), menu->actionGeometry(items[1]).left()) << i;
+  }
+  EXPECT_TRUE(inView(items[300]));
+  EXPECT_FALSE(inView(items[1]));
+  EXPECT_FALSE(inView(items[count]));
+
+  // Keys: Down steps on in view; End and Home reach both ends.
+  for (int i = 0; i < 5; ++i) QTest::keyClick(menu, Qt::Key_Down);
+  EXPECT_EQ(menu->activeAction(), items[305]);
+  EXPECT_TRUE(inView(items[305]));
+  QTest::keyClick(menu, Qt::Key_End);
+  EXPECT_TRUE(inView(items[count]));
+  QTest::keyClick(menu, Qt::Key_Home);
+  EXPECT_TRUE(inView(items[1]));
+
+  // Mouse: the wheel scrolls the far end into view, and a click there picks it.
+  for (int i = 0; i < 2 * count && !inView(items[count]); ++i) {
+    const QPoint at = menu->rect().center();
+    QWheelEvent wheel(at, menu->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(menu, &wheel);
+  }
+  ASSERT_TRUE(inView(items[count]));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(items[count]).center());
+  EXPECT_EQ(Index(), count - 1);
+  EXPECT_FALSE(menu->isVisible());
 }

@@ -1,0 +1,186 @@
+// Table-driven Huffman decoding of baseline JPEG blocks: a 64-bit bit buffer
+// that removes byte stuffing as it loads, and per table a lookup of the next
+// kLookBits bits that yields, for short codes, the code's length, the run of
+// zeros and the coefficient value at once. A decoder can start anywhere in the
+// data; its position counts data bits (stuffing removed) from where it began.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "decode/BaselineFrame.h"
+
+namespace decode {
+
+constexpr int kLookBits = 11;
+
+class HuffmanDecoder {
+ public:
+  // False for a table libjpeg refuses: more than 256 codes, a code set that
+  // overflows its lengths (an all-ones code), a DC symbol above 15.
+  bool Build(const HuffmanSpec& spec, bool dc);
+
+  // Entry for the next kLookBits bits: bits 0-7 how many bits the code and
+  // its value take (0: decode the slow way), 8-15 how far the coefficient
+  // index moves (run + 1; 16 for sixteen zeros; 0 ends the block), 16-31 the
+  // value as a signed 16-bit number.
+  std::array<std::uint32_t, 1u << kLookBits> fast{};
+  // For codes of at most kLookBits bits: length << 8 | symbol; 0 otherwise.
+  std::array<std::uint16_t, 1u << kLookBits> shortCode{};
+  std::array<std::int32_t, 18> maxCode{};    // largest code of each length, -1 if none
+  std::array<std::int32_t, 18> valOffset{};  // symbol index minus first code, per length
+  std::array<std::uint8_t, 256> symbols{};
+};
+
+// The value of s extra bits r as JPEG defines it (negative when the top bit is 0).
+inline int Extend(int r, int s) { return r < (1 << (s - 1)) ? r - (1 << s) + 1 : r; }
+
+class BitReader {
+ public:
+  // Reads entropy-coded bytes from p up to end; past end (or a marker) it
+  // supplies zeros.
+  void Init(const std::uint8_t* p, const std::uint8_t* end) {
+    p_ = p;
+    end_ = end;
+    buf_ = 0;
+    cnt_ = 0;
+    loaded_ = 0;
+  }
+  // Data bits consumed since Init.
+  std::uint64_t Position() const { return loaded_ - static_cast<std::uint64_t>(cnt_); }
+  // At least 32 bits in the buffer afterwards.
+  void Fill() {
+    if (cnt_ < 32) Refill();
+  }
+  std::uint32_t Peek(int n) const { return static_cast<std::uint32_t>(buf_ >> (64 - n)); }
+  void Skip(int n) {
+    buf_ <<= n;
+    cnt_ -= n;
+  }
+  int Get(int n) {
+    if (n == 0) return 0;
+    const auto v = static_cast<int>(buf_ >> (64 - n));
+    Skip(n);
+    return v;
+  }
+
+ private:
+  void Refill() {
+    while (cnt_ <= 56) {
+      if (end_ - p_ >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p_, 8);
+        w = __builtin_bswap64(w);
+        const std::uint64_t inv = ~w;  // a zero byte here is an 0xFF byte in w
+        if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
+          const int bytes = (64 - cnt_) >> 3;
+          const std::uint64_t take = bytes == 8 ? w : w >> (64 - 8 * bytes);
+          buf_ |= take << (64 - cnt_ - 8 * bytes);
+          p_ += bytes;
+          cnt_ += 8 * bytes;
+          loaded_ += static_cast<std::uint64_t>(8 * bytes);
+          return;
+        }
+      }
+      std::uint64_t b = 0;
+      if (p_ < end_) {
+        b = *p_++;
+        if (b == 0xFF) {
+          if (p_ < end_ && *p_ == 0) {
+            ++p_;  // a stuffed zero: the 0xFF is data
+          } else {
+            end_ = --p_;  // a marker: the data ends here
+            b = 0;
+          }
+        }
+      }
+      buf_ |= b << (56 - cnt_);
+      cnt_ += 8;
+      loaded_ += 8;
+    }
+  }
+
+  const std::uint8_t* p_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::uint64_t buf_ = 0;  // the next bits, first bit in the top position
+  int cnt_ = 0;            // valid bits in buf_
+  std::uint64_t loaded_ = 0;
+};
+
+// Zigzag index to natural index, with 16 extra entries that send an index
+// beyond 63 (a run that overflows the block) to 63, as libjpeg does.
+extern const std::array<std::uint8_t, 80> kNaturalOrder;
+
+// Decodes one block: the DC difference into out[0] and, when full, the AC
+// coefficients in natural order into out[1..63] (out must hold 64 zeros then).
+// A code that no table entry matches counts as symbol 0 over one bit, as a
+// damaged file would, and sets badCode.
+template <bool kFull>
+inline void DecodeBlock(BitReader& br, const HuffmanDecoder& dc, const HuffmanDecoder& ac,
+                        std::int16_t* out, bool& badCode);
+
+// The slow path: a code longer than kLookBits, or one whose value does not
+// fit the lookup. Returns the symbol after consuming its code.
+inline int SlowSymbol(BitReader& br, const HuffmanDecoder& h, bool& badCode) {
+  const std::uint32_t look = br.Peek(kLookBits);
+  const std::uint16_t sc = h.shortCode[look];
+  if (sc != 0) {
+    br.Skip(sc >> 8);
+    return sc & 0xFF;
+  }
+  const std::uint32_t bits16 = br.Peek(16);
+  for (int l = kLookBits + 1; l <= 16; ++l) {
+    const auto code = static_cast<std::int32_t>(bits16 >> (16 - l));
+    if (code <= h.maxCode[l]) {
+      br.Skip(l);
+      return h.symbols[static_cast<std::uint8_t>(code + h.valOffset[l])];
+    }
+  }
+  badCode = true;
+  br.Skip(1);
+  return 0;
+}
+
+template <bool kFull>
+inline void DecodeBlock(BitReader& br, const HuffmanDecoder& dc, const HuffmanDecoder& ac,
+                        std::int16_t* out, bool& badCode) {
+  br.Fill();
+  std::uint32_t e = dc.fast[br.Peek(kLookBits)];
+  if (e & 0xFF) {
+    br.Skip(e & 0xFF);
+    out[0] = static_cast<std::int16_t>(e >> 16);
+  } else {
+    const int s = SlowSymbol(br, dc, badCode);
+    out[0] = static_cast<std::int16_t>(s == 0 ? 0 : Extend(br.Get(s), s));
+  }
+  int k = 1;
+  while (k < 64) {
+    br.Fill();
+    e = ac.fast[br.Peek(kLookBits)];
+    int advance;
+    int value;
+    if (e & 0xFF) {
+      br.Skip(e & 0xFF);
+      advance = static_cast<int>((e >> 8) & 0xFF);
+      value = static_cast<std::int16_t>(e >> 16);
+    } else {
+      const int sym = SlowSymbol(br, ac, badCode);
+      const int r = sym >> 4;
+      const int s = sym & 15;
+      if (s != 0) {
+        advance = r + 1;
+        value = Extend(br.Get(s), s);
+      } else {
+        advance = r == 15 ? 16 : 0;
+        value = 0;
+      }
+    }
+    if (advance == 0) break;
+    if constexpr (kFull) out[kNaturalOrder[k + advance - 1]] = static_cast<std::int16_t>(value);
+    k += advance;
+  }
+}
+
+}  // namespace decode

@@ -1,0 +1,327 @@
+#include "decode/Reconstruct.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace decode {
+namespace {
+
+// basis[S][u * S + i]: the mean over output sample i's box of the DCT basis
+// function u, with the transform's normalisation.
+struct Bases {
+  std::array<std::array<float, 64>, 9> b{};
+  Bases() {
+    const double pi = std::acos(-1.0);
+    for (int s : {1, 2, 4, 8}) {
+      const int box = 8 / s;
+      for (int u = 0; u < 8; ++u) {
+        const double cu = u == 0 ? std::sqrt(0.5) : 1.0;
+        for (int i = 0; i < s; ++i) {
+          double sum = 0;
+          for (int x = i * box; x < (i + 1) * box; ++x) sum += std::cos((2 * x + 1) * u * pi / 16);
+          b[s][u * s + i] = static_cast<float>(cu / 2 * sum / box);
+        }
+      }
+    }
+  }
+};
+
+const Bases& TheBases() {
+  static const Bases bases;
+  return bases;
+}
+
+#if defined(__SSE2__)
+// Four basis values of function u for output samples 4j.. (zero-padded when
+// S is 2).
+template <int S>
+inline __m128 Basis4(const float* basis, int u, int j) {
+  if constexpr (S == 2) {
+    return _mm_setr_ps(basis[u * 2], basis[u * 2 + 1], 0.0f, 0.0f);
+  } else {
+    return _mm_loadu_ps(basis + u * S + 4 * j);
+  }
+}
+#endif
+
+inline std::uint8_t Clamp(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+inline std::uint8_t ToSample(float v) {
+  // Rounds half up, as libjpeg's descaling does, then limits to 0..255.
+  const float t = std::clamp(v + 128.5f, 0.0f, 255.5f);
+  return static_cast<std::uint8_t>(static_cast<int>(t));
+}
+
+struct ColourTables {
+  std::array<int, 256> crR{}, cbB{}, crG{}, cbG{};
+  ColourTables() {
+    constexpr int kBits = 16;
+    constexpr double kOne = 1 << kBits;
+    constexpr int kHalf = 1 << (kBits - 1);
+    auto fix = [&](double x) { return static_cast<int>(x * kOne + 0.5); };
+    for (int i = 0; i < 256; ++i) {
+      const int x = i - 128;
+      crR[i] = (fix(1.40200) * x + kHalf) >> kBits;
+      cbB[i] = (fix(1.77200) * x + kHalf) >> kBits;
+      crG[i] = -fix(0.71414) * x;
+      cbG[i] = -fix(0.34414) * x + kHalf;
+    }
+  }
+};
+
+const ColourTables& TheColourTables() {
+  static const ColourTables tables;
+  return tables;
+}
+
+}  // namespace
+
+ScaledIdct::ScaledIdct(const std::array<std::uint16_t, 64>& quant) {
+  TheBases();
+  for (int i = 0; i < 64; ++i) qf_[i] = static_cast<float>(quant[i]);
+  q0_ = quant[0];
+}
+
+template <int S>
+void ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
+                          std::ptrdiff_t stride) const {
+  const float* basis = TheBases().b[S].data();
+#if defined(__SSE2__)
+  // Four output samples per vector; S = 2 uses half of one.
+  constexpr int kVectors = S == 8 ? 2 : 1;
+  __m128 rows[8][kVectors];
+  int rowIndex[8];
+  int n = 0;
+  bool acSeen = false;
+  for (int v = 0; v < 8; ++v) {
+    const std::int16_t* c = coef + 8 * v;
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, c, 8);
+    std::memcpy(&b, c + 4, 8);
+    if ((a | b) == 0) continue;
+    if (v != 0 || (a >> 16) != 0 || b != 0) acSeen = true;
+    __m128 r[kVectors];
+    for (int j = 0; j < kVectors; ++j) r[j] = _mm_setzero_ps();
+    const int uEnd = b == 0 ? 4 : 8;
+    for (int u = 0; u < uEnd; ++u) {
+      const __m128 k = _mm_set1_ps(static_cast<float>(c[u]) * qf_[8 * v + u]);
+      for (int j = 0; j < kVectors; ++j) {
+        r[j] = _mm_add_ps(r[j], _mm_mul_ps(k, Basis4<S>(basis, u, j)));
+      }
+    }
+    for (int j = 0; j < kVectors; ++j) rows[n][j] = r[j];
+    rowIndex[n++] = v;
+  }
+  if (!acSeen) {
+    // A flat block: the exact integer mean, as every libjpeg transform gives.
+    const int dc = (coef[0] * q0_ + 4) >> 3;
+    const std::uint8_t s = Clamp(dc + 128);
+    for (int i = 0; i < S; ++i) std::memset(out + i * stride, s, S);
+    return;
+  }
+  const __m128 bias = _mm_set1_ps(128.5f);
+  const __m128 lo = _mm_setzero_ps();
+  const __m128 hi = _mm_set1_ps(255.5f);
+  for (int i = 0; i < S; ++i) {
+    __m128 acc[kVectors];
+    for (int j = 0; j < kVectors; ++j) acc[j] = bias;
+    for (int m = 0; m < n; ++m) {
+      const __m128 w = _mm_set1_ps(basis[rowIndex[m] * S + i]);
+      for (int j = 0; j < kVectors; ++j) acc[j] = _mm_add_ps(acc[j], _mm_mul_ps(w, rows[m][j]));
+    }
+    // Clamped to 0..255.5 first, so truncation rounds half up.
+    __m128i q0 = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(acc[0], lo), hi));
+    __m128i q1 = kVectors == 2 ? _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(acc[kVectors - 1], lo), hi))
+                               : _mm_setzero_si128();
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_setzero_si128());
+    std::uint8_t* o = out + i * stride;
+    if constexpr (S == 8) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), bytes);
+    } else if constexpr (S == 4) {
+      const int word = _mm_cvtsi128_si32(bytes);
+      std::memcpy(o, &word, 4);
+    } else {
+      const int word = _mm_cvtsi128_si32(bytes);
+      std::memcpy(o, &word, 2);
+    }
+  }
+#else
+  float rows[8][S];
+  int rowIndex[8];
+  int n = 0;
+  bool acSeen = false;
+  for (int v = 0; v < 8; ++v) {
+    const std::int16_t* c = coef + 8 * v;
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, c, 8);
+    std::memcpy(&b, c + 4, 8);
+    if ((a | b) == 0) continue;
+    if (v != 0 || (a >> 16) != 0 || b != 0) acSeen = true;
+    float* r = rows[n];
+    for (int j = 0; j < S; ++j) r[j] = 0;
+    for (int u = 0; u < 8; ++u) {
+      const float k = static_cast<float>(c[u]) * qf_[8 * v + u];
+      for (int j = 0; j < S; ++j) r[j] += k * basis[u * S + j];
+    }
+    rowIndex[n++] = v;
+  }
+  if (!acSeen) {
+    const int dc = (coef[0] * q0_ + 4) >> 3;
+    const std::uint8_t s = Clamp(dc + 128);
+    for (int i = 0; i < S; ++i) std::memset(out + i * stride, s, S);
+    return;
+  }
+  for (int i = 0; i < S; ++i) {
+    float acc[S];
+    for (int j = 0; j < S; ++j) acc[j] = 0;
+    for (int m = 0; m < n; ++m) {
+      const float w = basis[rowIndex[m] * S + i];
+      for (int j = 0; j < S; ++j) acc[j] += w * rows[m][j];
+    }
+    std::uint8_t* o = out + i * stride;
+    for (int j = 0; j < S; ++j) o[j] = ToSample(acc[j]);
+  }
+#endif
+}
+
+void ScaledIdct::Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
+                     std::ptrdiff_t stride) const {
+  if (dcOnly || size == 1) {
+    const int dc = (coef[0] * q0_ + 4) >> 3;
+    const std::uint8_t s = Clamp(dc + 128);
+    for (int i = 0; i < size; ++i) std::memset(out + i * stride, s, static_cast<std::size_t>(size));
+    return;
+  }
+  switch (size) {
+    case 2:
+      RunSized<2>(coef, out, stride);
+      break;
+    case 4:
+      RunSized<4>(coef, out, stride);
+      break;
+    default:
+      RunSized<8>(coef, out, stride);
+      break;
+  }
+}
+
+void UpsampleRow(const std::uint8_t* plane, std::ptrdiff_t stride, int dw, int dh, int hf, int vf,
+                 bool fancy, int y, std::uint8_t* row) {
+  const int near = std::min(vf == 2 ? y / 2 : y, dh - 1);
+  const std::uint8_t* p = plane + near * stride;
+  if (vf == 2 && fancy && (hf == 1 || dw > 2)) {
+    const bool upper = (y & 1) == 0;
+    const int farRow = std::clamp(upper ? near - 1 : near + 1, 0, dh - 1);
+    const std::uint8_t* q = plane + farRow * stride;
+    if (hf == 1) {
+      const int bias = upper ? 1 : 2;
+      for (int x = 0; x < dw; ++x)
+        row[x] = static_cast<std::uint8_t>((3 * p[x] + q[x] + bias) >> 2);
+      return;
+    }
+    // Triangle filter both ways: weights 9, 3, 3, 1 over 16.
+    int last = 3 * p[0] + q[0];
+    int cur = last;
+    for (int x = 0; x < dw; ++x) {
+      const int next = x + 1 < dw ? 3 * p[x + 1] + q[x + 1] : cur;
+      if (x == 0) {
+        row[0] = static_cast<std::uint8_t>((cur * 4 + 8) >> 4);
+      } else {
+        row[2 * x] = static_cast<std::uint8_t>((cur * 3 + last + 8) >> 4);
+      }
+      if (x + 1 < dw) {
+        row[2 * x + 1] = static_cast<std::uint8_t>((cur * 3 + next + 7) >> 4);
+      } else {
+        row[2 * x + 1] = static_cast<std::uint8_t>((cur * 4 + 7) >> 4);
+      }
+      last = cur;
+      cur = next;
+    }
+    return;
+  }
+  if (hf == 1) {
+    std::memcpy(row, p, static_cast<std::size_t>(dw));
+    return;
+  }
+  if (fancy && dw > 2) {
+    row[0] = p[0];
+    row[1] = static_cast<std::uint8_t>((p[0] * 3 + p[1] + 2) >> 2);
+    for (int x = 1; x < dw - 1; ++x) {
+      row[2 * x] = static_cast<std::uint8_t>((p[x] * 3 + p[x - 1] + 1) >> 2);
+      row[2 * x + 1] = static_cast<std::uint8_t>((p[x] * 3 + p[x + 1] + 2) >> 2);
+    }
+    row[2 * dw - 2] = static_cast<std::uint8_t>((p[dw - 1] * 3 + p[dw - 2] + 1) >> 2);
+    row[2 * dw - 1] = p[dw - 1];
+    return;
+  }
+  for (int x = 0; x < dw; ++x) row[2 * x] = row[2 * x + 1] = p[x];
+}
+
+void YccToBgrx(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int w,
+               std::uint32_t* out) {
+  const ColourTables& t = TheColourTables();
+  int x = 0;
+#if defined(__SSE2__)
+  // The same fixed-point products as the tables, eight pixels at a time: each
+  // constant above 1 is split into a whole part (added as is) and a 16-bit
+  // fraction, so pmaddwd computes the products and their rounding exactly.
+  //   R = Y + Cr' + (26345 Cr' + 32768) >> 16         (1.40200 = 1 + 0.40200)
+  //   G = Y - Cr' + (-22554 Cb' + 18734 Cr' + 32768) >> 16
+  //   B = Y + 2 Cb' + (-14942 Cb' + 32768) >> 16     (1.77200 = 2 - 0.22800)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i centre = _mm_set1_epi16(128);
+  const __m128i two = _mm_set1_epi16(2);
+  const __m128i kR = _mm_set1_epi32((16384 << 16) | 26345);
+  const __m128i kB = _mm_set1_epi32((16384 << 16) | static_cast<std::uint16_t>(-14942));
+  const __m128i kG = _mm_set1_epi32((18734 << 16) | static_cast<std::uint16_t>(-22554));
+  const __m128i half = _mm_set1_epi32(32768);
+  const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (; x + 8 <= w; x += 8) {
+    const __m128i yy =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), zero);
+    const __m128i b = _mm_sub_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x)), zero), centre);
+    const __m128i r = _mm_sub_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x)), zero), centre);
+    auto fraction = [](__m128i lo, __m128i hi, __m128i k, __m128i add) {
+      const __m128i a = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(lo, k), add), 16);
+      const __m128i c = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(hi, k), add), 16);
+      return _mm_packs_epi32(a, c);
+    };
+    const __m128i rf = fraction(_mm_unpacklo_epi16(r, two), _mm_unpackhi_epi16(r, two), kR, zero);
+    const __m128i bf = fraction(_mm_unpacklo_epi16(b, two), _mm_unpackhi_epi16(b, two), kB, zero);
+    const __m128i gf = fraction(_mm_unpacklo_epi16(b, r), _mm_unpackhi_epi16(b, r), kG, half);
+    const __m128i r16 = _mm_add_epi16(_mm_add_epi16(yy, r), rf);
+    const __m128i g16 = _mm_add_epi16(_mm_sub_epi16(yy, r), gf);
+    const __m128i b16 = _mm_add_epi16(_mm_add_epi16(yy, _mm_add_epi16(b, b)), bf);
+    const __m128i r8 = _mm_packus_epi16(r16, zero);
+    const __m128i g8 = _mm_packus_epi16(g16, zero);
+    const __m128i b8 = _mm_packus_epi16(b16, zero);
+    const __m128i bg = _mm_unpacklo_epi8(b8, g8);
+    const __m128i ra = _mm_unpacklo_epi8(r8, alpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(bg, ra));
+  }
+#endif
+  for (; x < w; ++x) {
+    const int yy = y[x];
+    const int r = Clamp(yy + t.crR[cr[x]]);
+    const int g = Clamp(yy + ((t.cbG[cb[x]] + t.crG[cr[x]]) >> 16));
+    const int b = Clamp(yy + t.cbB[cb[x]]);
+    out[x] = 0xFF000000u | (static_cast<std::uint32_t>(r) << 16) |
+             (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+  }
+}
+
+void GreyToBgrx(const std::uint8_t* y, int w, std::uint32_t* out) {
+  for (int x = 0; x < w; ++x) out[x] = 0xFF000000u | (0x010101u * y[x]);
+}
+
+}  // namespace decode

@@ -1,0 +1,42 @@
+// From quantised coefficients to pixels: dequantisation and the inverse DCT
+// at a reduced size (1, 2, 4 or 8 samples a side, each the mean of the full
+// transform over its box, which is what libjpeg's reduced transforms compute),
+// chroma upsampling (libjpeg's triangle filter where it uses one) and the
+// YCbCr to RGB conversion with libjpeg's fixed-point constants.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace decode {
+
+class ScaledIdct {
+ public:
+  explicit ScaledIdct(const std::array<std::uint16_t, 64>& quant);
+  // Writes size x size samples for one block. coef holds 64 coefficients in
+  // natural order, or only the DC one when dcOnly.
+  void Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
+           std::ptrdiff_t stride) const;
+
+ private:
+  template <int S>
+  void RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
+  std::array<float, 64> qf_{};
+  int q0_ = 0;
+};
+
+// One row y of a component upsampled by hf x vf (1 or 2 each) to the output
+// grid: plane holds the component's samples (dw x dh of them are the picture),
+// row receives at least 2 * dw samples (hf 2) or dw (hf 1). Fancy selects the
+// triangle filter, which libjpeg uses from 1/4 scale up.
+void UpsampleRow(const std::uint8_t* plane, std::ptrdiff_t stride, int dw, int dh, int hf, int vf,
+                 bool fancy, int y, std::uint8_t* row);
+
+// Writes w pixels as 32-bit 0xFFRRGGBB words (bytes B, G, R, 0xFF in memory on
+// a little-endian machine).
+void YccToBgrx(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int w,
+               std::uint32_t* out);
+void GreyToBgrx(const std::uint8_t* y, int w, std::uint32_t* out);
+
+}  // namespace decode

@@ -1,0 +1,614 @@
+#include "decode/SplitDecode.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "decode/EntropyDecoder.h"
+#include "decode/Reconstruct.h"
+
+namespace decode {
+namespace {
+
+// A chunk remembers where its blocks start over this many data bits from its
+// beginning; its left neighbour must come into step within them. Measured on
+// photos: well under 32,000 bits even for 4:2:0 at quality 95.
+constexpr std::uint64_t kWindowBits = std::uint64_t{1} << 20;
+// The start positions of a chunk's latest blocks kept for the end check.
+constexpr std::uint64_t kRingBlocks = 64;
+// All chunks' coefficient stores together stay below this (bytes).
+constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{1} << 30;
+// Pages of stores kept for the next picture beyond this are freed (bytes).
+constexpr std::uint64_t kRetainStoreBytes = std::uint64_t{256} << 20;
+// Blocks of a chunk's decoding that may hold an undecodable code (all of them
+// outside the true decoding) before the chunk gives up.
+constexpr std::size_t kMaxBadBlocks = 4096;
+// Coefficients (16-bit) per store page.
+constexpr int kPageShift = 16;
+constexpr std::size_t kPageElems = std::size_t{1} << kPageShift;
+
+// Blocks of one component in decoding order, 1 or 64 coefficients each, in
+// pages that are kept from one picture to the next (fresh memory costs page
+// faults that would dwarf the decoding itself).
+class BlockStore {
+ public:
+  void Reset(int perBlock) {
+    perBlock_ = perBlock;
+    shift_ = kPageShift - (perBlock == 1 ? 0 : 6);
+    used_ = 0;
+  }
+  // The slot of block i, allocating its page against budget (in elements);
+  // null when the budget is spent.
+  std::int16_t* Slot(std::uint64_t i, std::atomic<std::int64_t>& budget) {
+    const std::uint64_t page = i >> shift_;
+    if (page >= used_) {
+      if (budget.fetch_sub(static_cast<std::int64_t>(kPageElems)) <
+          static_cast<std::int64_t>(kPageElems)) {
+        return nullptr;
+      }
+      if (page >= pages_.size()) pages_.resize(page + 1);
+      if (!pages_[page]) pages_[page].reset(new std::int16_t[kPageElems]);
+      used_ = page + 1;
+    }
+    return pages_[page].get() + (i & ((std::uint64_t{1} << shift_) - 1)) * perBlock_;
+  }
+  const std::int16_t* At(std::uint64_t i) const {
+    return pages_[i >> shift_].get() + (i & ((std::uint64_t{1} << shift_) - 1)) * perBlock_;
+  }
+  std::uint64_t PagesHeld() const { return pages_.size(); }
+  void TrimTo(std::uint64_t pages) {
+    if (pages_.size() > pages) pages_.resize(pages);
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::int16_t[]>> pages_;
+  int perBlock_ = 64;
+  int shift_ = kPageShift - 6;
+  std::uint64_t used_ = 0;  // pages counted against this decode's budget
+};
+
+struct SyncRecord {
+  std::uint64_t pos;    // data bits from the chunk's start
+  std::uint64_t block;  // blocks the chunk had decoded before this one
+  std::uint32_t bim;    // place of the block in its MCU
+};
+
+struct Chunk {
+  const std::uint8_t* begin = nullptr;
+  const std::uint8_t* end = nullptr;
+  std::uint64_t bits = 0;    // data bits in [begin, end)
+  std::uint64_t window = 0;  // records kept for blocks starting below this
+  BitReader br;
+  std::uint32_t bim = 0;
+  std::uint64_t blocks = 0;
+  std::array<std::uint64_t, 3> compBlocks{};
+  std::vector<SyncRecord> records;
+  std::vector<std::uint64_t> badBlocks;
+  std::array<std::uint64_t, kRingBlocks> ring{};  // start of block i at ring[i % 64]
+  bool failed = false;
+  bool synced = false;  // with the next chunk
+  std::uint64_t nextSyncBlock = 0;
+  std::uint64_t nextSyncPos = 0;
+  std::array<BlockStore, 3> store;
+  // Set by the combining step.
+  std::uint64_t firstOwned = 0;  // local index of the first block it owns
+  std::uint64_t owned = 0;
+  std::uint64_t globalStart = 0;            // global index of that block
+  std::array<std::uint16_t, 3> dcEnd{};     // local DC prefix at the chunk's last owned block
+  std::array<std::uint16_t, 3> dcOffset{};  // DC value before the chunk's first owned block
+};
+
+struct Scratch {
+  std::array<Chunk, kMaxChunks> chunks;
+  std::array<std::vector<std::uint8_t>, 3> planes;
+  std::vector<std::vector<std::uint8_t>> rows;
+
+  void Trim() {
+    std::uint64_t pages = 0;
+    for (Chunk& ch : chunks) {
+      for (BlockStore& s : ch.store) {
+        const std::uint64_t allowed = kRetainStoreBytes / (kPageElems * 2);
+        if (pages + s.PagesHeld() > allowed) s.TrimTo(allowed > pages ? allowed - pages : 0);
+        pages += s.PagesHeld();
+      }
+    }
+  }
+};
+
+// One scratch set for the program, lent to one decode at a time; a decode
+// that finds it lent out works with a fresh one.
+class ScratchLease {
+ public:
+  ScratchLease() {
+    static std::mutex mutex;
+    static Scratch shared;
+    lock_ = std::unique_lock<std::mutex>(mutex, std::try_to_lock);
+    if (lock_.owns_lock()) {
+      scratch_ = &shared;
+    } else {
+      own_ = std::make_unique<Scratch>();
+      scratch_ = own_.get();
+    }
+  }
+  ~ScratchLease() { scratch_->Trim(); }
+  Scratch& operator*() { return *scratch_; }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  std::unique_ptr<Scratch> own_;
+  Scratch* scratch_ = nullptr;
+};
+
+struct ComponentPlan {
+  int size = 8;  // samples a block side gives
+  int hf = 1;    // upsampling to the output grid
+  int vf = 1;
+  int dw = 0;  // samples of the picture in the plane
+  int dh = 0;
+  int planeW = 0;
+  int planeH = 0;
+};
+
+class SplitDecoder {
+ public:
+  SplitDecoder(const BaselineFrame& f, const std::uint8_t* data, std::size_t size, Scratch& s)
+      : f_(f), data_(data), size_(size), s_(s) {}
+
+  bool Prepare(const std::array<bool, 3>& full) {
+    full_ = full;
+    std::array<bool, 4> dcBuilt{};
+    std::array<bool, 4> acBuilt{};
+    for (int c = 0; c < f_.components; ++c) {
+      const int d = f_.comp[c].dcTable;
+      const int a = f_.comp[c].acTable;
+      if (!dcBuilt[d] && !dc_[d].Build(f_.dc[d], true)) return false;
+      if (!acBuilt[a] && !ac_[a].Build(f_.ac[a], false)) return false;
+      dcBuilt[d] = acBuilt[a] = true;
+      dcOf_[c] = &dc_[d];
+      acOf_[c] = &ac_[a];
+      nb_[c] = f_.BlocksOf(c);
+      firstBim_[c] = -1;
+    }
+    for (int b = f_.blocksPerMcu - 1; b >= 0; --b) firstBim_[f_.blockComp[b]] = b;
+    total_ = f_.TotalBlocks();
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < f_.components; ++c) {
+      bytes += static_cast<std::uint64_t>(f_.mcusX) * f_.mcusY * nb_[c] * (full_[c] ? 128 : 2);
+    }
+    // The true decoding's blocks and a margin for the chunks' overlaps.
+    const std::uint64_t budget =
+        std::min<std::uint64_t>(kMaxStoreBytes, bytes * 2 + (std::uint64_t{64} << 20));
+    if (bytes > budget) return false;
+    budget_.store(static_cast<std::int64_t>(budget / 2));
+    return true;
+  }
+
+  bool Entropy(const SplitOptions& options, const RunTasks& run, SplitStats* stats) {
+    const std::size_t start = f_.entropyStart;
+    if (start >= size_) return false;
+    // Where the data ends: the first marker after the scan header.
+    {
+      const int pieces = std::clamp(options.threads, 1, kMaxChunks);
+      std::array<std::size_t, kMaxChunks> found{};
+      run(pieces, [&](int i) {
+        const std::size_t from = start + (size_ - start) * static_cast<std::size_t>(i) / pieces;
+        const std::size_t to = start + (size_ - start) * static_cast<std::size_t>(i + 1) / pieces;
+        found[i] = FindMarker(from, to);
+      });
+      dataEnd_ = size_;
+      for (int i = 0; i < pieces; ++i) {
+        if (found[i] != size_) {
+          dataEnd_ = found[i];
+          break;
+        }
+      }
+      if (dataEnd_ >= size_) return false;  // no marker: the file is cut short
+      std::size_t m = dataEnd_;
+      while (m < size_ && data_[m] == 0xFF) ++m;
+      if (m >= size_ || data_[m] != 0xD9) return false;  // only the end of the picture may follow
+    }
+
+    const std::size_t length = dataEnd_ - start;
+    const std::size_t minChunk = std::max<std::size_t>(options.minChunkBytes, 64);
+    int n = static_cast<int>(std::min<std::size_t>(std::clamp(options.threads, 1, kMaxChunks),
+                                                   std::max<std::size_t>(1, length / minChunk)));
+    std::array<std::size_t, kMaxChunks + 1> edge{};
+    edge[0] = start;
+    for (int t = 1; t < n; ++t) {
+      std::size_t e = start + length * static_cast<std::size_t>(t) / n;
+      // Never between an 0xFF and its stuffed zero.
+      while (e < dataEnd_ && data_[e - 1] == 0xFF) ++e;
+      edge[t] = std::max(e, edge[t - 1]);
+    }
+    edge[n] = dataEnd_;
+    for (int t = 0; t < n; ++t) {
+      if (edge[t + 1] <= edge[t]) return false;
+    }
+    chunks_ = n;
+    for (int t = 0; t < n; ++t) {
+      Chunk& ch = s_.chunks[t];
+      ch.begin = data_ + edge[t];
+      ch.end = data_ + edge[t + 1];
+    }
+
+    run(n, [&](int t) { DecodeChunk(t); });
+    if (n > 1) run(n - 1, [&](int t) { SyncWithNext(t); });
+    if (!Combine()) return false;
+    run(n, [&](int t) { LocalDcPrefix(t); });
+    std::array<std::uint16_t, 3> dc{};
+    for (int t = 0; t < n; ++t) {
+      Chunk& ch = s_.chunks[t];
+      ch.dcOffset = dc;
+      for (int c = 0; c < f_.components; ++c) {
+        dc[c] = static_cast<std::uint16_t>(dc[c] + ch.dcEnd[c]);
+      }
+    }
+    if (stats != nullptr) {
+      stats->chunks = n;
+      stats->syncBits.fill(0);
+      for (int t = 1; t < n; ++t) stats->syncBits[t] = s_.chunks[t - 1].nextSyncPos;
+    }
+    return true;
+  }
+
+  // Calls fn(c, coef, dc) for every block of MCU mcu, in coding order.
+  template <typename Fn>
+  void ForMcu(std::uint64_t mcu, int& owner, Fn&& fn) const {
+    const std::uint64_t g0 = mcu * static_cast<std::uint64_t>(f_.blocksPerMcu);
+    for (int b = 0; b < f_.blocksPerMcu; ++b) {
+      const std::uint64_t g = g0 + static_cast<std::uint64_t>(b);
+      while (owner + 1 < chunks_ && g >= s_.chunks[owner + 1].globalStart) ++owner;
+      while (owner > 0 && g < s_.chunks[owner].globalStart) --owner;
+      const Chunk& ch = s_.chunks[owner];
+      const std::uint64_t local = g - ch.globalStart + ch.firstOwned;
+      const int c = f_.blockComp[b];
+      const std::uint64_t ci = (local / static_cast<std::uint64_t>(f_.blocksPerMcu)) *
+                                   static_cast<std::uint64_t>(nb_[c]) +
+                               static_cast<std::uint64_t>(b - firstBim_[c]);
+      const std::int16_t* coef = ch.store[c].At(ci);
+      const auto dc =
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(coef[0]) + ch.dcOffset[c]);
+      fn(b, c, coef, dc);
+    }
+  }
+
+  const BaselineFrame& frame() const { return f_; }
+  bool full(int c) const { return full_[c]; }
+
+ private:
+  std::size_t FindMarker(std::size_t from, std::size_t to) const {
+    std::size_t i = from;
+    while (i < to) {
+      const void* hit = std::memchr(data_ + i, 0xFF, to - i);
+      if (hit == nullptr) return size_;
+      i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data_);
+      if (i + 1 >= size_ || data_[i + 1] != 0) return i;
+      i += 2;
+    }
+    return size_;
+  }
+
+  std::uint64_t DataBits(const std::uint8_t* from, const std::uint8_t* to) const {
+    std::uint64_t ff = 0;
+    const std::uint8_t* p = from;
+    while (p < to) {
+      const void* hit = std::memchr(p, 0xFF, static_cast<std::size_t>(to - p));
+      if (hit == nullptr) break;
+      ++ff;
+      p = static_cast<const std::uint8_t*>(hit) + 1;
+    }
+    return 8 * (static_cast<std::uint64_t>(to - from) - ff);
+  }
+
+  // Decodes the block at the chunk's position; false when out of memory.
+  bool DecodeOne(Chunk& ch) {
+    const int c = f_.blockComp[ch.bim];
+    std::int16_t* out = ch.store[c].Slot(ch.compBlocks[c]++, budget_);
+    if (out == nullptr) return false;
+    bool bad = false;
+    if (full_[c]) {
+      std::memset(out, 0, 64 * sizeof(std::int16_t));
+      DecodeBlock<true>(ch.br, *dcOf_[c], *acOf_[c], out, bad);
+    } else {
+      DecodeBlock<false>(ch.br, *dcOf_[c], *acOf_[c], out, bad);
+    }
+    if (bad) {
+      if (ch.badBlocks.size() >= kMaxBadBlocks) return false;
+      ch.badBlocks.push_back(ch.blocks);
+    }
+    if (++ch.bim == static_cast<std::uint32_t>(f_.blocksPerMcu)) ch.bim = 0;
+    ++ch.blocks;
+    return true;
+  }
+
+  void DecodeChunk(int t) {
+    Chunk& ch = s_.chunks[t];
+    ch.bits = DataBits(ch.begin, ch.end);
+    ch.window = t == 0 ? 0 : std::min(ch.bits, kWindowBits);
+    ch.records.clear();
+    ch.badBlocks.clear();
+    ch.failed = false;
+    ch.synced = false;
+    ch.bim = 0;
+    ch.blocks = 0;
+    ch.compBlocks.fill(0);
+    for (int c = 0; c < f_.components; ++c) ch.store[c].Reset(full_[c] ? 64 : 1);
+    ch.br.Init(ch.begin, data_ + dataEnd_);
+    for (;;) {
+      const std::uint64_t pos = ch.br.Position();
+      ch.ring[ch.blocks % kRingBlocks] = pos;
+      if (pos >= ch.bits) break;
+      if (pos < ch.window) ch.records.push_back({pos, ch.blocks, ch.bim});
+      if (ch.blocks > total_ || !DecodeOne(ch)) {
+        ch.failed = true;
+        return;
+      }
+    }
+  }
+
+  // Runs chunk t on into chunk t + 1 until both decodings meet.
+  void SyncWithNext(int t) {
+    Chunk& ch = s_.chunks[t];
+    const Chunk& next = s_.chunks[t + 1];
+    if (ch.failed) return;
+    std::size_t r = 0;
+    for (;;) {
+      const std::uint64_t pos = ch.br.Position() - ch.bits;
+      if (pos >= next.window) break;
+      while (r < next.records.size() && next.records[r].pos < pos) ++r;
+      if (r == next.records.size()) break;
+      if (next.records[r].pos == pos && next.records[r].bim == ch.bim) {
+        ch.synced = true;
+        ch.nextSyncBlock = next.records[r].block;
+        ch.nextSyncPos = pos;
+        return;
+      }
+      if (ch.blocks > total_ || !DecodeOne(ch)) break;
+    }
+    ch.failed = true;
+  }
+
+  bool Combine() {
+    std::uint64_t g = 0;
+    for (int t = 0; t < chunks_; ++t) {
+      Chunk& ch = s_.chunks[t];
+      if (ch.failed) return false;
+      std::uint64_t first = 0;
+      if (t > 0) {
+        const Chunk& prev = s_.chunks[t - 1];
+        if (!prev.synced) return false;
+        first = prev.nextSyncBlock;
+      }
+      if (first > ch.blocks || g >= total_) return false;
+      std::uint64_t owned = ch.blocks - first;
+      if (t == chunks_ - 1) {
+        const std::uint64_t needed = total_ - g;
+        if (needed == 0 || needed > owned) return false;
+        const std::uint64_t endIndex = first + needed;
+        if (ch.blocks - endIndex >= kRingBlocks) return false;
+        const std::uint64_t endPos = ch.ring[endIndex % kRingBlocks];
+        // The true decoding ends inside the data's last byte: no bits taken
+        // from beyond it, no whole byte left over.
+        if (endPos > ch.bits || ch.bits - endPos >= 8) return false;
+        owned = needed;
+      }
+      for (const std::uint64_t b : ch.badBlocks) {
+        if (b >= first && b < first + owned) return false;
+      }
+      ch.firstOwned = first;
+      ch.owned = owned;
+      ch.globalStart = g;
+      g += owned;
+    }
+    return g == total_;
+  }
+
+  // Turns the chunk's DC differences into values relative to the DC before
+  // its first block (arithmetic modulo 2^16, as libjpeg's 16-bit
+  // coefficients wrap).
+  void LocalDcPrefix(int t) {
+    Chunk& ch = s_.chunks[t];
+    std::array<std::uint16_t, 3> acc{};
+    const auto bpm = static_cast<std::uint64_t>(f_.blocksPerMcu);
+    std::uint64_t mcu = ch.firstOwned / bpm;
+    int b = static_cast<int>(ch.firstOwned % bpm);
+    for (std::uint64_t i = 0; i < ch.owned; ++i) {
+      const int c = f_.blockComp[b];
+      const std::uint64_t ci =
+          mcu * static_cast<std::uint64_t>(nb_[c]) + static_cast<std::uint64_t>(b - firstBim_[c]);
+      auto* coef = const_cast<std::int16_t*>(ch.store[c].At(ci));
+      acc[c] = static_cast<std::uint16_t>(acc[c] + static_cast<std::uint16_t>(coef[0]));
+      coef[0] = static_cast<std::int16_t>(acc[c]);
+      if (++b == f_.blocksPerMcu) {
+        b = 0;
+        ++mcu;
+      }
+    }
+    ch.dcEnd = acc;
+  }
+
+  const BaselineFrame& f_;
+  const std::uint8_t* data_;
+  std::size_t size_;
+  Scratch& s_;
+  std::array<HuffmanDecoder, 4> dc_;
+  std::array<HuffmanDecoder, 4> ac_;
+  std::array<const HuffmanDecoder*, 3> dcOf_{};
+  std::array<const HuffmanDecoder*, 3> acOf_{};
+  std::array<int, 3> nb_{};
+  std::array<int, 3> firstBim_{};
+  std::array<bool, 3> full_{};
+  std::uint64_t total_ = 0;
+  std::size_t dataEnd_ = 0;
+  int chunks_ = 0;
+  std::atomic<std::int64_t> budget_{0};
+};
+
+bool PlanComponents(const BaselineFrame& f, int denominator, std::array<ComponentPlan, 3>& plan) {
+  const int smin = 8 / denominator;
+  for (int c = 0; c < f.components; ++c) {
+    const FrameComponent& fc = f.comp[c];
+    int s = smin;
+    while (s < 8 && (f.hMax * smin) % (fc.h * s * 2) == 0 &&
+           (f.vMax * smin) % (fc.v * s * 2) == 0) {
+      s *= 2;
+    }
+    ComponentPlan& p = plan[c];
+    p.size = s;
+    if ((f.hMax * smin) % (fc.h * s) != 0 || (f.vMax * smin) % (fc.v * s) != 0) return false;
+    p.hf = f.hMax * smin / (fc.h * s);
+    p.vf = f.vMax * smin / (fc.v * s);
+    if (p.hf < 1 || p.hf > 2 || p.vf < 1 || p.vf > 2) return false;
+    const auto w = static_cast<std::int64_t>(f.width);
+    const auto h = static_cast<std::int64_t>(f.height);
+    p.dw = static_cast<int>((w * fc.h * s + f.hMax * 8 - 1) / (f.hMax * 8));
+    p.dh = static_cast<int>((h * fc.v * s + f.vMax * 8 - 1) / (f.vMax * 8));
+    p.planeW = f.mcusX * fc.h * s;
+    p.planeH = f.mcusY * fc.v * s;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RunInline(int count, const std::function<void(int)>& task) {
+  for (int i = 0; i < count; ++i) task(i);
+}
+
+bool SplitDecodable(const unsigned char* jpeg, std::size_t size) {
+  BaselineFrame f;
+  return ReadBaselineFrame(jpeg, size, f);
+}
+
+bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
+                        const SplitTarget& target, const SplitOptions& options, const RunTasks& run,
+                        SplitStats* stats) {
+  if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
+  BaselineFrame f;
+  if (!ReadBaselineFrame(jpeg, size, f)) return false;
+  const int outW = (f.width + denominator - 1) / denominator;
+  const int outH = (f.height + denominator - 1) / denominator;
+  if (target.pixels == nullptr || target.width != outW || target.height != outH ||
+      target.stride < static_cast<std::ptrdiff_t>(outW) * 4) {
+    return false;
+  }
+  std::array<ComponentPlan, 3> plan{};
+  if (!PlanComponents(f, denominator, plan)) return false;
+
+  ScratchLease lease;
+  Scratch& s = *lease;
+  SplitDecoder decoder(f, jpeg, size, s);
+  std::array<bool, 3> full{};
+  for (int c = 0; c < f.components; ++c) full[c] = plan[c].size > 1;
+  if (!decoder.Prepare(full)) return false;
+  if (!decoder.Entropy(options, run, stats)) return false;
+
+  std::array<std::unique_ptr<ScaledIdct>, 3> idct;
+  for (int c = 0; c < f.components; ++c) {
+    idct[c] = std::make_unique<ScaledIdct>(f.comp[c].quant);
+    const auto bytes =
+        static_cast<std::size_t>(plan[c].planeW) * static_cast<std::size_t>(plan[c].planeH);
+    if (s.planes[c].size() < bytes) s.planes[c].resize(bytes);
+  }
+
+  const int threads = std::clamp(options.threads, 1, kMaxChunks);
+  // Inverse transforms, a band of MCU rows per task.
+  const int mcuBands = std::min(f.mcusY, threads * 2);
+  run(mcuBands, [&](int band) {
+    const int y0 = f.mcusY * band / mcuBands;
+    const int y1 = f.mcusY * (band + 1) / mcuBands;
+    int owner = 0;
+    std::int16_t block[64];
+    for (int my = y0; my < y1; ++my) {
+      for (int mx = 0; mx < f.mcusX; ++mx) {
+        const std::uint64_t mcu = static_cast<std::uint64_t>(my) * f.mcusX + mx;
+        decoder.ForMcu(mcu, owner, [&](int b, int c, const std::int16_t* coef, std::int16_t dc) {
+          const ComponentPlan& p = plan[c];
+          const int row = (my * f.comp[c].v + f.blockRow[b]) * p.size;
+          const int col = (mx * f.comp[c].h + f.blockCol[b]) * p.size;
+          std::uint8_t* out = s.planes[c].data() + static_cast<std::size_t>(row) * p.planeW + col;
+          if (!full[c]) {
+            block[0] = dc;
+            idct[c]->Run(p.size, block, true, out, p.planeW);
+          } else {
+            std::memcpy(block, coef, sizeof(block));
+            block[0] = dc;
+            idct[c]->Run(p.size, block, false, out, p.planeW);
+          }
+        });
+      }
+    }
+  });
+
+  // Upsampling and colour, a band of output rows per task.
+  const int rowBands = std::min(outH, threads * 2);
+  if (static_cast<int>(s.rows.size()) < rowBands * 3)
+    s.rows.resize(static_cast<std::size_t>(rowBands) * 3);
+  const bool fancy = denominator < 8;
+  run(rowBands, [&](int band) {
+    const int y0 = outH * band / rowBands;
+    const int y1 = outH * (band + 1) / rowBands;
+    std::array<const std::uint8_t*, 3> rows{};
+    for (int c = 0; c < f.components; ++c) {
+      std::vector<std::uint8_t>& buf = s.rows[static_cast<std::size_t>(band) * 3 + c];
+      const auto need = static_cast<std::size_t>(plan[c].planeW) * 2 + 16;
+      if (buf.size() < need) buf.resize(need);
+    }
+    for (int y = y0; y < y1; ++y) {
+      for (int c = 0; c < f.components; ++c) {
+        const ComponentPlan& p = plan[c];
+        if (p.hf == 1 && p.vf == 1) {
+          rows[c] = s.planes[c].data() + static_cast<std::size_t>(y) * p.planeW;
+        } else {
+          std::uint8_t* buf = s.rows[static_cast<std::size_t>(band) * 3 + c].data();
+          UpsampleRow(s.planes[c].data(), p.planeW, p.dw, p.dh, p.hf, p.vf, fancy, y, buf);
+          rows[c] = buf;
+        }
+      }
+      auto* out = reinterpret_cast<std::uint32_t*>(target.pixels + y * target.stride);
+      if (f.components == 1) {
+        GreyToBgrx(rows[0], outW, out);
+      } else {
+        YccToBgrx(rows[0], rows[1], rows[2], outW, out);
+      }
+    }
+  });
+  return true;
+}
+
+bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitOptions& options,
+                       const RunTasks& run, BaselineFrame& frame,
+                       std::vector<std::vector<std::int16_t>>& coefficients, SplitStats* stats) {
+  BaselineFrame f;
+  if (!ReadBaselineFrame(jpeg, size, f)) return false;
+  ScratchLease lease;
+  SplitDecoder decoder(f, jpeg, size, *lease);
+  if (!decoder.Prepare({true, true, true})) return false;
+  if (!decoder.Entropy(options, run, stats)) return false;
+  coefficients.assign(static_cast<std::size_t>(f.components), {});
+  std::array<int, 3> gridW{};
+  for (int c = 0; c < f.components; ++c) {
+    gridW[c] = f.mcusX * f.comp[c].h;
+    coefficients[c].assign(static_cast<std::size_t>(gridW[c]) * f.mcusY * f.comp[c].v * 64, 0);
+  }
+  int owner = 0;
+  for (int my = 0; my < f.mcusY; ++my) {
+    for (int mx = 0; mx < f.mcusX; ++mx) {
+      decoder.ForMcu(static_cast<std::uint64_t>(my) * f.mcusX + mx, owner,
+                     [&](int b, int c, const std::int16_t* coef, std::int16_t dc) {
+                       const int row = my * f.comp[c].v + f.blockRow[b];
+                       const int col = mx * f.comp[c].h + f.blockCol[b];
+                       std::int16_t* out = coefficients[c].data() +
+                                           (static_cast<std::size_t>(row) * gridW[c] + col) * 64;
+                       std::memcpy(out, coef, 64 * sizeof(std::int16_t));
+                       out[0] = dc;
+                     });
+    }
+  }
+  frame = f;
+  return true;
+}
+
+}  // namespace decode

@@ -1,0 +1,74 @@
+// Decoding one baseline JPEG without restart markers on several threads.
+// The entropy-coded data is cut into chunks, one a thread. Each thread
+// decodes from its chunk's start with a guessed place in the MCU (Huffman
+// codes fall into step by themselves after a few code words), then runs on
+// past its chunk's end until its decoding is in step with the next chunk's:
+// the same bit position at the start of a block with the same place in the
+// MCU. From there on the next chunk's blocks are the true ones; the blocks
+// before are dropped. The DC differences become values in one prefix pass,
+// then the threads reconstruct bands of the picture.
+//
+// Anything unexpected (a code no table holds in the true decoding, a chunk
+// that never comes into step, data that ends early or carries extra bytes,
+// a block count that does not add up) gives false, and the caller decodes the
+// file with libjpeg instead: a bad file never shows a wrong picture.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "decode/BaselineFrame.h"
+
+namespace decode {
+
+// Calls task(i) for every i in [0, count) and returns when all have run (a
+// fork-join pool, or a plain loop).
+using RunTasks = std::function<void(int count, const std::function<void(int)>& task)>;
+
+// Runs the tasks one after another on the calling thread.
+void RunInline(int count, const std::function<void(int)>& task);
+
+struct SplitOptions {
+  int threads = 1;  // chunks of entropy data, at most kMaxChunks
+  // Data shorter than this per chunk is cut into fewer chunks (bytes).
+  std::size_t minChunkBytes = std::size_t{64} << 10;
+};
+
+constexpr int kMaxChunks = 16;
+
+struct SplitStats {
+  int chunks = 0;
+  // For chunks 1..chunks-1: the data bits its own decoding ran from the
+  // chunk's start before the left neighbour's decoding was in step with it.
+  std::array<std::uint64_t, kMaxChunks> syncBits{};
+};
+
+// The picture at scale 1/denominator (1, 2, 4 or 8): width and height are the
+// stored sides divided by the denominator, rounded up; each pixel 4 bytes
+// B, G, R, 0xFF.
+struct SplitTarget {
+  std::uint8_t* pixels = nullptr;
+  std::ptrdiff_t stride = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Whether the split decoder takes this file at all (see ReadBaselineFrame).
+bool SplitDecodable(const unsigned char* jpeg, std::size_t size);
+
+bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
+                        const SplitTarget& target, const SplitOptions& options, const RunTasks& run,
+                        SplitStats* stats = nullptr);
+
+// The quantised coefficients, for the tests: coefficients[c] holds component
+// c's blocks row by row over its whole MCU grid (mcusX * h by mcusY * v blocks,
+// one block for grey), 64 each in natural order.
+bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitOptions& options,
+                       const RunTasks& run, BaselineFrame& frame,
+                       std::vector<std::vector<std::int16_t>>& coefficients,
+                       SplitStats* stats = nullptr);
+
+}  // namespace decode
