@@ -413,7 +413,8 @@ TEST_F(FolderCommandsTest, LeftPressOnEmptySpaceKeepsTheSelection) {
 // The pane is narrower than a grid cell plus a vertical scroll bar; the items
 // are made to fit its width, so no horizontal bar ever hides the bottom row.
 TEST_F(FolderCommandsTest, ItemsFitThePaneWidthAndTheSelectedItemIsWhollyShown) {
-  for (int i = 0; i < 400; ++i) MakeDir(QStringLiteral("Many/f%1").arg(i, 4, 10, QLatin1Char('0')));
+  for (int i = 0; i < 2000; ++i)
+    MakeDir(QStringLiteral("Many/f%1").arg(i, 4, 10, QLatin1Char('0')));
   StartInPics();
   ASSERT_EQ(Pane()->width(), 111);
   const auto check = [&](const QString& selected, bool vertical) {
@@ -429,10 +430,10 @@ TEST_F(FolderCommandsTest, ItemsFitThePaneWidthAndTheSelectedItemIsWhollyShown) 
         << Viewport()->width() << "x" << Viewport()->height();
   };
   check("2000", false);
-  Window().ListFolder(Key("Many/f0399"), QString());
+  Window().ListFolder(Key("Many/f1999"), QString());
   ClickItem("..");
   Window().Folders().OpenFolderItem(Pane()->SelectedItem());
-  check("f0399", true);
+  check("f1999", true);
   Window().ListFolder(Key("Many"), Key("Many/f0200"));
   check("f0200", true);
 }
