@@ -236,11 +236,10 @@ class WindowStep {
   static constexpr int kFrameW = 481;
   static constexpr int kFrameH = 396;
 
-  explicit WindowStep(const QString& folder) : folder_(folder) {
+  explicit WindowStep(const QString& folder) : folder_(folder), drives_(DriveMap(folder, {})) {
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-    DriveTool::Instance().SetDriveMap(DriveMap(folder, {}));
     QDir::setCurrent(folder);
-    window_ = std::make_unique<FrmOrvex>();
+    window_ = std::make_unique<FrmOrvex>(drives_);
     window_->Load();
     ViewerElements& ui = window_->Ui();
     window_->resize(window_->size() + (QSize(kFrameW, kFrameH) - ui.picFrame->InnerSize()));
@@ -269,6 +268,7 @@ class WindowStep {
  private:
   QString folder_;
   QTemporaryDir config_;
+  DriveTool drives_;
   std::unique_ptr<FrmOrvex> window_;
 };
 
