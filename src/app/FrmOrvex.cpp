@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QTimer>
@@ -27,10 +29,12 @@
 #include "components/Icons.h"
 #include "components/MenuBarKeys.h"
 #include "components/PictureBox.h"
+#include "components/ScreenSaver.h"
 #include "components/ScrollView.h"
 #include "components/SettingStore.h"
 #include "components/Settings.h"
 #include "components/StatusBar.h"
+#include "components/WindowPlacement.h"
 #include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
 #include "picture/ImageView.h"
@@ -96,6 +100,8 @@ FrmOrvex::FrmOrvex(QWidget* parent) : QMainWindow(parent) {
   m_Navigation = std::make_unique<Navigation>(*this, m_Ui, m_State);
   m_Slides = std::make_unique<SlideShow>(*this, m_Ui, m_State);
   m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
+  m_ScreenSaver = std::make_unique<ScreenSaver>();
+  m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
   Compose();
   ConnectEvents();
 }
@@ -460,6 +466,7 @@ void FrmOrvex::Load() {
   m_Ui.picPage->SetBorder(false);
   m_State.pnlSlide->setEnabled(false);
 
+  RestorePlacement();
   show();
   repaint();
 
@@ -521,6 +528,23 @@ void FrmOrvex::dropEvent(QDropEvent* event) {
   RefreshCommands();
 }
 
+WindowPlacement FrmOrvex::Placement() const {
+  // A maximised window is kept by the place it returns to.
+  const QRect inside = isMaximized() ? normalGeometry() : geometry();
+  return {inside.topLeft(), inside.size(), isMaximized()};
+}
+
+void FrmOrvex::RestorePlacement() {
+  const std::optional<WindowPlacement> saved = ParsePlacement(
+      m_State.m_Setting->GetValue(QString::fromLatin1(kWindowPlacementKey), QString()).toString());
+  if (!saved) return;
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  if (!PlacementFits(*saved, screens)) return;
+  setGeometry(QRect(saved->position, saved->size));
+  if (saved->maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void FrmOrvex::closeEvent(QCloseEvent* event) {
   Unload();
   event->accept();
@@ -530,6 +554,7 @@ void FrmOrvex::Unload() {
   if (m_Unloaded) return;
   m_Unloaded = true;
   m_Ui.timSlide->stop();
+  m_ScreenSaver->SetHeld(false);
   if (SettingStore* store = m_State.m_Setting) {
     std::array<QVariant, 7> values;
     values[kSettingPath] = m_State.m_Path;
@@ -543,6 +568,7 @@ void FrmOrvex::Unload() {
       const int id = static_cast<int>(&def - SettingTable().data());
       store->SetValue(QString::fromLatin1(def.key), values[id]);
     }
+    store->SetValue(QString::fromLatin1(kWindowPlacementKey), FormatPlacement(Placement()));
     // The old file stays whole when a save fails; the user is told why.
     if (!store->Sync()) {
       std::fprintf(stderr, "%s: the settings could not be saved: %s\n",

@@ -19,6 +19,7 @@ class FolderCommands;
 class InputRouting;
 class Navigation;
 class PictureDisplay;
+class ScreenSaver;
 class SlideShow;
 
 class FrmOrvex : public QMainWindow, public Viewer {
@@ -93,6 +94,10 @@ class FrmOrvex : public QMainWindow, public Viewer {
   // What a drop would open; not ok while a slide show runs.
   OpenTarget DropTarget(const QMimeData* data) const;
   void Unload();
+  // The window's place and size in the settings file (key "Window"); a saved
+  // place that no screen shows is not used.
+  void RestorePlacement();
+  struct WindowPlacement Placement() const;
 
   ViewerElements m_Ui;
   ViewerState m_State;
@@ -104,6 +109,7 @@ class FrmOrvex : public QMainWindow, public Viewer {
   std::unique_ptr<Navigation> m_Navigation;
   std::unique_ptr<SlideShow> m_Slides;
   std::unique_ptr<InputRouting> m_Input;
+  std::unique_ptr<ScreenSaver> m_ScreenSaver;  // held off while a slide show runs
   bool m_Unloaded = false;
   OpenTarget m_Start;
 };

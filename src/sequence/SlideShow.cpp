@@ -54,6 +54,7 @@ void SlideShow::SetSlideMode(bool start) {
     ShowInterval();
   }
   m_Viewer.Resize();
+  if (m_OnRunning) m_OnRunning(timer->isActive());
 }
 
 void SlideShow::ShowInterval() { m_State.pnlSlide->setText(IntervalText(m_State.m_Time)); }

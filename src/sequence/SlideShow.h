@@ -4,6 +4,8 @@
 // the double clicks on the picture press.
 #pragma once
 
+#include <functional>
+
 #include "components/Viewer.h"
 
 // Timer period for an interval of 0 seconds, in milliseconds: the fastest
@@ -28,6 +30,8 @@ class SlideShow {
   void mnuS_Click(int index);
   void mnuSlide_Click();
   void cmdSlide_Click();
+  // Called at the end of every SetSlideMode with whether the timer runs.
+  void SetRunningHook(std::function<void(bool running)> hook) { m_OnRunning = std::move(hook); }
 
  private:
   void ShowInterval();
@@ -35,4 +39,5 @@ class SlideShow {
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
+  std::function<void(bool)> m_OnRunning;
 };

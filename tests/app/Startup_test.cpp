@@ -156,3 +156,32 @@ TEST_F(StartupTest, UnwritableSettingsFolderStillRunsAndCloses) {
   CloseWindow();
   SUCCEED();
 }
+
+// The window comes back where and as large as it was, maximised or not; a
+// place that no screen shows is not used.
+TEST_F(StartupTest, WindowPlacementOutlivesTheWindow) {
+  FrmOrvex& first = StartWindow();
+  const QSize designed = first.size();
+  first.setGeometry(50, 40, 600, 450);
+  QApplication::processEvents();
+  CloseWindow();
+  EXPECT_TRUE(ReadSettings().contains("Window=50 40 600 450 0")) << ReadSettings().toStdString();
+  FrmOrvex& second = StartWindow();
+  EXPECT_EQ(second.size(), QSize(600, 450));
+  EXPECT_EQ(second.geometry().topLeft(), QPoint(50, 40));
+  EXPECT_FALSE(second.isMaximized());
+  CloseWindow();
+
+  WriteSettings("[General]\nWindow=20 30 500 400 1\n");
+  EXPECT_TRUE(StartWindow().isMaximized());
+  CloseWindow();
+  EXPECT_TRUE(ReadSettings().contains("Window=20 30 500 400 1")) << ReadSettings().toStdString();
+
+  for (const char* bad : {"Window=9000 9000 500 400 0", "Window=nonsense"}) {
+    CloseWindow();
+    WriteSettings(QStringLiteral("[General]\n") + bad + "\n");
+    FrmOrvex& w = StartWindow();
+    EXPECT_EQ(w.size(), designed) << bad;
+    EXPECT_LT(w.pos().x(), 9000) << bad;
+  }
+}

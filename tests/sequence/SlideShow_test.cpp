@@ -305,3 +305,22 @@ TEST_F(SlideShowTest, IntervalDialogIsOffDuringTheShow) {
     EXPECT_EQ(SlideState(), state);
   }
 }
+
+// The screen saver is held exactly while the timer runs: start, pause,
+// resume, stop, and the end of a show without repeat.
+TEST_F(SlideShowTest, RunningHookFollowsTheTimer) {
+  OpenPictures(2);
+  QList<bool> seen;
+  Window().Slides().SetRunningHook([&seen](bool running) { seen << running; });
+  Window().mnuS_Click(0);  // start
+  Window().mnuS_Click(0);  // pause
+  Window().mnuS_Click(0);  // resume
+  Window().mnuS_Click(1);  // stop
+  EXPECT_EQ(seen, QList<bool>({true, false, true, false}));
+  seen.clear();
+  State().m_Loop = false;
+  Window().mnuS_Click(0);
+  Tick();  // to the last picture
+  Tick();  // past it: the show ends
+  EXPECT_EQ(seen, QList<bool>({true, false}));
+}

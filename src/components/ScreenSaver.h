@@ -1,0 +1,29 @@
+// ScreenSaver: holds off the desktop's screen saver and screen blanking while
+// asked to, through the freedesktop org.freedesktop.ScreenSaver service on
+// the session bus (Inhibit / UnInhibit). Where no bus or no such service is
+// there, it does nothing and says nothing.
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+
+class ScreenSaver {
+ public:
+  // The service is looked for on `bus` (the session bus by default).
+  explicit ScreenSaver(const QDBusConnection& bus = QDBusConnection::sessionBus());
+  ~ScreenSaver();  // lets the screen saver go
+  ScreenSaver(const ScreenSaver&) = delete;
+  ScreenSaver& operator=(const ScreenSaver&) = delete;
+
+  // true asks the service to hold the screen saver off (once, however often
+  // it is called); false lets it go again.
+  void SetHeld(bool held);
+  bool Held() const { return m_Held; }
+
+  static constexpr int kCallTimeoutMs = 1000;  // a hung service must not stall the window
+
+ private:
+  QDBusConnection m_Bus;
+  bool m_Held = false;
+  uint m_Cookie = 0;
+};

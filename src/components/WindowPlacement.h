@@ -1,0 +1,36 @@
+// WindowPlacement: the main window's position, size and maximised state,
+// kept from one run to the next under one more key of the settings file,
+// "Window", as text: "x y width height maximised" (maximised 1 or 0; the
+// place and size of the window's inside, without the frame, and for a
+// maximised window those it returns to).
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+inline constexpr char kWindowPlacementKey[] = "Window";
+
+struct WindowPlacement {
+  QPoint position;
+  QSize size;
+  bool maximised = false;
+  bool operator==(const WindowPlacement&) const = default;
+};
+
+// Part of the window that must lie on one screen for a saved placement to be
+// used, in pixels each way: enough to see and grab it.
+inline constexpr int kPlacementMinVisible = 48;
+// Largest width or height taken from the file, in pixels.
+inline constexpr int kPlacementMaxExtent = 32767;
+
+QString FormatPlacement(const WindowPlacement& placement);
+// Empty for text that is not five whole numbers, or a size that is not
+// positive or beyond kPlacementMaxExtent.
+std::optional<WindowPlacement> ParsePlacement(const QString& text);
+// True when at least kPlacementMinVisible x kPlacementMinVisible pixels of
+// the window lie on one of the screens (their available areas).
+bool PlacementFits(const WindowPlacement& placement, const QList<QRect>& screens);

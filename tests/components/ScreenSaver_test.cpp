@@ -1,0 +1,128 @@
+// Holding off the screen saver over D-Bus, against a stand-in for the
+// desktop's org.freedesktop.ScreenSaver on a private bus of the test's own.
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "components/ScreenSaver.h"
+
+namespace {
+
+class FakeScreenSaver : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+ public:
+  std::atomic<int> held{0};
+  std::atomic<int> calls{0};
+  std::atomic<uint> lastReleased{0};
+
+ public Q_SLOTS:
+  uint Inhibit(const QString& application, const QString& reason) {
+    ++calls;
+    ++held;
+    return application.isEmpty() || reason.isEmpty() ? 0 : 40 + held;
+  }
+  void UnInhibit(uint cookie) {
+    ++calls;
+    --held;
+    lastReleased = cookie;
+  }
+};
+
+// A private bus daemon for the test; the service, when asked for, answers
+// from a thread of its own, since the viewer's calls block the main thread.
+class ScreenSaverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    m_Daemon.start(daemon, {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(m_Daemon.waitForStarted());
+    QByteArray line;
+    while (!line.contains('\n') && m_Daemon.waitForReadyRead(5000)) line += m_Daemon.readAll();
+    m_Address = QString::fromUtf8(line).trimmed();
+    ASSERT_FALSE(m_Address.isEmpty());
+  }
+
+  void TearDown() override {
+    if (m_ServiceThread.isRunning()) {
+      m_ServiceThread.quit();
+      m_ServiceThread.wait();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("orvex-test-service"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("orvex-test-client"));
+    if (m_Daemon.state() != QProcess::NotRunning) {
+      m_Daemon.kill();
+      m_Daemon.waitForFinished();
+    }
+  }
+
+  void OfferService() {
+    m_Fake.moveToThread(&m_ServiceThread);
+    m_ServiceThread.start();
+    QDBusConnection service =
+        QDBusConnection::connectToBus(m_Address, QStringLiteral("orvex-test-service"));
+    ASSERT_TRUE(service.isConnected());
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &m_Fake,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+  }
+
+  QDBusConnection Client() {
+    return QDBusConnection::connectToBus(m_Address, QStringLiteral("orvex-test-client"));
+  }
+
+  QProcess m_Daemon;
+  QString m_Address;
+  QThread m_ServiceThread;
+  FakeScreenSaver m_Fake;
+};
+
+TEST_F(ScreenSaverTest, HoldsOnceAndLetsGoWithTheCookie) {
+  OfferService();
+  {
+    ScreenSaver saver(Client());
+    saver.SetHeld(true);
+    saver.SetHeld(true);
+    EXPECT_TRUE(saver.Held());
+    EXPECT_EQ(m_Fake.held, 1);
+    saver.SetHeld(false);
+    EXPECT_FALSE(saver.Held());
+    EXPECT_EQ(m_Fake.held, 0);
+    EXPECT_EQ(m_Fake.lastReleased, 41u);
+    saver.SetHeld(false);
+    saver.SetHeld(true);
+    EXPECT_EQ(m_Fake.held, 1);
+  }
+  // Going away lets the screen saver go.
+  EXPECT_EQ(m_Fake.held, 0);
+  EXPECT_EQ(m_Fake.calls, 4);
+}
+
+int g_Messages = 0;
+void CountMessages(QtMsgType, const QMessageLogContext&, const QString&) { ++g_Messages; }
+
+TEST_F(ScreenSaverTest, WithoutServiceOrBusNothingHappensAndNothingIsSaid) {
+  g_Messages = 0;
+  const QtMessageHandler old = qInstallMessageHandler(CountMessages);
+  {
+    ScreenSaver saver(Client());  // a bus, but nobody offers the service
+    saver.SetHeld(true);
+    EXPECT_FALSE(saver.Held());
+    saver.SetHeld(false);
+  }
+  {
+    ScreenSaver saver(QDBusConnection(QStringLiteral("no-such-connection")));
+    saver.SetHeld(true);
+    EXPECT_FALSE(saver.Held());
+  }
+  qInstallMessageHandler(old);
+  EXPECT_EQ(g_Messages, 0);
+}
+
+}  // namespace
+
+#include "ScreenSaver_test.moc"
