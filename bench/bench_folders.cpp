@@ -396,9 +396,9 @@ int main(int argc, char** argv) {
     std::cerr << "could not build the folder tree in " << g_root.toStdString() << "\n";
     return 1;
   }
-  DriveTool::Instance().SetDriveMap(DriveMap(g_root, {}));
+  DriveTool drives{DriveMap(g_root, {})};
   QDir::setCurrent(HostOf("empty"));
-  FrmOrvex window;
+  FrmOrvex window(drives);
   window.Load();
   QApplication::processEvents();
   g_window = &window;

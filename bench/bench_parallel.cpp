@@ -29,12 +29,24 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/FrmOrvex.h"
+#include "components/DriveMap.h"
+#include "components/DriveTool.h"
+#include "components/PictureBox.h"
 #include "decode/JpegLayout.h"
 #include "decode/LibjpegBand.h"
 #include "decode/ParallelDecode.h"
 #include "decode/ProgressiveDc.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
+#include "sequence/FileList.h"
 
 namespace {
 
@@ -214,6 +226,76 @@ void BM_Path(benchmark::State& state, const File* f, int d, int threads) {
   tjDestroy(tj);
 }
 
+// The whole step in the real main window, in fit mode with a 481x396
+// picture frame: a Right (or Left) key press goes to the window's key handler,
+// which shows the next picture (check, read, header, decode on the pool,
+// layout, page bar, texts, command refresh); then the frame is painted into an
+// offscreen image. Two files of one kind take turns, as stepping does.
+class WindowStep {
+ public:
+  static constexpr int kFrameW = 481;
+  static constexpr int kFrameH = 396;
+
+  explicit WindowStep(const QString& folder) : folder_(folder), drives_(DriveMap(folder, {})) {
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    QDir::setCurrent(folder);
+    window_ = std::make_unique<FrmOrvex>(drives_);
+    window_->Load();
+    ViewerElements& ui = window_->Ui();
+    window_->resize(window_->size() + (QSize(kFrameW, kFrameH) - ui.picFrame->InnerSize()));
+    QApplication::processEvents();
+    ui.lstFile->setEnabled(true);
+    ui.lstFile->SetPath(QStringLiteral("C:"));
+    window_->mnuV_Click(1);
+    ui.lstFile->setFocus();
+    QApplication::processEvents();
+  }
+  ~WindowStep() { window_->close(); }
+
+  bool Ready() const {
+    return window_->Ui().picFrame->InnerSize() == QSize(kFrameW, kFrameH) &&
+           QApplication::focusWidget() == window_->Ui().lstFile;
+  }
+  int IndexOf(const QString& name) const {
+    FileList* files = window_->Ui().lstFile;
+    for (int i = 0; i < files->ListCount(); ++i) {
+      if (files->List(i) == name) return i;
+    }
+    return -1;
+  }
+  FrmOrvex& Window() { return *window_; }
+
+ private:
+  QString folder_;
+  QTemporaryDir config_;
+  DriveTool drives_;
+  std::unique_ptr<FrmOrvex> window_;
+};
+
+WindowStep* g_Step = nullptr;
+
+void BM_WindowStep(benchmark::State& state, QString first) {
+  if (g_Step == nullptr || !g_Step->Ready()) {
+    state.SkipWithError("window not ready");
+    return;
+  }
+  ViewerElements& ui = g_Step->Window().Ui();
+  const int index = g_Step->IndexOf(first);
+  ui.lstFile->SetListIndex(index);
+  QImage screen(WindowStep::kFrameW, WindowStep::kFrameH, QImage::Format_RGB32);
+  bool right = true;
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, right ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    ui.picFrame->render(&screen);
+    benchmark::DoNotOptimize(screen.constBits());
+    right = !right;
+  }
+  if (ui.lstFile->ListIndex() != index && ui.lstFile->ListIndex() != index + 1) {
+    state.SkipWithError("the keys did not step between the two files");
+  }
+}
+
 std::string LoadAverage() {
   std::ifstream in("/proc/loadavg");
   std::string line;
@@ -265,6 +347,8 @@ void RecordDcOnlyPsnr(const File& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::AddCustomContext("load_before", LoadAverage());
   benchmark::AddCustomContext("pool_threads", std::to_string(decode::WorkerPool::Shared().size()));
@@ -292,6 +376,25 @@ int main(int argc, char** argv) {
             ->UseRealTime();
       }
     }
+  }
+  // Two 24 MP files of each kind for the window's step.
+  QTemporaryDir folder;
+  for (const File& f : Files()) {
+    if (std::string(f.size->name) != "24MP") continue;
+    for (const char* n : {"a", "b"}) {
+      QFile out(folder.filePath(QString::fromLatin1(kKindNames[int(f.kind)]) + QLatin1String(n) +
+                                QStringLiteral(".jpg")));
+      if (!out.open(QIODevice::WriteOnly)) return 1;
+      out.write(reinterpret_cast<const char*>(f.jpeg.data()), qint64(f.jpeg.size()));
+    }
+  }
+  WindowStep step(folder.path());
+  g_Step = &step;
+  for (const char* kind : kKindNames) {
+    benchmark::RegisterBenchmark((std::string("24MP/") + kind + "/window-step-481x396").c_str(),
+                                 BM_WindowStep, QString::fromLatin1(kind) + QStringLiteral("a.jpg"))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   benchmark::RunSpecifiedBenchmarks();
   std::fprintf(stderr, "load average after the run: %s\n", LoadAverage().c_str());

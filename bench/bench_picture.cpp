@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -262,11 +263,10 @@ void BM_FitOurs(benchmark::State& state, const Picture* p) {
 // the command refresh, then the picture frame is painted offscreen.
 class WindowBench {
  public:
-  explicit WindowBench(const QString& folder) {
+  explicit WindowBench(const QString& folder) : m_Drives(DriveMap(folder, {})) {
     qputenv("XDG_CONFIG_HOME", m_Config.path().toLocal8Bit());
-    DriveTool::Instance().SetDriveMap(DriveMap(folder, {}));
     QDir::setCurrent(folder);
-    m_Window = std::make_unique<FrmOrvex>();
+    m_Window = std::make_unique<FrmOrvex>(m_Drives);
     m_Window->Load();
     ViewerElements& ui = m_Window->Ui();
     // Size the window so the frame's inner area is the bench's frame.
@@ -290,6 +290,7 @@ class WindowBench {
 
  private:
   QTemporaryDir m_Config;
+  DriveTool m_Drives;
   std::unique_ptr<FrmOrvex> m_Window;
 };
 
@@ -431,6 +432,33 @@ void BM_ZoomRepaintOurs(benchmark::State& state, const Picture* p) {
     view.render(&Viewport(), QPoint(), QRegion(exposed));
     benchmark::ClobberMemory();
   }
+}
+
+// The same repaint through the real window: scale mode at 500 %, the 50 MP
+// picture shown, then the picture frame (scroll view, image element) painted
+// offscreen as a repaint of the window would.
+void BM_ZoomRepaintWindow(benchmark::State& state, const Picture* p) {
+  FrmOrvex& w = g_WindowBench->Window();
+  ViewerElements& ui = w.Ui();
+  w.mnuV_Click(2);
+  ui.sldScale->setValue(500);
+  ui.lstFile->SetListIndex(g_WindowBench->IndexOf(p->path));
+  if (ui.imgView->width() < p->width * 4) state.SkipWithError("not shown at 500 %");
+  // 0: the whole picture frame; 1: the view surface with the image element;
+  // 2: the image element's visible part alone.
+  QWidget* const targets[] = {ui.picFrame, ui.picView, ui.imgView};
+  QWidget* target = targets[state.range(0)];
+  const QRegion visible(ui.imgView->visibleRegion().boundingRect());
+  for (auto _ : state) {
+    if (state.range(0) == 2) {
+      target->render(&Viewport(), QPoint(), visible);
+    } else {
+      target->render(&Viewport());
+    }
+    benchmark::ClobberMemory();
+  }
+  ui.sldScale->setValue(100);
+  w.mnuV_Click(1);
 }
 
 void BM_ZoomRepaintPlain(benchmark::State& state) {
@@ -676,6 +704,10 @@ int main(int argc, char** argv) {
         ->UseRealTime();
   }
   benchmark::RegisterBenchmark("Zoom500/RepaintOurs/50MP", BM_ZoomRepaintOurs, &Find("50MP"))
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("Zoom500/RepaintWindow/50MP", BM_ZoomRepaintWindow, &Find("50MP"))
+      ->DenseRange(0, 2)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark("Zoom500/PlainDrawImage", BM_ZoomRepaintPlain)

@@ -46,13 +46,13 @@ void Warn(const QString& text) {
 }
 
 // What the first argument asks to open; a second one is ignored.
-OpenTarget StartTarget(const QStringList& arguments) {
+OpenTarget StartTarget(const DriveMap& drives, const QStringList& arguments) {
   if (arguments.isEmpty()) return {};
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     Warn(QStringLiteral("only one path is opened; ignoring ") + arguments[i]);
   }
   const QString host = AbsoluteHostPath(arguments.first(), QDir::currentPath());
-  OpenTarget target = ResolveOpenPath(DriveTool::Instance().Map(), host, ProbeHostPath(host));
+  OpenTarget target = ResolveOpenPath(drives, host, ProbeHostPath(host));
   if (!target.message.isEmpty()) {
     Warn(target.ok ? target.message
                    : target.message + QStringLiteral("; starting with the folder of last time"));
@@ -73,10 +73,11 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   parser.process(app);
-  const OpenTarget start = StartTarget(parser.positionalArguments());
+  DriveTool drives;
+  const OpenTarget start = StartTarget(drives.Map(), parser.positionalArguments());
   SetUpIconTheme();
   InstallJapaneseQtTexts(app);
-  FrmOrvex window;
+  FrmOrvex window(drives);
   // A termination signal closes the window as its close box does, settings saved.
   const TerminationSignals signals([&window](int) { window.close(); });
   window.SetStartTarget(start);

@@ -28,6 +28,7 @@
 #include "components/DriveTool.h"
 #include "components/Icons.h"
 #include "components/MenuBarKeys.h"
+#include "components/PathTool.h"
 #include "components/PictureBox.h"
 #include "components/ScreenSaver.h"
 #include "components/ScrollView.h"
@@ -91,12 +92,12 @@ const ButtonDef kButtons[] = {
 
 }  // namespace
 
-FrmOrvex::FrmOrvex(QWidget* parent) : QMainWindow(parent) {
+FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_Drives(drives) {
   SubstituteGothic();
   m_Ui.frmOrvex = this;
   m_Commands = std::make_unique<CommandState>(m_Ui, m_State);
-  m_Folders = std::make_unique<FolderCommands>(*this, m_Ui, m_State);
-  m_Display = std::make_unique<PictureDisplay>(*this, m_Ui, m_State);
+  m_Folders = std::make_unique<FolderCommands>(*this, m_Ui, m_State, m_Drives);
+  m_Display = std::make_unique<PictureDisplay>(*this, m_Ui, m_State, m_Drives);
   m_Navigation = std::make_unique<Navigation>(*this, m_Ui, m_State);
   m_Slides = std::make_unique<SlideShow>(*this, m_Ui, m_State);
   m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
@@ -127,7 +128,7 @@ void FrmOrvex::Compose() {
   // whatever the frame would show below itself.
   ComposeBandBar();
 
-  m_Ui.lstFile = new FileList(client);
+  m_Ui.lstFile = new FileList(m_Drives, client);
   m_Ui.lstFile->setGeometry(114, 210, 101, 66);
 
   m_Ui.cmdSlide = new QPushButton(QStringLiteral("スライド"), client);
@@ -369,21 +370,19 @@ void FrmOrvex::ConnectEvents() {
   connect(pane, &FolderPane::DblClick, this, [this] { m_Folders->lsvFolder_DblClick(); });
   connect(pane, &FolderPane::KeyDown, this,
           [this](int key, bool& consumed) { m_Folders->lsvFolder_KeyDown(key, consumed); });
-  connect(pane, &FolderPane::MouseDown, this,
-          [this](int button, float x, float y) { m_Folders->lsvFolder_MouseDown(button, x, y); });
+  connect(pane, &FolderPane::MouseDown, this, [this](Qt::MouseButton button, float x, float y) {
+    m_Folders->lsvFolder_MouseDown(button, x, y);
+  });
 
-  auto buttonCode = [](Qt::MouseButton b) {
-    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-  };
   connect(m_Ui.picFrame, &PictureBox::gotFocus, this, [this] { m_Input->picFrame_GotFocus(); });
   connect(m_Ui.picView, &PictureBox::gotFocus, this, [this] { m_Input->picView_GotFocus(); });
   connect(m_Ui.picPage, &PictureBox::gotFocus, this, [this] { m_Input->picPage_GotFocus(); });
   connect(m_Ui.picFrame, &PictureBox::mousePressed, this,
-          [this, buttonCode](Qt::MouseButton b) { m_Input->picFrame_MouseDown(buttonCode(b)); });
+          [this](Qt::MouseButton b) { m_Input->picFrame_MouseDown(b); });
   connect(m_Ui.picFrame, &PictureBox::doubleClicked, m_Ui.cmdSlide, &QPushButton::click);
   connect(m_Ui.imgView, &ImageView::clicked, this, [this] { m_Input->imgView_Click(); });
   connect(m_Ui.imgView, &ImageView::mousePressed, this,
-          [this, buttonCode](Qt::MouseButton b) { m_Input->imgView_MouseDown(buttonCode(b)); });
+          [this](Qt::MouseButton b) { m_Input->imgView_MouseDown(b); });
   connect(m_Ui.imgView, &ImageView::doubleClicked, m_Ui.cmdSlide, &QPushButton::click);
 
   connect(m_Ui.lstFile, &FileList::Click, this, [this] { m_Navigation->lstFile_Click(); });
@@ -391,12 +390,12 @@ void FrmOrvex::ConnectEvents() {
   connect(m_Ui.cmdSlide, &QPushButton::clicked, this, [this] { m_Slides->cmdSlide_Click(); });
   connect(m_Ui.timSlide, &QTimer::timeout, this, [this] { m_Slides->timSlide_Timer(); });
 
-  connect(m_Ui.mnuFolder, &QMenu::aboutToShow, this, [this] { m_Folders->mnuFolder_Click(); });
-  connect(m_Ui.mnuMove, &QMenu::aboutToShow, this, [this] { m_Navigation->mnuMove_Click(); });
-  connect(m_Ui.mnuView, &QMenu::aboutToShow, this, [this] { m_Display->mnuView_Click(); });
-  connect(m_Ui.mnuSlide, &QMenu::aboutToShow, this, [this] { m_Slides->mnuSlide_Click(); });
+  // A menu head's Click (the menu about to open) brings the commands up to
+  // date; the List menu's also scrolls to the current picture.
+  for (QMenu* head : {m_Ui.mnuFolder, m_Ui.mnuMove, m_Ui.mnuView, m_Ui.mnuSlide, m_Ui.mnuPopup}) {
+    connect(head, &QMenu::aboutToShow, this, [this] { RefreshCommands(); });
+  }
   connect(m_Ui.mnuList, &QMenu::aboutToShow, this, [this] { m_Navigation->mnuList_Click(); });
-  connect(m_Ui.mnuPopup, &QMenu::aboutToShow, this, [this] { m_Input->mnuPopup_Click(); });
 
   m_Input->WatchKeys();
 }
@@ -415,28 +414,19 @@ void FrmOrvex::Load() {
   m_SettingStore = std::make_unique<SettingStore>();
   SettingStore& store = *m_SettingStore;
   m_State.m_Setting = &store;
-  store.AttachWindow(this);
   store.SetAppName(QCoreApplication::applicationName());
-  store.SetSwitchA(true);
-  store.SetSwitchB(true);
 
-  // The seven settings in the table's order, each brought back into range:
-  // values this program never writes come from outside and are normalised.
-  QString here = DriveTool::Instance().Map().ToKey(QDir::currentPath());
-  if (here.isEmpty()) here = QStringLiteral("@");
-  std::array<QVariant, 7> read;
-  for (const SettingDef& def : SettingTable()) {
-    const int id = static_cast<int>(&def - SettingTable().data());
-    read[id] = NormaliseSetting(
-        def, store.GetValue(QString::fromLatin1(def.key), SettingDefault(def, here)), here);
-  }
-  m_State.m_Path = read[kSettingPath].toString();
-  m_State.m_View = read[kSettingView].toInt();
-  m_State.m_Loop = read[kSettingLoop].toBool();
-  m_State.m_Time = static_cast<qint16>(read[kSettingTime].toInt());
-  m_Ui.clbOrvex->setVisible(read[kSettingToolBar].toBool());
-  m_Ui.picPage->setVisible(read[kSettingPageBar].toBool());
-  m_Ui.stbOrvex->setVisible(read[kSettingStatusBar].toBool());
+  // Values this program never writes come from outside and are normalised.
+  QString here = m_Drives.Map().ToKey(QDir::currentPath());
+  if (here.isEmpty()) here = PathTool::DriveList();
+  const ViewerSettings settings = LoadSettings(store, here);
+  m_State.m_Path = settings.path;
+  m_State.m_View = settings.view;
+  m_State.m_Loop = settings.loop;
+  m_State.m_Time = settings.time;
+  m_Ui.clbOrvex->setVisible(settings.toolBar);
+  m_Ui.picPage->setVisible(settings.pageBar);
+  m_Ui.stbOrvex->setVisible(settings.statusBar);
 
   m_ScrollView = std::make_unique<ScrollView>();
   m_State.m_Scroll = m_ScrollView.get();
@@ -482,7 +472,7 @@ void FrmOrvex::Load() {
   m_Ui.mnuV[4]->setChecked(!m_Ui.clbOrvex->isHidden());
   m_Ui.mnuV[5]->setChecked(!m_Ui.picPage->isHidden());
   m_Ui.mnuV[6]->setChecked(!m_Ui.stbOrvex->isHidden());
-  mnuV_Click(static_cast<qint16>(QString::number(m_State.m_View).toInt()));
+  mnuV_Click(m_State.m_View);
   m_State.btnLoop->setChecked(m_State.m_Loop);
   RefreshCommands();
   repaint();
@@ -509,7 +499,7 @@ OpenTarget FrmOrvex::DropTarget(const QMimeData* data) const {
   const QList<QUrl> urls = data->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
   const QString host = AbsoluteHostPath(urls.first().toLocalFile(), QDir::currentPath());
-  return ResolveOpenPath(DriveTool::Instance().Map(), host, ProbeHostPath(host));
+  return ResolveOpenPath(m_Drives.Map(), host, ProbeHostPath(host));
 }
 
 void FrmOrvex::dragEnterEvent(QDragEnterEvent* event) {
@@ -556,21 +546,17 @@ void FrmOrvex::Unload() {
   m_Ui.timSlide->stop();
   m_ScreenSaver->SetHeld(false);
   if (SettingStore* store = m_State.m_Setting) {
-    std::array<QVariant, 7> values;
-    values[kSettingPath] = m_State.m_Path;
-    values[kSettingView] = qint32(m_State.m_View);
-    values[kSettingLoop] = m_State.m_Loop;
-    values[kSettingTime] = qint16(m_State.m_Time);
-    values[kSettingToolBar] = !m_Ui.clbOrvex->isHidden();
-    values[kSettingPageBar] = !m_Ui.picPage->isHidden();
-    values[kSettingStatusBar] = !m_Ui.stbOrvex->isHidden();
-    for (const SettingDef& def : SettingTable()) {
-      const int id = static_cast<int>(&def - SettingTable().data());
-      store->SetValue(QString::fromLatin1(def.key), values[id]);
-    }
+    ViewerSettings settings;
+    settings.path = m_State.m_Path;
+    settings.view = m_State.m_View;
+    settings.loop = m_State.m_Loop;
+    settings.time = m_State.m_Time;
+    settings.toolBar = !m_Ui.clbOrvex->isHidden();
+    settings.pageBar = !m_Ui.picPage->isHidden();
+    settings.statusBar = !m_Ui.stbOrvex->isHidden();
     store->SetValue(QString::fromLatin1(kWindowPlacementKey), FormatPlacement(Placement()));
     // The old file stays whole when a save fails; the user is told why.
-    if (!store->Sync()) {
+    if (!SaveSettings(*store, settings)) {
       std::fprintf(stderr, "%s: the settings could not be saved: %s\n",
                    qPrintable(QCoreApplication::applicationName()), qPrintable(store->LastError()));
     }

@@ -15,6 +15,7 @@
 
 class QMimeData;
 class CommandState;
+class DriveTool;
 class FolderCommands;
 class InputRouting;
 class Navigation;
@@ -32,7 +33,8 @@ class FrmOrvex : public QMainWindow, public Viewer {
   static constexpr int kPageBarHeight = 25;    // 375 twips
   static constexpr int kStatusBarHeight = 25;  // 375 twips
 
-  explicit FrmOrvex(QWidget* parent = nullptr);
+  // The window maps drive paths through `drives`, which must outlive it.
+  explicit FrmOrvex(DriveTool& drives, QWidget* parent = nullptr);
   ~FrmOrvex() override;
 
   // Start-up: reads the settings, shows the window, lists the saved folder
@@ -99,6 +101,7 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void RestorePlacement();
   struct WindowPlacement Placement() const;
 
+  DriveTool& m_Drives;
   ViewerElements m_Ui;
   ViewerState m_State;
   std::unique_ptr<SettingStore> m_SettingStore;

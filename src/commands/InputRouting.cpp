@@ -12,26 +12,19 @@
 #include "folders/FolderPane.h"
 #include "sequence/FileList.h"
 
-int VirtualKeyOf(int qtKey) {
+bool IsHandledKey(int qtKey) {
   switch (qtKey) {
     case Qt::Key_Backspace:
-      return kVkBack;
     case Qt::Key_Space:
-      return kVkSpace;
     case Qt::Key_PageUp:
-      return kVkPrior;
     case Qt::Key_PageDown:
-      return kVkNext;
     case Qt::Key_Left:
-      return kVkLeft;
     case Qt::Key_Up:
-      return kVkUp;
     case Qt::Key_Right:
-      return kVkRight;
     case Qt::Key_Down:
-      return kVkDown;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }
 
@@ -85,53 +78,53 @@ void InputRouting::mnuP_Click(int index) {
   m_Viewer.RefreshCommands();
 }
 
-void InputRouting::frmOrvex_KeyDown(int& keyCode) {
+void InputRouting::frmOrvex_KeyDown(Qt::Key key, bool& consumed) {
   m_Viewer.RefreshCommands();
   FolderPane* pane = m_Ui.lsvFolder;
   const bool inPane = FocusWidget() == pane;
-  switch (keyCode) {
-    case kVkSpace:
+  switch (key) {
+    case Qt::Key_Space:
       if (inPane) {
         if (m_Ui.lstFile->isEnabled()) {
           m_Ui.lstFile->setFocus();
-          keyCode = 0;
+          consumed = true;
         }
       } else if (pane->isEnabled()) {
         pane->setFocus();
-        keyCode = 0;
+        consumed = true;
       }
       break;
-    case kVkBack:
+    case Qt::Key_Backspace:
       m_Viewer.mnuF_Click(2);
       if (pane->isEnabled()) {
         pane->setFocus();
-        keyCode = 0;
+        consumed = true;
       }
       break;
-    case kVkUp:
-    case kVkLeft:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
       if (!inPane) {
         m_Viewer.mnuM_Click(0);
-        keyCode = 0;
+        consumed = true;
       }
       break;
-    case kVkDown:
-    case kVkRight:
+    case Qt::Key_Down:
+    case Qt::Key_Right:
       if (!inPane) {
         m_Viewer.mnuM_Click(1);
-        keyCode = 0;
+        consumed = true;
       }
       break;
-    case kVkPrior:
+    case Qt::Key_PageUp:
       if (!inPane) {
         m_Viewer.mnuM_Click(3);
-        keyCode = 0;
+        consumed = true;
       }
       break;
-    case kVkNext:
+    case Qt::Key_PageDown:
       if (!inPane) {
         m_Viewer.mnuM_Click(4);
-        keyCode = 0;
+        consumed = true;
       }
       break;
     default:
@@ -153,19 +146,17 @@ void InputRouting::picPage_GotFocus() { FocusPictureSide(); }
 
 void InputRouting::PopUp() { m_Ui.mnuPopup->exec(QCursor::pos()); }
 
-void InputRouting::imgView_MouseDown(int button) {
-  if (button == 2) PopUp();
+void InputRouting::imgView_MouseDown(Qt::MouseButton button) {
+  if (button == Qt::RightButton) PopUp();
 }
 
-void InputRouting::picFrame_MouseDown(int button) {
-  if (button == 2) PopUp();
+void InputRouting::picFrame_MouseDown(Qt::MouseButton button) {
+  if (button == Qt::RightButton) PopUp();
 }
-
-void InputRouting::mnuPopup_Click() { m_Viewer.RefreshCommands(); }
 
 void InputRouting::mnuH_Click(int index) {
   if (index == 0) {
-    AboutBox::ShowAbout(m_Ui.frmOrvex, QCoreApplication::applicationName(), QVariant());
+    AboutBox::ShowAbout(m_Ui.frmOrvex, QCoreApplication::applicationName());
   }
 }
 
@@ -184,12 +175,12 @@ bool InputRouting::eventFilter(QObject* watched, QEvent* event) {
   // While the menu bar is worked with the keyboard, its keys are its own.
   if (qobject_cast<QMenuBar*>(widget)) return false;
   auto* keyEvent = static_cast<QKeyEvent*>(event);
-  int keyCode = VirtualKeyOf(keyEvent->key());
-  if (keyCode == 0) return false;
+  if (!IsHandledKey(keyEvent->key())) return false;
   // A stale repeat is swallowed whole, so neither the window nor the
   // element with the focus acts on it.
   if (m_Repeats.IsStale(m_Now(), keyEvent->timestamp(), keyEvent->isAutoRepeat())) return true;
-  frmOrvex_KeyDown(keyCode);
+  bool consumed = false;
+  frmOrvex_KeyDown(static_cast<Qt::Key>(keyEvent->key()), consumed);
   m_Repeats.Handled(m_Now());
-  return keyCode == 0;
+  return consumed;
 }

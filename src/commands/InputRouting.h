@@ -13,20 +13,8 @@
 #include "commands/KeyRepeatGate.h"
 #include "components/Viewer.h"
 
-// Win32 virtual-key codes the key handler acts on.
-enum VirtualKey : int {
-  kVkBack = 8,
-  kVkSpace = 32,
-  kVkPrior = 33,
-  kVkNext = 34,
-  kVkLeft = 37,
-  kVkUp = 38,
-  kVkRight = 39,
-  kVkDown = 40,
-};
-
-// The virtual-key code of a Qt key, 0 for keys the handler ignores.
-int VirtualKeyOf(int qtKey);
+// Whether the window's key handler acts on a key at all.
+bool IsHandledKey(int qtKey);
 
 class InputRouting : public QObject {
   Q_OBJECT
@@ -35,15 +23,15 @@ class InputRouting : public QObject {
 
   void tlbOrvex_ButtonClick(const QString& key);
   void mnuP_Click(int index);
-  // The window's key handler; setting keyCode to 0 consumes the key.
-  void frmOrvex_KeyDown(int& keyCode);
+  // The window's key handler; setting `consumed` keeps the key from the
+  // element with the focus.
+  void frmOrvex_KeyDown(Qt::Key key, bool& consumed);
   void imgView_Click();
   void picFrame_GotFocus();
   void picView_GotFocus();
   void picPage_GotFocus();
-  void imgView_MouseDown(int button);
-  void picFrame_MouseDown(int button);
-  void mnuPopup_Click();
+  void imgView_MouseDown(Qt::MouseButton button);
+  void picFrame_MouseDown(Qt::MouseButton button);
   void mnuH_Click(int index);
 
   // Watches every key press of the window's elements (key preview).

@@ -12,8 +12,7 @@ QString AboutBox::AboutText(const QString& programName) {
          QStringLiteral("\nJPEG画像を表示するビューア");
 }
 
-void AboutBox::ShowAbout(QWidget* owner, const QVariant& application, const QVariant& extra) {
-  Q_UNUSED(extra);
+void AboutBox::ShowAbout(QWidget* owner, const QVariant& application) {
   QString name = application.typeId() == QMetaType::QString ? application.toString() : QString();
   if (name.isEmpty()) name = QCoreApplication::applicationName();
 

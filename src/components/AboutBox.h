@@ -9,8 +9,8 @@ class QWidget;
 class AboutBox {
  public:
   // Shows the box over `owner` and returns when it is closed. `application` may hold the
-  // program's name as text; otherwise the application's name is used. `extra` is unused.
-  static void ShowAbout(QWidget* owner, const QVariant& application, const QVariant& extra);
+  // program's name as text; otherwise the application's name is used.
+  static void ShowAbout(QWidget* owner, const QVariant& application);
 
   // The box's text: name, version and a one-line description.
   static QString AboutText(const QString& programName);

@@ -1,5 +1,7 @@
 #include "DriveMap.h"
 
+#include "PathTool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,10 +180,7 @@ const DriveMap::Drive* DriveMap::FindDrive(QChar letter) const {
 }
 
 int DriveMap::DriveKind(const QString& drive) const {
-  const bool wellFormed =
-      (drive.size() == 2 || (drive.size() == 3 && drive[2] == QLatin1Char('\\'))) &&
-      drive[1] == QLatin1Char(':') && drive[0].isLetter() && drive[0].unicode() < 128;
-  if (!wellFormed) return kDriveNoRoot;
+  if (!PathTool::IsDriveName(drive)) return kDriveNoRoot;
   const QChar letter = drive[0].toUpper();
   if (letter == QLatin1Char('C')) return kDriveFixed;
   const Drive* d = FindDrive(letter);
@@ -189,10 +188,7 @@ int DriveMap::DriveKind(const QString& drive) const {
 }
 
 QString DriveMap::ToHost(const QString& key) const {
-  if (key.size() < 2 || key[1] != QLatin1Char(':') || !key[0].isLetter() ||
-      key[0].unicode() >= 128) {
-    return QString();
-  }
+  if (!PathTool::IsDrivePath(key)) return QString();
   const QChar letter = key[0].toUpper();
   QString base;
   if (letter == QLatin1Char('C')) {
@@ -203,7 +199,6 @@ QString DriveMap::ToHost(const QString& key) const {
     return QString();
   }
   const QStringView rest = QStringView(key).mid(2);
-  if (!rest.isEmpty() && rest[0] != QLatin1Char('\\')) return QString();  // "C:abc"
 
   QStringList parts;
   for (QStringView part : rest.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
@@ -236,8 +231,6 @@ QString DriveMap::ToKey(const QString& hostPath) const {
   }
   // A name holding "\" would split into two names on the way back.
   if (relative.contains(QLatin1Char('\\'))) return QString();
-  QString key = QString(letter) + QLatin1Char(':');
-  if (!relative.isEmpty())
-    key += QLatin1Char('\\') + relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
-  return key;
+  return PathTool::JoinKey(PathTool::DriveName(letter),
+                           relative.replace(QLatin1Char('/'), QLatin1Char('\\')));
 }

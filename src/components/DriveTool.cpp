@@ -1,24 +1,21 @@
 #include "DriveTool.h"
 
-DriveTool::DriveTool() : map_(DriveMap::FromSystem()) {}
+DriveTool::DriveTool() : m_Map(DriveMap::FromSystem()) {}
 
-DriveTool& DriveTool::Instance() {
-  static DriveTool tool;
-  return tool;
-}
+DriveTool::DriveTool(DriveMap fixed) : m_Map(fixed), m_Source([fixed] { return fixed; }) {}
 
 void DriveTool::SetDriveMap(DriveMap map) {
   SetDriveSource([map = std::move(map)] { return map; });
 }
 
 void DriveTool::SetDriveSource(std::function<DriveMap()> source) {
-  source_ = std::move(source);
+  m_Source = std::move(source);
   Refresh();
 }
 
-void DriveTool::Refresh() { map_ = source_ ? source_() : DriveMap::FromSystem(); }
+void DriveTool::Refresh() { m_Map = m_Source ? m_Source() : DriveMap::FromSystem(); }
 
 int DriveTool::DriveKind(const QString& drive) {
   if (drive.compare(QLatin1String("A:"), Qt::CaseInsensitive) == 0) Refresh();
-  return map_->DriveKind(drive);
+  return m_Map.DriveKind(drive);
 }

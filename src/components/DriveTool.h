@@ -1,19 +1,22 @@
-// DriveTool: the process-wide drive map, read from the system on first use and again whenever
-// a new drive list is built or a folder is listed, since removable media come and go.
+// DriveTool: the drives the viewer works with. Made once by the program (the
+// system's drives, read again whenever a new drive list is built or a folder
+// is listed, since removable media come and go) or by a test (a map over
+// temporary folders), and handed to whoever maps drive paths to host paths.
 #pragma once
 
 #include "DriveMap.h"
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 class DriveTool {
  public:
-  // The single object; created on first use from the system's mount table.
-  static DriveTool& Instance();
+  // The drives of this machine, from its mount table.
+  DriveTool();
+  // A fixed map that Refresh keeps (tests).
+  explicit DriveTool(DriveMap fixed);
 
-  // Replaces the system's map by a fixed one (tests). Refresh then keeps it.
+  // Replaces the map by a fixed one (tests). Refresh then keeps it.
   void SetDriveMap(DriveMap map);
   // Replaces the system as the place the map is read from: each Refresh builds the map from
   // `source` (tests give a mount table that changes under the viewer). Empty: the system.
@@ -22,18 +25,13 @@ class DriveTool {
   // Reads the mount table again (the system's, or the source set).
   void Refresh();
 
-  const DriveMap& Map() const { return *map_; }
+  const DriveMap& Map() const { return m_Map; }
 
   // Win32 drive type of "A:" to "Z:". A drive list is asked from "A:" on, so "A:" re-reads
   // the mount table first: the list then shows the media mounted now.
   int DriveKind(const QString& drive);
 
-  DriveTool(const DriveTool&) = delete;
-  DriveTool& operator=(const DriveTool&) = delete;
-
  private:
-  DriveTool();
-
-  std::optional<DriveMap> map_;
-  std::function<DriveMap()> source_;
+  DriveMap m_Map;
+  std::function<DriveMap()> m_Source;
 };

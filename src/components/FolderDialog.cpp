@@ -1,28 +1,19 @@
 #include "FolderDialog.h"
 
-#include "DriveTool.h"
+#include "DriveMap.h"
 
 #include <QFileDialog>
 
-static std::function<QString(QWidget*)>& TestChooser() {
-  static std::function<QString(QWidget*)> chooser;
-  return chooser;
-}
-
-void FolderDialog::SetChooserForTest(std::function<QString(QWidget*)> chooser) {
-  TestChooser() = std::move(chooser);
-}
-
-QString FolderDialog::BrowseFolder(QWidget* owner, const QString& start) {
-  const DriveMap& map = DriveTool::Instance().Map();
+QString FolderDialog::BrowseFolder(QWidget* owner, const QString& start, const DriveMap& drives,
+                                   const Chooser& chooser) {
+  const QString startHost = start.isEmpty() ? QString() : drives.ToHost(start);
   QString host;
-  if (TestChooser()) {
-    host = TestChooser()(owner);
+  if (chooser) {
+    host = chooser(owner, startHost);
   } else {
-    const QString startHost = start.isEmpty() ? QString() : map.ToHost(start);
     host = QFileDialog::getExistingDirectory(owner, QStringLiteral("フォルダの選択"), startHost,
                                              QFileDialog::ShowDirsOnly);
   }
   if (host.isEmpty()) return QString();
-  return map.ToKey(host);
+  return drives.ToKey(host);
 }

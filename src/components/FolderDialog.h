@@ -1,19 +1,21 @@
-// FolderDialog: the modal folder picker; answers with a drive-letter path.
+// FolderDialog: the modal folder picker; answers with a drive path.
 #pragma once
 
 #include <QString>
 #include <functional>
 
+class DriveMap;
 class QWidget;
 
 class FolderDialog {
  public:
-  // Lets the user choose a folder, starting at `start` (a drive-letter path, or empty for the
-  // dialog's own choice). Returns the chosen folder as a drive-letter path, or "" when the user
-  // cancelled or chose a folder that such a path cannot name.
-  static QString BrowseFolder(QWidget* owner, const QString& start);
+  // What asks the user for a folder: gets the owner and the host folder to start in, returns
+  // the chosen host folder, "" for cancel. Empty means Qt's own folder dialog.
+  using Chooser = std::function<QString(QWidget* owner, const QString& startHost)>;
 
-  // Replaces the dialog (tests): the function gets the owner and returns a host path, "" for
-  // cancel. An empty function restores the dialog.
-  static void SetChooserForTest(std::function<QString(QWidget*)> chooser);
+  // Lets the user choose a folder, starting at `start` (a drive path, or empty for the
+  // dialog's own choice). Returns the chosen folder as a drive path of `drives`, or "" when the
+  // user cancelled or chose a folder that such a path cannot name.
+  static QString BrowseFolder(QWidget* owner, const QString& start, const DriveMap& drives,
+                              const Chooser& chooser = {});
 };

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QWidget>
 #include <limits>
 
 #include "components/SaveLeftovers.h"
@@ -17,8 +16,6 @@ SettingStore::~SettingStore() {
   if (settings_) Sync();
 }
 
-void SettingStore::AttachWindow(QWidget* window) { window_ = window; }
-
 void SettingStore::SetAppName(const QVariant& name) {
   const QString newName = name.toString();
   if (newName == appName_) return;
@@ -28,10 +25,6 @@ void SettingStore::SetAppName(const QVariant& name) {
   }
   appName_ = newName;
 }
-
-void SettingStore::SetSwitchA(bool flag) { switchA_ = flag; }
-
-void SettingStore::SetSwitchB(bool flag) { switchB_ = flag; }
 
 QString SettingStore::FileName() const {
   QString app = appName_.isEmpty() ? QCoreApplication::applicationName() : appName_;

@@ -2,13 +2,11 @@
 // name in $XDG_CONFIG_HOME/<app>/<app>.conf through QSettings, replaced atomically on save.
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <memory>
 
 class QSettings;
-class QWidget;
 
 class SettingStore {
  public:
@@ -17,17 +15,9 @@ class SettingStore {
   SettingStore(const SettingStore&) = delete;
   SettingStore& operator=(const SettingStore&) = delete;
 
-  // The window the settings belong to. Remembered only; reading and writing do not use it.
-  void AttachWindow(QWidget* window);
   // The application name (text) that names the settings file; without it the store uses
   // QCoreApplication::applicationName().
   void SetAppName(const QVariant& name);
-  // Two switches that the caller sets at start-up. They are remembered and change nothing:
-  // the store always reads lazily and writes on Sync and on destruction.
-  void SetSwitchA(bool flag);
-  void SetSwitchB(bool flag);
-  bool SwitchA() const { return switchA_; }
-  bool SwitchB() const { return switchB_; }
 
   // The value stored under `key`, or `def` when there is none. A stored value is converted to
   // the type of `def` (QString, qint16, qint32 or bool) when it is a valid value of that type;
@@ -47,10 +37,7 @@ class SettingStore {
  private:
   QSettings& Store();
 
-  QPointer<QWidget> window_;
   QString appName_;
-  bool switchA_ = false;
-  bool switchB_ = false;
   bool pending_ = false;
   QString lastError_;
   std::unique_ptr<QSettings> settings_;

@@ -1,14 +1,17 @@
 #include "Settings.h"
 
+#include "PathTool.h"
+#include "SettingStore.h"
+
 #include <QRegularExpression>
 #include <limits>
 
 const std::array<SettingDef, 7>& SettingTable() {
   static const std::array<SettingDef, 7> kTable = {{
       {"Path", SettingType::Text, 0, 0, 0, false},
-      {"View", SettingType::Int32, 0, 0, 2, false},  // 0 own size, 1 fit, 2 slider's scale
+      {"View", SettingType::Int32, 0, 0, kViewModeMax, false},
       {"Loop", SettingType::Bool, 0, 0, 0, false},
-      {"Time", SettingType::Int16, 1, 0, 60, true},  // slide interval in seconds
+      {"Time", SettingType::Int16, 1, kIntervalMinSeconds, kIntervalMaxSeconds, true},
       {"ToolBar", SettingType::Bool, -1, 0, 0, false},
       {"PageBar", SettingType::Bool, -1, 0, 0, false},
       {"StatusBar", SettingType::Bool, -1, 0, 0, false},
@@ -102,17 +105,14 @@ bool NormaliseBool(const QVariant& stored, bool def) {
 QString NormalisePath(const QVariant& stored, const QString& def) {
   if (stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::QByteArray) return def;
   const QString path = stored.toString();
-  if (path == QLatin1String("@")) return path;
+  if (path == PathTool::DriveList()) return path;
   // A NUL or another control character names no folder the viewer could have saved (the folder
   // functions would cut the text at a NUL and list another folder): like a folder that cannot
   // be opened, it starts in the drive list.
   for (const QChar c : path) {
-    if (c.category() == QChar::Other_Control) return QStringLiteral("@");
+    if (c.category() == QChar::Other_Control) return PathTool::DriveList();
   }
-  const bool drivePath = path.size() >= 2 && path[0].unicode() < 128 && path[0].isLetter() &&
-                         path[1] == QLatin1Char(':') &&
-                         (path.size() == 2 || path[2] == QLatin1Char('\\'));
-  return drivePath ? path : def;
+  return PathTool::IsDrivePath(path) ? path : def;
 }
 
 QVariant NormaliseSetting(const SettingDef& def, const QVariant& stored, const QString& startPath) {
@@ -127,4 +127,38 @@ QVariant NormaliseSetting(const SettingDef& def, const QVariant& stored, const Q
       return QVariant::fromValue(qint16(NormaliseNumber(def, stored)));
   }
   return QVariant();
+}
+
+namespace {
+
+QVariant Read(SettingStore& store, SettingId id, const QString& startPath) {
+  const SettingDef& def = SettingTable()[id];
+  return NormaliseSetting(
+      def, store.GetValue(QString::fromLatin1(def.key), SettingDefault(def, startPath)), startPath);
+}
+
+}  // namespace
+
+ViewerSettings LoadSettings(SettingStore& store, const QString& startPath) {
+  ViewerSettings s;
+  s.path = Read(store, kSettingPath, startPath).toString();
+  s.view = Read(store, kSettingView, startPath).toInt();
+  s.loop = Read(store, kSettingLoop, startPath).toBool();
+  s.time = static_cast<qint16>(Read(store, kSettingTime, startPath).toInt());
+  s.toolBar = Read(store, kSettingToolBar, startPath).toBool();
+  s.pageBar = Read(store, kSettingPageBar, startPath).toBool();
+  s.statusBar = Read(store, kSettingStatusBar, startPath).toBool();
+  return s;
+}
+
+bool SaveSettings(SettingStore& store, const ViewerSettings& s) {
+  const std::array<QVariant, 7> values = {QVariant(s.path),     QVariant::fromValue(qint32(s.view)),
+                                          QVariant(s.loop),     QVariant::fromValue(qint16(s.time)),
+                                          QVariant(s.toolBar),  QVariant(s.pageBar),
+                                          QVariant(s.statusBar)};
+  for (const SettingDef& def : SettingTable()) {
+    const auto id = static_cast<std::size_t>(&def - SettingTable().data());
+    store.SetValue(QString::fromLatin1(def.key), values[id]);
+  }
+  return store.Sync();
 }

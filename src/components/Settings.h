@@ -1,10 +1,20 @@
-// Settings: the one table of the viewer's seven persisted settings (key, type, default, valid
-// range) and the rules that bring stored values back into range at start-up.
+// Settings: the typed model of the viewer's seven persisted settings, the one table behind it
+// (key, type, default, valid range), the rules that bring stored values back into range, and
+// the one function each that loads and saves them.
 #pragma once
 
 #include <QString>
 #include <QVariant>
+#include <QtGlobal>
 #include <array>
+
+class SettingStore;
+
+// The slide interval is a whole number of seconds in this range.
+inline constexpr qint16 kIntervalMinSeconds = 0;
+inline constexpr qint16 kIntervalMaxSeconds = 60;
+// The view modes are numbered 0 (own size), 1 (fit) and 2 (slider's scale).
+inline constexpr int kViewModeMax = 2;
 
 enum class SettingType { Text, Int32, Bool, Int16 };
 
@@ -46,3 +56,20 @@ bool NormaliseBool(const QVariant& stored, bool def);
 // "Path": "@" or a drive path such as "C:" or "C:\a"; text holding a control character (NUL
 // included) is "@", the drive list; anything else is `def`.
 QString NormalisePath(const QVariant& stored, const QString& def);
+
+// The seven settings, each a valid value of its type.
+struct ViewerSettings {
+  QString path;  // the listed folder, "@" for the drive list
+  int view = 0;  // 0 own size, 1 fit to the picture area, 2 the slider's scale
+  bool loop = false;
+  qint16 time = 1;  // slide interval in seconds
+  bool toolBar = true;
+  bool pageBar = true;
+  bool statusBar = true;
+};
+
+// Reads the seven settings from the store, each normalised; `startPath` is the default of
+// "Path" (the current folder at start-up).
+ViewerSettings LoadSettings(SettingStore& store, const QString& startPath);
+// Writes the seven settings to the store and syncs it; false when the file could not be written.
+bool SaveSettings(SettingStore& store, const ViewerSettings& settings);

@@ -90,7 +90,6 @@ struct ViewerState {
   qint16 m_Time = 1;    // slide interval in seconds, 0 to 60
   float m_DownX = -1;   // last left press in the folder pane, -1 after others
   float m_DownY = -1;
-  bool s_Busy = false;  // the slide timer's handler is running
 };
 
 // The routines the subsystems call on one another; the window implements

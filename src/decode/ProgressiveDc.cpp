@@ -2,7 +2,9 @@
 
 #include "decode/LibjpegBand.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace decode {
 
@@ -11,6 +13,9 @@ namespace {
 // As many scans as TurboJPEG's scan limit lets the single-threaded decode
 // take; a file with more is refused there and so is not decoded here.
 constexpr int kMaxScans = 500;
+// libjpeg smooths blocks while any of the first this many coefficients (in
+// zigzag order) of a component is not yet known to its last bit.
+constexpr int kSmoothedCoefficients = 10;
 
 // The offset of the first marker after entropy-coded data starting at pos
 // (restart markers, stuffed and fill bytes belong to the data); n if none.
@@ -113,6 +118,10 @@ std::vector<unsigned char> WithoutUnseenScans(const unsigned char* p, std::size_
   std::size_t pos = 2;
   int scans = 0;
   bool acBad[4] = {false, false, false, false};
+  // The precision each of the first kSmoothedCoefficients coefficients (in
+  // zigzag order) has reached in each component, -1 before any scan.
+  int bits[4][kSmoothedCoefficients];
+  for (auto& component : bits) std::fill(std::begin(component), std::end(component), -1);
   for (;;) {
     if (pos >= n || p[pos] != 0xFF) return {};
     while (pos < n && p[pos] == 0xFF) ++pos;
@@ -129,14 +138,17 @@ std::vector<unsigned char> WithoutUnseenScans(const unsigned char* p, std::size_
       const int ns = seg[0];
       if (ns < 1 || len < 2 + 1 + 2 * std::size_t(ns) + 3) return {};
       const int ss = seg[1 + 2 * ns];
+      const int se = seg[2 + 2 * ns];
+      const int al = seg[3 + 2 * ns] & 0x0F;
       bool keep = ss == 0;
-      for (int i = 0; i < ns && !keep; ++i) {
+      for (int i = 0; i < ns; ++i) {
         int index = -1;
         for (int c = 0; c < l.components; ++c) {
           if (l.comp[static_cast<std::size_t>(c)].id == seg[1 + 2 * i]) index = c;
         }
         if (index < 0) return {};
-        keep = !onlyDc[index];
+        keep = keep || !onlyDc[index];
+        for (int k = ss; k <= std::min(se, kSmoothedCoefficients - 1); ++k) bits[index][k] = al;
       }
       // A scan left out must still be one the full decode would have taken,
       // or the full decode fails where this one would not.
@@ -160,6 +172,14 @@ std::vector<unsigned char> WithoutUnseenScans(const unsigned char* p, std::size_
     pos += len;
   }
   if (scans == 0) return {};
+  // A file whose first coefficients are not all complete is shown by the full
+  // decode with block smoothing, which estimates what is missing from the
+  // neighbours, DC included; that picture is not this one.
+  for (int c = 0; c < l.components; ++c) {
+    for (int k = 0; k < kSmoothedCoefficients; ++k) {
+      if (bits[c][k] != 0) return {};
+    }
+  }
   out.push_back(0xFF);
   out.push_back(0xD9);
   return out;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kDriveList = QStringLiteral("@");
+const QString kDriveList = PathTool::DriveList();
 const QString kParentText = QStringLiteral("..");
 
 // Keeps the busy pointer on for as long as it lives.
@@ -29,8 +29,9 @@ class BusyPointer {
 
 }  // namespace
 
-FolderCommands::FolderCommands(Viewer& viewer, ViewerElements& ui, ViewerState& state)
-    : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
+FolderCommands::FolderCommands(Viewer& viewer, ViewerElements& ui, ViewerState& state,
+                               DriveTool& drives)
+    : m_Viewer(viewer), m_Ui(ui), m_State(state), m_Drives(drives) {}
 
 QString FolderCommands::DriveIconKey(int kind) {
   switch (kind) {
@@ -47,26 +48,8 @@ QString FolderCommands::DriveIconKey(int kind) {
   }
 }
 
-QString FolderCommands::CanonicalPath(const QString& path) {
-  const bool drivePath = path.size() >= 2 && path[0].unicode() < 128 && path[0].isLetter() &&
-                         path[1] == QLatin1Char(':') &&
-                         (path.size() == 2 || path[2] == QLatin1Char('\\'));
-  if (!drivePath) return path;
-  QString out;
-  out.reserve(path.size());
-  out += path[0].toUpper();
-  out += QLatin1Char(':');
-  for (qsizetype i = 2; i < path.size(); ++i) {
-    const QChar c = path[i];
-    if (c == QLatin1Char('\\') && out.endsWith(QLatin1Char('\\'))) continue;
-    out += c;
-  }
-  if (out.size() > 2 && out.endsWith(QLatin1Char('\\'))) out.chop(1);
-  return out;
-}
-
-bool FolderCommands::HasSubFolder(const QString& path) {
-  const QString host = DriveTool::Instance().Map().ToHost(path);
+bool FolderCommands::HasSubFolder(const QString& path) const {
+  const QString host = m_Drives.Map().ToHost(path);
   return !host.isEmpty() && ::HasSubFolder(host);
 }
 
@@ -75,16 +58,16 @@ void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKeyI
   // another form than the keys (a trailing or doubled separator, a small
   // drive letter); listed in one form, the parent item's key, m_Path and
   // the folder selected after going up all agree.
-  QString path = CanonicalPath(pathIn);
-  const QString selectKey = CanonicalPath(selectKeyIn);
+  QString path = PathTool::Canonical(pathIn);
+  const QString selectKey = PathTool::Canonical(selectKeyIn);
   QString host;
   // Probe: a folder that cannot be opened lists the drives instead. The
   // mount table is read again first: a medium taken out since the drive
   // list was built has no letter any more, and its leftover mount folder
   // must not be listed as the drive.
   if (path != kDriveList) {
-    DriveTool::Instance().Refresh();
-    host = DriveTool::Instance().Map().ToHost(path);
+    m_Drives.Refresh();
+    host = m_Drives.Map().ToHost(path);
     if (host.isEmpty() || !OpenableDirectory(host)) path = kDriveList;
   }
   FolderPane* pane = m_Ui.lsvFolder;
@@ -114,11 +97,10 @@ void FolderCommands::ListDrives() {
   FolderPane* pane = m_Ui.lsvFolder;
   // DriveKind reads the mount table again when asked for A:, so the list
   // shows the media mounted now.
-  DriveTool& drives = DriveTool::Instance();
   pane->ClearItems();
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const QString drive = QString(QLatin1Char(letter)) + QLatin1Char(':');
-    const QString icon = DriveIconKey(drives.DriveKind(drive));
+    const QString drive = PathTool::DriveName(QLatin1Char(letter));
+    const QString icon = DriveIconKey(m_Drives.DriveKind(drive));
     if (!icon.isEmpty()) pane->AddItem(drive, drive, icon);
   }
 }
@@ -162,7 +144,7 @@ void FolderCommands::lsvFolder_ItemClick(QListWidgetItem* item) {
   if (FolderPane::Text(item) != kParentText) {
     files->setEnabled(true);
     // A folder that cannot be read leaves the list on the folder it held.
-    files->SetPath(key + QLatin1Char('\\'));
+    files->SetPath(key);
     if (files->ListCount() > 0) files->SetListIndex(0);
   } else {
     files->setEnabled(false);
@@ -184,20 +166,19 @@ void FolderCommands::lsvFolder_DblClick() {
 }
 
 void FolderCommands::lsvFolder_KeyDown(int key, bool& consumed) {
-  PathTool::ListKeyHook(m_Ui.lsvFolder, 0);
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     consumed = true;
     if (QListWidgetItem* selected = m_Ui.lsvFolder->SelectedItem()) OpenFolderItem(selected);
   }
 }
 
-void FolderCommands::lsvFolder_MouseDown(int button, float x, float y) {
+void FolderCommands::lsvFolder_MouseDown(Qt::MouseButton button, float x, float y) {
   m_State.m_DownX = -1;
   m_State.m_DownY = -1;
-  if (button == 1) {
+  if (button == Qt::LeftButton) {
     m_State.m_DownX = x;
     m_State.m_DownY = y;
-  } else if (button == 2) {
+  } else if (button == Qt::RightButton) {
     FolderPane* pane = m_Ui.lsvFolder;
     QListWidgetItem* hit = pane->HitTest(x, y);
     QListWidgetItem* selected = pane->SelectedItem();
@@ -214,7 +195,8 @@ void FolderCommands::mnuF_Click(int index) {
   }
   switch (index) {
     case 0: {
-      const QString answer = FolderDialog::BrowseFolder(m_Ui.frmOrvex, QString());
+      const QString answer =
+          FolderDialog::BrowseFolder(m_Ui.frmOrvex, QString(), m_Drives.Map(), m_Chooser);
       if (!answer.isEmpty()) {
         {
           // Reading the chosen folder takes as long as entering one.
@@ -237,5 +219,3 @@ void FolderCommands::mnuF_Click(int index) {
   }
   m_Viewer.RefreshCommands();
 }
-
-void FolderCommands::mnuFolder_Click() { m_Viewer.RefreshCommands(); }

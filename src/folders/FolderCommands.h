@@ -10,26 +10,26 @@
 
 #include <QString>
 
+#include "components/FolderDialog.h"
 #include "components/Viewer.h"
+
+class DriveTool;
 
 class FolderCommands {
  public:
-  FolderCommands(Viewer& viewer, ViewerElements& ui, ViewerState& state);
+  FolderCommands(Viewer& viewer, ViewerElements& ui, ViewerState& state, DriveTool& drives);
 
   // Fills the pane with the listing of `path` ("@" or a folder that cannot
   // be opened gives the drive list), selects the item keyed `selectKey` (the
   // first item when it is empty or names no item), stores the listed path
   // in m_Path, handles the selected item as clicked and rebuilds the List menu.
   void ListFolder(const QString& path, const QString& selectKey);
-  // True when the folder `path` (in the system's form, such as C:\Pics)
-  // holds a folder whose name does not begin with "."; false also when it
-  // cannot be read.
-  static bool HasSubFolder(const QString& path);
-  // A path in the form the pane keys it: the drive letter in upper case,
-  // each run of separators folded into one, no separator at the end (so
-  // "c:\a\\b\" gives C:\a\b and "C:\" gives C:). Text that is no drive path
-  // comes back unchanged.
-  static QString CanonicalPath(const QString& path);
+  // True when the folder `path` (a drive path, such as C:\Pics) holds a
+  // folder whose name does not begin with "."; false also when it cannot be
+  // read.
+  bool HasSubFolder(const QString& path) const;
+  // What the Open command asks for a folder with; empty for Qt's own dialog.
+  void SetChooser(FolderDialog::Chooser chooser) { m_Chooser = std::move(chooser); }
   // Icon key of a drive of the given kind in the drive list: "Remove" (2),
   // "Drive" (3), "Remote" (4), "Cdrom" (5); empty for any other kind, whose
   // letter is not listed.
@@ -41,9 +41,8 @@ class FolderCommands {
   void lsvFolder_ItemClick(QListWidgetItem* item);
   void lsvFolder_DblClick();
   void lsvFolder_KeyDown(int key, bool& consumed);
-  void lsvFolder_MouseDown(int button, float x, float y);
+  void lsvFolder_MouseDown(Qt::MouseButton button, float x, float y);
   void mnuF_Click(int index);
-  void mnuFolder_Click();
 
  private:
   void ListDrives();
@@ -52,4 +51,6 @@ class FolderCommands {
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
+  DriveTool& m_Drives;
+  FolderDialog::Chooser m_Chooser;
 };

@@ -172,11 +172,8 @@ QListWidgetItem* FolderPane::HitTest(float x, float y) const {
 
 void FolderPane::mousePressEvent(QMouseEvent* event) {
   const QPointF pos = event->position();
-  int button = 0;
-  if (event->button() == Qt::LeftButton) button = 1;
-  if (event->button() == Qt::RightButton) button = 2;
-  if (event->button() == Qt::MiddleButton) button = 4;
-  if (button != 1) {
+  const Qt::MouseButton button = event->button();
+  if (button != Qt::LeftButton) {
     // A right press pops up the List menu over the selected folder and
     // leaves the selection alone; other buttons do nothing here.
     event->accept();
@@ -224,7 +221,7 @@ void FolderPane::mouseDoubleClickEvent(QMouseEvent* event) {
   // The second press of a double click is a left press at that point, also
   // where the double click comes without a press event of its own.
   const QPointF pos = event->position();
-  Q_EMIT MouseDown(1, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+  Q_EMIT MouseDown(Qt::LeftButton, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
   Q_EMIT DblClick();
 }
 

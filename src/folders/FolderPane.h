@@ -54,8 +54,8 @@ class FolderPane : public QListWidget {
   void ItemClick(QListWidgetItem* item);
   void DblClick();
   void KeyDown(int key, bool& consumed);
-  // Button 1 left, 2 right, 4 middle; the point in viewport coordinates.
-  void MouseDown(int button, float x, float y);
+  // The button that went down and the point in viewport coordinates.
+  void MouseDown(Qt::MouseButton button, float x, float y);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -105,8 +105,9 @@ PageBarColors PageBarPalette(const QPalette& palette) {
   return {back, SeparatedFill(fill, back, text, away), text};
 }
 
-PictureDisplay::PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state)
-    : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
+PictureDisplay::PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state,
+                               const DriveTool& drives)
+    : m_Viewer(viewer), m_Ui(ui), m_State(state), m_Drives(drives) {}
 
 void PictureDisplay::ShowPicture() {
   LoadAndLayout();
@@ -135,7 +136,7 @@ void PictureDisplay::LoadAndLayout() {
   JpegPicture jpeg;
   bool opened = false;
   if (files->isEnabled() && !files->FileName().isEmpty()) {
-    const DriveMap& drives = DriveTool::Instance().Map();
+    const DriveMap& drives = m_Drives.Map();
     const QString host = drives.ToHost(files->FullPath());
     if (!host.isEmpty() && IsValidJpeg(host)) {
       opened = jpeg.Open(drives.ToHost(files->FullPath()));
@@ -250,8 +251,6 @@ void PictureDisplay::mnuV_Click(int index) {
   m_Viewer.Resize();
   m_Viewer.RefreshCommands();
 }
-
-void PictureDisplay::mnuView_Click() { m_Viewer.RefreshCommands(); }
 
 void PictureDisplay::sldScale_Change() {
   ShowPicture();

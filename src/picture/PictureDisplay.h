@@ -9,9 +9,11 @@
 
 #include "components/Viewer.h"
 
+class DriveTool;
+
 class PictureDisplay {
  public:
-  PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state);
+  PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state, const DriveTool& drives);
 
   // Shows the file list's current file by m_View. Every call checks and
   // decodes the file again; no failure reaches the caller.
@@ -19,7 +21,6 @@ class PictureDisplay {
   // The View command: 0 to 2 choose the view mode, 4 to 6 show or hide the
   // band bar, the page bar and the status bar.
   void mnuV_Click(int index);
-  void mnuView_Click();
   void sldScale_Change();
   void sldScale_Scroll();
 
@@ -38,6 +39,7 @@ class PictureDisplay {
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
+  const DriveTool& m_Drives;
   double m_Scale = 0;
   // What the last showing drew, and for which inner sizes.
   bool m_MessageShown = false;

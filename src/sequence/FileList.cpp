@@ -7,33 +7,18 @@
 #include "components/DriveTool.h"
 #include "components/PathTool.h"
 
-FileList::FileList(QWidget* parent) : QWidget(parent) {
+FileList::FileList(const DriveTool& drives, QWidget* parent) : QWidget(parent), m_Drives(drives) {
   setObjectName(QStringLiteral("lstFile"));
   setFocusPolicy(Qt::StrongFocus);
   // The list starts in the process's current directory, as a file list does.
-  const QString here = DriveTool::Instance().Map().ToKey(QDir::currentPath());
+  const QString here = m_Drives.Map().ToKey(QDir::currentPath());
   if (!here.isEmpty()) SetPath(here);
 }
 
-// The folder as Path gives it back: runs of separators folded into one, none
-// at the end except at a drive root (C:\ for "C:"). Text that is no drive
-// path comes back as it is and fails to map.
-static QString FolderForm(const QString& path) {
-  if (path.size() < 2 || path[1] != QLatin1Char(':')) return path;
-  QString folder;
-  folder.reserve(path.size() + 1);
-  for (const QChar c : path) {
-    if (c == QLatin1Char('\\') && folder.endsWith(QLatin1Char('\\'))) continue;
-    folder += c;
-  }
-  while (folder.size() > 3 && folder.endsWith(QLatin1Char('\\'))) folder.chop(1);
-  if (folder.size() == 2) folder += QLatin1Char('\\');
-  return folder;
-}
-
 bool FileList::SetPath(const QString& path) {
-  const QString folder = FolderForm(path);
-  const QString host = DriveTool::Instance().Map().ToHost(folder);
+  // Text that is no drive path comes back as it is from Canonical and fails to map.
+  const QString folder = PathTool::Canonical(path);
+  const QString host = m_Drives.Map().ToHost(folder);
   if (host.isEmpty()) return false;
   QStringList names;
   if (!ListFiles(host, m_Pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts), names)) {

@@ -8,13 +8,15 @@
 #include <QStringList>
 #include <QWidget>
 
+class DriveTool;
+
 class FileList : public QWidget {
   Q_OBJECT
  public:
-  explicit FileList(QWidget* parent = nullptr);
+  // The list maps its folder through `drives`, which must outlive it.
+  explicit FileList(const DriveTool& drives, QWidget* parent = nullptr);
 
-  // The folder in the system's path form, without a trailing separator
-  // except at a drive root ("C:\Pics", "D:\").
+  // The folder as a drive path in canonical form ("C:\Pics", "D:").
   QString Path() const { return m_Path; }
   // Points the list at a folder: the entries become its matching files in
   // ascending name order ignoring case, and the index -1. A folder that
@@ -43,6 +45,7 @@ class FileList : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  const DriveTool& m_Drives;
   QString m_Path;
   QString m_Pattern = QStringLiteral("*.jpg;*.jpeg");
   QStringList m_Entries;

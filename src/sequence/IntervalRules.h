@@ -5,9 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// The slide interval is a whole number of seconds in this range.
-inline constexpr qint16 kIntervalMinSeconds = 0;
-inline constexpr qint16 kIntervalMaxSeconds = 60;
+#include "components/Settings.h"  // the interval's range, kIntervalMinSeconds to kIntervalMaxSeconds
 
 // Brings an interval into range: above the maximum it becomes the maximum, then below the
 // minimum it becomes the minimum.

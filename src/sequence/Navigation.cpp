@@ -66,8 +66,6 @@ void Navigation::mnuL_Click(int index) {
   m_Viewer.RefreshCommands();
 }
 
-void Navigation::mnuMove_Click() { m_Viewer.RefreshCommands(); }
-
 void Navigation::mnuList_Click() {
   m_Viewer.RefreshCommands();
   // The current picture's item is scrolled into view once the menu is on

@@ -17,7 +17,8 @@ class Navigation {
   void lstFile_Click();
   void mnuM_Click(int index);
   void mnuL_Click(int index);
-  void mnuMove_Click();
+  // The List menu about to open: the commands are refreshed and the current
+  // picture's item is scrolled into view.
   void mnuList_Click();
   // Rebuilds the List menu from the file list's entries: the placeholder
   // "(なし)" alone when there is none, otherwise one item per entry.

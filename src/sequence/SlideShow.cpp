@@ -60,8 +60,8 @@ void SlideShow::SetSlideMode(bool start) {
 void SlideShow::ShowInterval() { m_State.pnlSlide->setText(IntervalText(m_State.m_Time)); }
 
 void SlideShow::timSlide_Timer() {
-  if (m_State.s_Busy) return;
-  m_State.s_Busy = true;
+  if (m_Busy) return;
+  m_Busy = true;
   FileList* files = m_Ui.lstFile;
   if (files->ListIndex() < files->ListCount() - 1) {
     files->SetListIndex(files->ListIndex() + 1);
@@ -70,7 +70,7 @@ void SlideShow::timSlide_Timer() {
   } else {
     SetSlideMode(false);
   }
-  m_State.s_Busy = false;
+  m_Busy = false;
   m_Viewer.RefreshCommands();
 }
 
@@ -100,8 +100,6 @@ void SlideShow::mnuS_Click(int index) {
   }
   m_Viewer.RefreshCommands();
 }
-
-void SlideShow::mnuSlide_Click() { m_Viewer.RefreshCommands(); }
 
 void SlideShow::cmdSlide_Click() {
   if (SlideMode()) SetSlideMode(true);

@@ -23,12 +23,13 @@ class SlideShow {
   SlideShow(Viewer& viewer, ViewerElements& ui, ViewerState& state);
 
   bool SlideMode() const;
+  // True while the timer's handler runs (a tick that comes then is skipped).
+  bool Busy() const { return m_Busy; }
   // true starts the show, or toggles running and paused when it is on;
   // false stops it.
   void SetSlideMode(bool start);
   void timSlide_Timer();
   void mnuS_Click(int index);
-  void mnuSlide_Click();
   void cmdSlide_Click();
   // Called at the end of every SetSlideMode with whether the timer runs.
   void SetRunningHook(std::function<void(bool running)> hook) { m_OnRunning = std::move(hook); }
@@ -39,5 +40,6 @@ class SlideShow {
   Viewer& m_Viewer;
   ViewerElements& m_Ui;
   ViewerState& m_State;
+  bool m_Busy = false;
   std::function<void(bool)> m_OnRunning;
 };

@@ -15,12 +15,12 @@ class OpenPathWindowTest : public WindowFixture {
  protected:
   OpenTarget Resolve(const QString& relative) {
     const QString host = relative.isEmpty() ? m_Root.path() : Host(relative);
-    return ResolveOpenPath(DriveTool::Instance().Map(), host, ProbeHostPath(host));
+    return ResolveOpenPath(m_Drives.Map(), host, ProbeHostPath(host));
   }
 
   FrmOrvex& StartWith(const QString& relative) {
     CloseWindow();
-    m_Window = std::make_unique<FrmOrvex>();
+    m_Window = std::make_unique<FrmOrvex>(m_Drives);
     m_Window->SetStartTarget(Resolve(relative));
     m_Window->Load();
     QApplication::processEvents();

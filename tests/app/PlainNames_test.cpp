@@ -111,7 +111,7 @@ TEST_F(PlainNamesTest, NamesShowAsWrittenEverywhere) {
       box->accept();
     });
     poll.start(10);
-    AboutBox::ShowAbout(&Window(), name, QVariant());
+    AboutBox::ShowAbout(&Window(), name);
     poll.stop();
     EXPECT_TRUE(text.startsWith(name));
     EXPECT_EQ(format, Qt::PlainText);

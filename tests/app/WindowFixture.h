@@ -17,17 +17,22 @@
 #include "components/DriveMap.h"
 #include "components/DriveTool.h"
 #include "components/StatusBar.h"
+#include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
 #include "sequence/FileList.h"
 
 class WindowFixture : public ::testing::Test {
+ public:
+  // What the folder picker answers from now on: a host folder, "" for cancel.
+  void SetChooser(std::function<QString(QWidget*)> chooser) { m_Chooser = std::move(chooser); }
+
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_Root.isValid());
     ASSERT_TRUE(m_Config.isValid());
     m_OldCwd = QDir::currentPath();
     qputenv("XDG_CONFIG_HOME", m_Config.path().toLocal8Bit());
-    DriveTool::Instance().SetDriveMap(DriveMap(m_Root.path(), {}));
+    m_Drives.SetDriveMap(DriveMap(m_Root.path(), {}));
     QDir::setCurrent(m_Root.path());
   }
 
@@ -39,7 +44,12 @@ class WindowFixture : public ::testing::Test {
   // Starts a window (start-up included) and lets it settle.
   FrmOrvex& StartWindow() {
     CloseWindow();
-    m_Window = std::make_unique<FrmOrvex>();
+    m_Window = std::make_unique<FrmOrvex>(m_Drives);
+    // The folder picker is the test's: it answers what SetChooser gave it,
+    // and cancels when nothing was given.
+    m_Window->Folders().SetChooser([this](QWidget* owner, const QString&) {
+      return m_Chooser ? m_Chooser(owner) : QString();
+    });
     m_Window->Load();
     QApplication::processEvents();
     return *m_Window;
@@ -119,6 +129,8 @@ class WindowFixture : public ::testing::Test {
 
   QTemporaryDir m_Root;
   QTemporaryDir m_Config;
+  DriveTool m_Drives{DriveMap(QStringLiteral("/"), {})};
+  std::function<QString(QWidget*)> m_Chooser;
   QString m_OldCwd;
   std::unique_ptr<FrmOrvex> m_Window;
 };

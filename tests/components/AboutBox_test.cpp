@@ -22,7 +22,7 @@ TEST(AboutBox, ShowsNameVersionAndDescriptionModally) {
     box->accept();
   });
   poll.start(10);
-  AboutBox::ShowAbout(&owner, QVariant(), QVariant());
+  AboutBox::ShowAbout(&owner, QVariant());
   poll.stop();
   EXPECT_EQ(name, "AboutBox");
   EXPECT_TRUE(modal);

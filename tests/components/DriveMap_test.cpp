@@ -151,7 +151,7 @@ TEST(DriveMap, FromSystemHasFixedC) {
 }
 
 TEST(DriveTool, UsesTheMapItIsGiven) {
-  DriveTool& tool = DriveTool::Instance();
+  DriveTool tool;
   tool.SetDriveMap(DriveMap("/", {{"/dev/sr0", "/media/cd", "udf"}}));
   tool.Refresh();  // keeps a map set by hand
   EXPECT_EQ(tool.DriveKind("A:"), 1);

@@ -1,5 +1,5 @@
 #include "components/FolderDialog.h"
-#include "components/DriveTool.h"
+#include "components/DriveMap.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -9,7 +9,7 @@ TEST(FolderDialog, AnswersInDrivePathsAndEmptyForCancel) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString root = dir.path();
-  DriveTool::Instance().SetDriveMap(DriveMap(root, {{"/dev/sdb1", root + "/media/stick", "vfat"}}));
+  const DriveMap drives(root, {{"/dev/sdb1", root + "/media/stick", "vfat"}});
   const struct {
     QString chosen;
     const char* key;
@@ -22,12 +22,12 @@ TEST(FolderDialog, AnswersInDrivePathsAndEmptyForCancel) {
   QWidget* seen = reinterpret_cast<QWidget*>(1);
   QWidget owner;
   for (const auto& c : cases) {
-    FolderDialog::SetChooserForTest([&](QWidget* o) {
+    const auto chooser = [&](QWidget* o, const QString&) {
       seen = o;
       return c.chosen;
-    });
-    EXPECT_EQ(FolderDialog::BrowseFolder(&owner, ""), c.key) << c.chosen.toStdString();
+    };
+    EXPECT_EQ(FolderDialog::BrowseFolder(&owner, "", drives, chooser), c.key)
+        << c.chosen.toStdString();
     EXPECT_EQ(seen, &owner);
   }
-  FolderDialog::SetChooserForTest({});
 }

@@ -1,7 +1,6 @@
 #include "components/PathTool.h"
 
 #include <gtest/gtest.h>
-#include <QListWidget>
 
 TEST(PathTool, ParentPath) {
   const struct {
@@ -35,12 +34,39 @@ TEST(PathTool, JoinKey) {
   for (const auto& c : cases) EXPECT_EQ(PathTool::JoinKey(c.folder, c.name), c.key);
 }
 
-TEST(PathTool, ListKeyHookLeavesThePaneAlone) {
-  QListWidget list;
-  list.addItems({"..", "a", "b"});
-  list.setCurrentRow(1);
-  PathTool::ListKeyHook(&list, 0);
-  PathTool::ListKeyHook(nullptr, 0);
-  EXPECT_EQ(list.currentRow(), 1);
-  EXPECT_EQ(list.count(), 3);
+TEST(PathTool, CanonicalIsTheFormOfTheKeys) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"C:", "C:"},
+      {"c:", "C:"},
+      {"C:\\", "C:"},
+      {"C:\\a\\b", "C:\\a\\b"},
+      {"d:\\a\\\\b\\\\", "D:\\a\\b"},
+      {"C:\\\\\\", "C:"},
+      {"@", "@"},
+      {"", ""},
+      {"C:a", "C:a"},
+      {"Ä:\\a", "Ä:\\a"},
+      {"1:\\a", "1:\\a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathTool::Canonical(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  }
+}
+
+TEST(PathTool, DrivePathsAndDriveNames) {
+  const struct {
+    const char* text;
+    bool drivePath;
+    bool driveName;
+  } cases[] = {{"C:", true, true},      {"c:\\", true, true},         {"C:\\a", true, false},
+               {"C:a", false, false},   {"@", false, false},          {"", false, false},
+               {"1:\\a", false, false}, {"\u00c4:\\a", false, false}, {"C:\\\\", true, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathTool::IsDrivePath(QString::fromUtf8(c.text)), c.drivePath) << c.text;
+    EXPECT_EQ(PathTool::IsDriveName(QString::fromUtf8(c.text)), c.driveName) << c.text;
+  }
+  EXPECT_EQ(PathTool::DriveName(QLatin1Char('D')), "D:");
 }

@@ -46,12 +46,7 @@ class SettingStoreTest : public ::testing::Test {
     QFile f(File());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
-  static void Open(SettingStore& store) {
-    store.AttachWindow(nullptr);
-    store.SetAppName(QString("orvex"));
-    store.SetSwitchA(true);
-    store.SetSwitchB(true);
-  }
+  static void Open(SettingStore& store) { store.SetAppName(QString("orvex")); }
 
   QTemporaryDir dir_;
   QString configHome_;

@@ -286,6 +286,26 @@ TEST(ParallelDecode, ProgressiveAtOneEighthSkipsTheScansItDoesNotShow) {
     }
   }
 
+  // A file that ends (properly) before its DC is refined: the full decode
+  // smooths the blocks, DC included, so this path must leave the file alone.
+  {
+    JpegEncodeOptions colour;
+    colour.progressive = true;
+    colour.lumaH = colour.lumaV = 2;
+    const QByteArray whole = EncodeJpeg(PhotoLike(150, 100, 4), colour);
+    const qsizetype first = whole.indexOf("\xFF\xDA");
+    const qsizetype third = whole.indexOf("\xFF\xDA", whole.indexOf("\xFF\xDA", first + 2) + 2);
+    ASSERT_GT(third, 0);
+    const QByteArray early = whole.left(third) + QByteArray("\xFF\xD9", 2);
+    Decoded none;
+    EXPECT_EQ(Parallel(early, 8, TJPF_BGRX, 2, pool, none), decode::Outcome::kNotHandled);
+    JpegPicture one, many;
+    one.setDecodeThreads(1);
+    ASSERT_TRUE(one.OpenData(early));
+    ASSERT_TRUE(many.OpenData(early));
+    EXPECT_EQ(many.Decode(QSize(1, 1)), one.Decode(QSize(1, 1)));
+  }
+
   // Other scales and baseline files are not this path's.
   JpegEncodeOptions o;
   o.progressive = true;

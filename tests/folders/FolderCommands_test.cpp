@@ -29,12 +29,7 @@ class FolderCommandsTest : public WindowFixture {
     MakeDir("Pics/2001/sub");
     MakeJpeg("Pics/2002/d.jpg");
     MakeJpeg("media/usb/u.jpg");
-    DriveTool::Instance().SetDriveMap(
-        DriveMap(m_Root.path(), {{"/dev/sdb1", Host("media/usb"), "vfat"}}));
-  }
-  void TearDown() override {
-    FolderDialog::SetChooserForTest({});
-    WindowFixture::TearDown();
+    m_Drives.SetDriveMap(DriveMap(m_Root.path(), {{"/dev/sdb1", Host("media/usb"), "vfat"}}));
   }
 
   // Starts the window on C:\Pics with 2000 clicked, so the file list holds
@@ -158,33 +153,33 @@ static const PaneCommandCase kPaneCommands[] = {
     {"UpByBackspace", ListPics2000, [](auto& t) { t.Key(Qt::Key_Backspace); }, "C:\\Pics", "2000",
      true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
     {"UpFromTheDrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("C:"), QString()); },
-     [](auto& t) { t.Window().mnuF_Click(2); }, "@", "C:", true, "C:\\", "root.jpg", "C:"},
+     [](auto& t) { t.Window().mnuF_Click(2); }, "@", "C:", true, "C:", "root.jpg", "C:"},
     {"EnterADrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("@"), QString()); },
-     [](auto& t) { t.DoubleClick("D:"); }, "D:", "..", false, "D:\\", "u.jpg", "D:"},
+     [](auto& t) { t.DoubleClick("D:"); }, "D:", "..", false, "D:", "u.jpg", "D:"},
     {"UpFromADrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("D:"), QString()); },
-     [](auto& t) { t.Key(Qt::Key_Backspace); }, "@", "D:", true, "D:\\", "u.jpg", "D:"},
+     [](auto& t) { t.Key(Qt::Key_Backspace); }, "@", "D:", true, "D:", "u.jpg", "D:"},
     {"OpenFromThePicker",
      [](auto& t) {
        const QString chosen = t.Host("Pics/2001");
-       FolderDialog::SetChooserForTest([chosen](QWidget*) { return chosen; });
+       t.SetChooser([chosen](QWidget*) { return chosen; });
      },
      [](auto& t) { t.Window().mnuF_Click(0); }, "C:\\Pics\\2001", "..", false, "C:\\Pics\\2000",
      "a.jpg", "C:\\Pics\\2001"},
     {"EnterAVanishedFolder",
      [](auto& t) { ASSERT_TRUE(QDir(t.Host("Pics/2001")).removeRecursively()); },
-     [](auto& t) { t.DoubleClick("2001"); }, "@", "C:", true, "C:\\", "root.jpg", "C:"},
+     [](auto& t) { t.DoubleClick("2001"); }, "@", "C:", true, "C:", "root.jpg", "C:"},
     {"EnterAFolderReplacedByAFile",
      [](auto& t) {
        ASSERT_TRUE(QDir(t.Host("Pics/2001")).removeRecursively());
        t.MakeFile("Pics/2001", "not a folder");
      },
-     [](auto& t) { t.DoubleClick("2001"); }, "@", "C:", true, "C:\\", "root.jpg", "C:"},
+     [](auto& t) { t.DoubleClick("2001"); }, "@", "C:", true, "C:", "root.jpg", "C:"},
     {"EnterADriveWithoutMedium",
      [](auto& t) {
        t.Window().ListFolder(QStringLiteral("@"), QString());
        ASSERT_TRUE(QDir(t.Host("media/usb")).removeRecursively());
      },
-     [](auto& t) { t.DoubleClick("D:"); }, "@", "C:", true, "C:\\", "root.jpg", "C:"},
+     [](auto& t) { t.DoubleClick("D:"); }, "@", "C:", true, "C:", "root.jpg", "C:"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, PaneCommandTest, ::testing::ValuesIn(kPaneCommands),
@@ -296,7 +291,7 @@ TEST_F(FolderCommandsTest, RightPressOnTheSelectedFolderPopsUpTheListMenu) {
 TEST_F(FolderCommandsTest, CancelledPickerChangesNothing) {
   StartInPics();
   bool asked = false;
-  FolderDialog::SetChooserForTest([&](QWidget*) {
+  SetChooser([&](QWidget*) {
     asked = true;
     return QString();
   });
@@ -314,7 +309,7 @@ TEST_F(FolderCommandsTest, PickerPutsTheFocusInThePane) {
   StartInPics();
   Ui().lstFile->setFocus();
   const QString chosen = Host("Pics/2000");
-  FolderDialog::SetChooserForTest([chosen](QWidget*) { return chosen; });
+  SetChooser([chosen](QWidget*) { return chosen; });
   Window().mnuF_Click(0);
   EXPECT_EQ(State().m_Path, Key("Pics/2000"));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Pane()));
@@ -355,7 +350,7 @@ TEST_F(FolderCommandsTest, BusyPointerWhileAFolderIsRead) {
   });
   Window().mnuF_Click(2);  // up: the folder that was left is clicked meanwhile
   const QString chosen = Host("Pics/2001");
-  FolderDialog::SetChooserForTest([chosen](QWidget*) { return chosen; });
+  SetChooser([chosen](QWidget*) { return chosen; });
   Window().mnuF_Click(0);
   Window().mnuF_Click(2);
   QObject::disconnect(connection);
@@ -365,7 +360,7 @@ TEST_F(FolderCommandsTest, BusyPointerWhileAFolderIsRead) {
 
 TEST_F(FolderCommandsTest, FolderMenuFollowsTheSlideShowAndTheListing) {
   StartInPics();
-  Window().Folders().mnuFolder_Click();
+  Ui().mnuFolder->aboutToShow();
   EXPECT_TRUE(Ui().mnuF[0]->isEnabled());
   EXPECT_TRUE(Ui().mnuF[2]->isEnabled());
   EXPECT_TRUE(Ui().mnuF[4]->isEnabled());
@@ -413,7 +408,8 @@ TEST_F(FolderCommandsTest, LeftPressOnEmptySpaceKeepsTheSelection) {
 // The pane is narrower than a grid cell plus a vertical scroll bar; the items
 // are made to fit its width, so no horizontal bar ever hides the bottom row.
 TEST_F(FolderCommandsTest, ItemsFitThePaneWidthAndTheSelectedItemIsWhollyShown) {
-  for (int i = 0; i < 400; ++i) MakeDir(QStringLiteral("Many/f%1").arg(i, 4, 10, QLatin1Char('0')));
+  for (int i = 0; i < 2000; ++i)
+    MakeDir(QStringLiteral("Many/f%1").arg(i, 4, 10, QLatin1Char('0')));
   StartInPics();
   ASSERT_EQ(Pane()->width(), 111);
   const auto check = [&](const QString& selected, bool vertical) {
@@ -429,10 +425,10 @@ TEST_F(FolderCommandsTest, ItemsFitThePaneWidthAndTheSelectedItemIsWhollyShown) 
         << Viewport()->width() << "x" << Viewport()->height();
   };
   check("2000", false);
-  Window().ListFolder(Key("Many/f0399"), QString());
+  Window().ListFolder(Key("Many/f1999"), QString());
   ClickItem("..");
   Window().Folders().OpenFolderItem(Pane()->SelectedItem());
-  check("f0399", true);
+  check("f1999", true);
   Window().ListFolder(Key("Many"), Key("Many/f0200"));
   check("f0200", true);
 }
@@ -481,7 +477,7 @@ TEST_F(FolderCommandsTest, ADriveWhoseMediumIsGoneListsTheDrives) {
   auto mounted = std::make_shared<bool>(true);
   const QString root = m_Root.path();
   const QString usb = Host("media/usb");
-  DriveTool::Instance().SetDriveSource([mounted, root, usb] {
+  m_Drives.SetDriveSource([mounted, root, usb] {
     std::vector<MountEntry> mounts;
     if (*mounted) mounts.push_back({"/dev/sdb1", usb, "vfat"});
     return DriveMap(root, mounts);

@@ -148,13 +148,13 @@ class DriveListTest : public FolderListingTest {
     MakeJpeg("mnt/data/d1.jpg");
     MakeJpeg("mnt/data/d2.jpg");
     const QString r = m_Root.path();
-    DriveTool::Instance().SetDriveMap(DriveMap(r, {
-                                                      {"/dev/sr0", r + "/cd", "iso9660"},
-                                                      {"/dev/sdb1", r + "/media/usb", "vfat"},
-                                                      {"/dev/sda2", r + "/mnt/data", "ext4"},
-                                                      {"srv:/x", r + "/net", "nfs"},
-                                                      {"proc", r + "/proc", "proc"},
-                                                  }));
+    m_Drives.SetDriveMap(DriveMap(r, {
+                                         {"/dev/sr0", r + "/cd", "iso9660"},
+                                         {"/dev/sdb1", r + "/media/usb", "vfat"},
+                                         {"/dev/sda2", r + "/mnt/data", "ext4"},
+                                         {"srv:/x", r + "/net", "nfs"},
+                                         {"proc", r + "/proc", "proc"},
+                                     }));
   }
 };
 
@@ -172,7 +172,7 @@ TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
   // The first drive is handled as clicked: its root folder's pictures.
   EXPECT_EQ(SelectedText(), "C:");
   EXPECT_TRUE(Ui().lstFile->isEnabled());
-  EXPECT_EQ(Ui().lstFile->Path(), "C:\\");
+  EXPECT_EQ(Ui().lstFile->Path(), "C:");
   EXPECT_EQ(Ui().lstFile->FileName(), "root.jpg");
   EXPECT_EQ(State().pnlPath->text(), "C:");
   EXPECT_EQ(Window().windowTitle(), "root.jpg");
@@ -229,13 +229,13 @@ TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
   ClickItem("E:");
   EXPECT_EQ(State().pnlPath->text(), "E:");
   EXPECT_TRUE(Ui().lstFile->isEnabled());
-  EXPECT_EQ(Ui().lstFile->Path(), "F:\\");
+  EXPECT_EQ(Ui().lstFile->Path(), "F:");
   EXPECT_EQ(Ui().lstFile->ListIndex(), 0);
   // Entering it finds nothing to open: the drive list, its first drive.
   Window().Folders().OpenFolderItem(Ui().lsvFolder->FindKey("E:"));
   EXPECT_EQ(State().m_Path, "@");
   EXPECT_EQ(SelectedText(), "C:");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:\\");
+  EXPECT_EQ(Ui().lstFile->Path(), "C:");
   EXPECT_EQ(State().pnlPath->text(), "C:");
 }
 
@@ -322,29 +322,6 @@ TEST_F(FolderListingTest, TenThousandSubFoldersListAndTheLeftOneIsScrolledIntoVi
   EXPECT_EQ(State().pnlPath->text(), "C:\\Big\\f09998");
 }
 
-TEST(FolderCommandsPaths, CanonicalPathIsTheFormOfTheKeys) {
-  const struct {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"C:", "C:"},
-      {"c:", "C:"},
-      {"C:\\", "C:"},
-      {"C:\\a\\b", "C:\\a\\b"},
-      {"d:\\a\\\\b\\\\", "D:\\a\\b"},
-      {"C:\\\\\\", "C:"},
-      {"@", "@"},
-      {"", ""},
-      {"C:a", "C:a"},
-      {"Ä:\\a", "Ä:\\a"},
-      {"1:\\a", "1:\\a"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FolderCommands::CanonicalPath(QString::fromUtf8(c.in)), QString::fromUtf8(c.out))
-        << c.in;
-  }
-}
-
 TEST_F(FolderListingTest, HasSubFolderCountsOnlyFoldersNotBeginningWithADot) {
   MakeDir("t/with/sub");
   MakeDir("t/dotonly/.git");
@@ -362,7 +339,8 @@ TEST_F(FolderListingTest, HasSubFolderCountsOnlyFoldersNotBeginningWithADot) {
       {"C:\\t\\missing", false},   {"Q:\\t", false},
       {"no path", false},          {"C:\\t", true},
   };
+  StartWindow();
   for (const auto& c : cases) {
-    EXPECT_EQ(FolderCommands::HasSubFolder(QString::fromUtf8(c.key)), c.expected) << c.key;
+    EXPECT_EQ(Window().Folders().HasSubFolder(QString::fromUtf8(c.key)), c.expected) << c.key;
   }
 }

@@ -22,7 +22,7 @@ class FileListTest : public ::testing::Test {
     ASSERT_TRUE(m_Root.isValid());
     m_OldCwd = QDir::currentPath();
     QDir::setCurrent(m_Root.path());
-    DriveTool::Instance().SetDriveMap(DriveMap(m_Root.path(), {}));
+    m_Drives.SetDriveMap(DriveMap(m_Root.path(), {}));
   }
   void TearDown() override { QDir::setCurrent(m_OldCwd); }
 
@@ -39,6 +39,7 @@ class FileListTest : public ::testing::Test {
   }
 
   QTemporaryDir m_Root;
+  DriveTool m_Drives{DriveMap(QStringLiteral("/"), {})};
   QString m_OldCwd;
 };
 
@@ -53,7 +54,7 @@ TEST_F(FileListTest, TakesMatchingFilesInNameOrderIgnoringCase) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(Host("p/pipe.jpg")).constData(), 0644), 0);  // would block
   ASSERT_TRUE(MakeRawFile(Host("p"), "bad\xff.jpg"));      // no valid UTF-8
   ASSERT_TRUE(MakeRawFile(Host("p"), "back\\slash.jpg"));  // would name p\back
-  FileList list;
+  FileList list(m_Drives);
   ASSERT_TRUE(list.SetPath("C:\\p"));
   EXPECT_EQ(list.Pattern(), "*.jpg;*.jpeg");
   EXPECT_EQ(Entries(list), QStringList({".hidden.jpg", "a.jpg", "b.jpeg", "b.JPG", "C.JPG",
@@ -75,11 +76,11 @@ TEST_F(FileListTest, PathReadsBackWithoutATrailingSeparatorExceptAtARoot) {
       {"C:\\a\\b\\", "C:\\a\\b", "C:\\a\\b\\one.jpg"},
       {"C:\\a\\b", "C:\\a\\b", "C:\\a\\b\\one.jpg"},
       {"C:\\\\a\\\\\\b\\\\", "C:\\a\\b", "C:\\a\\b\\one.jpg"},
-      {"C:\\", "C:\\", "C:\\top.jpg"},
-      {"C:", "C:\\", "C:\\top.jpg"},
-      {"C:\\\\", "C:\\", "C:\\top.jpg"},
+      {"C:\\", "C:", "C:\\top.jpg"},
+      {"C:", "C:", "C:\\top.jpg"},
+      {"C:\\\\", "C:", "C:\\top.jpg"},
   };
-  FileList list;
+  FileList list(m_Drives);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.set);
     ASSERT_TRUE(list.SetPath(QString::fromUtf8(c.set)));
@@ -87,7 +88,7 @@ TEST_F(FileListTest, PathReadsBackWithoutATrailingSeparatorExceptAtARoot) {
     ASSERT_TRUE(list.SetListIndex(0));
     EXPECT_EQ(list.FullPath(), c.fullPath);
     // The full path names the file that is really there.
-    EXPECT_TRUE(QFileInfo::exists(DriveTool::Instance().Map().ToHost(list.FullPath())));
+    EXPECT_TRUE(QFileInfo::exists(m_Drives.Map().ToHost(list.FullPath())));
   }
 }
 
@@ -96,7 +97,7 @@ TEST_F(FileListTest, AFolderThatCannotBeReadKeepsWhatTheListHeld) {
   Touch("good/2.jpg");
   Touch("afile.jpg");
   QDir().mkpath(Host("locked"));
-  FileList list;
+  FileList list(m_Drives);
   ASSERT_TRUE(list.SetPath("C:\\good"));
   list.SetListIndex(1);
   ASSERT_TRUE(SetMode(Host("locked"), 0));
@@ -116,7 +117,7 @@ TEST_F(FileListTest, AFolderThatCannotBeReadKeepsWhatTheListHeld) {
 TEST_F(FileListTest, EveryIndexAssignmentRaisesClickAndOutOfRangeIsRefused) {
   Touch("p/a.jpg");
   Touch("p/b.jpg");
-  FileList list;
+  FileList list(m_Drives);
   ASSERT_TRUE(list.SetPath("C:\\p"));
   QSignalSpy clicks(&list, &FileList::Click);
   QStringList seen;
@@ -138,7 +139,7 @@ TEST_F(FileListTest, EveryIndexAssignmentRaisesClickAndOutOfRangeIsRefused) {
 
 TEST_F(FileListTest, DisablingKeepsFolderEntriesAndIndex) {
   Touch("p/a.jpg");
-  FileList list;
+  FileList list(m_Drives);
   ASSERT_TRUE(list.SetPath("C:\\p"));
   list.SetListIndex(0);
   list.setEnabled(false);
@@ -151,8 +152,8 @@ TEST_F(FileListTest, DisablingKeepsFolderEntriesAndIndex) {
 TEST_F(FileListTest, StartsInTheCurrentDirectory) {
   Touch("here.jpg");
   Touch("sub/not-here.jpg");
-  FileList list;
-  EXPECT_EQ(list.Path(), "C:\\");
+  FileList list(m_Drives);
+  EXPECT_EQ(list.Path(), "C:");
   EXPECT_EQ(Entries(list), QStringList({"here.jpg"}));
   EXPECT_EQ(list.ListIndex(), -1);
 }

@@ -159,7 +159,7 @@ TEST_F(SlideShowTest, TicksStepAndEndByTheRepeatFlag) {
     EXPECT_EQ(SlideState(), c.after);
     EXPECT_EQ(Ui().lsvFolder->isEnabled(), c.after == Slide::kStopped);
     EXPECT_EQ(Panel(), QStringLiteral("1秒"));
-    EXPECT_FALSE(State().s_Busy);
+    EXPECT_FALSE(Window().Slides().Busy());
   }
 }
 
@@ -191,11 +191,6 @@ TEST_F(SlideShowTest, BusyGuardSkipsATickThatArrivesDuringOne) {
   OpenPictures(5);
   EnterSlideState(Slide::kRunning);
   QSignalSpy shown(Ui().lstFile, &FileList::Click);
-  State().s_Busy = true;
-  Tick();
-  EXPECT_EQ(Index(), 0);
-  EXPECT_EQ(shown.count(), 0);
-  State().s_Busy = false;
 
   // A tick that comes while the previous one is still showing its picture
   // returns at once.
@@ -207,7 +202,7 @@ TEST_F(SlideShowTest, BusyGuardSkipsATickThatArrivesDuringOne) {
   QObject::disconnect(reenter);
   EXPECT_EQ(Index(), 1);
   EXPECT_EQ(shown.count(), 1);
-  EXPECT_FALSE(State().s_Busy);
+  EXPECT_FALSE(Window().Slides().Busy());
   Tick();
   EXPECT_EQ(Index(), 2);
 }

@@ -120,7 +120,7 @@ TEST_F(SlideSoakTest, LongShowAtIntervalZeroKeepsItsMemoryAndItsTimer) {
   EXPECT_EQ(SlideState(), Slide::kRunning);
   EXPECT_TRUE(Ui().timSlide->isActive());
   EXPECT_EQ(Ui().timSlide->interval(), 300);
-  EXPECT_FALSE(State().s_Busy);
+  EXPECT_FALSE(Window().Slides().Busy());
   EXPECT_FALSE(Ui().lsvFolder->isEnabled());
   // And it stops as the user stops it.
   Window().mnuS_Click(1);
