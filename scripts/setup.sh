@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libturbojpeg0-
   libjpeg-dev libgtest-dev libbenchmark-dev libqt6widgets6 qt6-translations-l10n adwaita-icon-theme
   xvfb xdotool x11-utils imagemagick python3
   dpkg-dev librsvg2-bin desktop-file-utils appstream man-db
-  libjpeg-turbo-progs libimage-exiftool-perl)
+  libjpeg-turbo-progs libimage-exiftool-perl libgs-common)
 # Installed without their recommendations (a full desktop otherwise).
 lean_packages=(fonts-ipafont-gothic openbox lintian)
 

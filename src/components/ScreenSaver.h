@@ -6,11 +6,15 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <optional>
 
 class ScreenSaver {
  public:
-  // The service is looked for on `bus` (the session bus by default).
-  explicit ScreenSaver(const QDBusConnection& bus = QDBusConnection::sessionBus());
+  // The service is looked for on the session bus, reached only when first
+  // asked to hold (so a run without a slide show never touches D-Bus)...
+  ScreenSaver() = default;
+  // ... or on `bus`.
+  explicit ScreenSaver(const QDBusConnection& bus) : m_Bus(bus) {}
   ~ScreenSaver();  // lets the screen saver go
   ScreenSaver(const ScreenSaver&) = delete;
   ScreenSaver& operator=(const ScreenSaver&) = delete;
@@ -23,7 +27,7 @@ class ScreenSaver {
   static constexpr int kCallTimeoutMs = 1000;  // a hung service must not stall the window
 
  private:
-  QDBusConnection m_Bus;
+  std::optional<QDBusConnection> m_Bus;
   bool m_Held = false;
   uint m_Cookie = 0;
 };

@@ -14,6 +14,10 @@
 
 namespace decode {
 
+// The hot loop keeps the bit reader in registers only when every step of it
+// is inlined into the loop.
+#define ORVEX_DECODE_INLINE inline __attribute__((always_inline))
+
 constexpr int kLookBits = 11;
 
 class HuffmanDecoder {
@@ -51,15 +55,17 @@ class BitReader {
   // Data bits consumed since Init.
   std::uint64_t Position() const { return loaded_ - static_cast<std::uint64_t>(cnt_); }
   // At least 32 bits in the buffer afterwards.
-  void Fill() {
+  ORVEX_DECODE_INLINE void Fill() {
     if (cnt_ < 32) Refill();
   }
-  std::uint32_t Peek(int n) const { return static_cast<std::uint32_t>(buf_ >> (64 - n)); }
-  void Skip(int n) {
+  ORVEX_DECODE_INLINE std::uint32_t Peek(int n) const {
+    return static_cast<std::uint32_t>(buf_ >> (64 - n));
+  }
+  ORVEX_DECODE_INLINE void Skip(int n) {
     buf_ <<= n;
     cnt_ -= n;
   }
-  int Get(int n) {
+  ORVEX_DECODE_INLINE int Get(int n) {
     if (n == 0) return 0;
     const auto v = static_cast<int>(buf_ >> (64 - n));
     Skip(n);
@@ -67,7 +73,7 @@ class BitReader {
   }
 
  private:
-  void Refill() {
+  ORVEX_DECODE_INLINE void Refill() {
     while (cnt_ <= 56) {
       if (end_ - p_ >= 8) {
         std::uint64_t w;
@@ -123,7 +129,7 @@ inline void DecodeBlock(BitReader& br, const HuffmanDecoder& dc, const HuffmanDe
 
 // The slow path: a code longer than kLookBits, or one whose value does not
 // fit the lookup. Returns the symbol after consuming its code.
-inline int SlowSymbol(BitReader& br, const HuffmanDecoder& h, bool& badCode) {
+ORVEX_DECODE_INLINE int SlowSymbol(BitReader& br, const HuffmanDecoder& h, bool& badCode) {
   const std::uint32_t look = br.Peek(kLookBits);
   const std::uint16_t sc = h.shortCode[look];
   if (sc != 0) {
@@ -144,15 +150,17 @@ inline int SlowSymbol(BitReader& br, const HuffmanDecoder& h, bool& badCode) {
 }
 
 template <bool kFull>
-inline void DecodeBlock(BitReader& br, const HuffmanDecoder& dc, const HuffmanDecoder& ac,
+inline void DecodeBlock(BitReader& reader, const HuffmanDecoder& dc, const HuffmanDecoder& ac,
                         std::int16_t* out, bool& badCode) {
+  BitReader br = reader;  // a local copy lives in registers
+  bool bad = false;
   br.Fill();
   std::uint32_t e = dc.fast[br.Peek(kLookBits)];
   if (e & 0xFF) {
     br.Skip(e & 0xFF);
     out[0] = static_cast<std::int16_t>(e >> 16);
   } else {
-    const int s = SlowSymbol(br, dc, badCode);
+    const int s = SlowSymbol(br, dc, bad);
     out[0] = static_cast<std::int16_t>(s == 0 ? 0 : Extend(br.Get(s), s));
   }
   int k = 1;
@@ -166,7 +174,7 @@ inline void DecodeBlock(BitReader& br, const HuffmanDecoder& dc, const HuffmanDe
       advance = static_cast<int>((e >> 8) & 0xFF);
       value = static_cast<std::int16_t>(e >> 16);
     } else {
-      const int sym = SlowSymbol(br, ac, badCode);
+      const int sym = SlowSymbol(br, ac, bad);
       const int r = sym >> 4;
       const int s = sym & 15;
       if (s != 0) {
@@ -181,6 +189,8 @@ inline void DecodeBlock(BitReader& br, const HuffmanDecoder& dc, const HuffmanDe
     if constexpr (kFull) out[kNaturalOrder[k + advance - 1]] = static_cast<std::int16_t>(value);
     k += advance;
   }
+  reader = br;
+  if (bad) badCode = true;
 }
 
 }  // namespace decode

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -227,6 +228,38 @@ void UpsampleRow(const std::uint8_t* plane, std::ptrdiff_t stride, int dw, int d
       return;
     }
     // Triangle filter both ways: weights 9, 3, 3, 1 over 16.
+#if defined(__SSE2__)
+    if (dw >= 10) {
+      thread_local std::vector<std::int16_t> sums;
+      if (sums.size() < static_cast<std::size_t>(dw)) sums.resize(static_cast<std::size_t>(dw));
+      std::int16_t* cs = sums.data();
+      for (int x = 0; x < dw; ++x) cs[x] = static_cast<std::int16_t>(3 * p[x] + q[x]);
+      row[0] = static_cast<std::uint8_t>((cs[0] * 4 + 8) >> 4);
+      row[1] = static_cast<std::uint8_t>((cs[0] * 3 + cs[1] + 7) >> 4);
+      const __m128i three = _mm_set1_epi16(3);
+      const __m128i eight = _mm_set1_epi16(8);
+      const __m128i seven = _mm_set1_epi16(7);
+      int x = 1;
+      for (; x + 8 <= dw - 1; x += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + x));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + x - 1));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + x + 1));
+        const __m128i c3 = _mm_mullo_epi16(c, three);
+        const __m128i even = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(c3, l), eight), 4);
+        const __m128i odd = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(c3, r), seven), 4);
+        const __m128i e8 = _mm_packus_epi16(even, even);
+        const __m128i o8 = _mm_packus_epi16(odd, odd);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x), _mm_unpacklo_epi8(e8, o8));
+      }
+      for (; x < dw - 1; ++x) {
+        row[2 * x] = static_cast<std::uint8_t>((cs[x] * 3 + cs[x - 1] + 8) >> 4);
+        row[2 * x + 1] = static_cast<std::uint8_t>((cs[x] * 3 + cs[x + 1] + 7) >> 4);
+      }
+      row[2 * dw - 2] = static_cast<std::uint8_t>((cs[dw - 1] * 3 + cs[dw - 2] + 8) >> 4);
+      row[2 * dw - 1] = static_cast<std::uint8_t>((cs[dw - 1] * 4 + 7) >> 4);
+      return;
+    }
+#endif
     int last = 3 * p[0] + q[0];
     int cur = last;
     for (int x = 0; x < dw; ++x) {

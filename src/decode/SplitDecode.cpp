@@ -20,8 +20,11 @@ constexpr std::uint64_t kWindowBits = std::uint64_t{1} << 20;
 constexpr std::uint64_t kRingBlocks = 64;
 // All chunks' coefficient stores together stay below this (bytes).
 constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{1} << 30;
-// Pages of stores kept for the next picture beyond this are freed (bytes).
-constexpr std::uint64_t kRetainStoreBytes = std::uint64_t{256} << 20;
+// Pages of stores kept for the next picture beyond this are freed (bytes):
+// enough for a 24 MP picture at full size or a 50 MP one fitted.
+constexpr std::uint64_t kRetainStoreBytes = std::uint64_t{128} << 20;
+// Sample planes kept for the next picture beyond this are freed (bytes).
+constexpr std::size_t kRetainPlaneBytes = std::size_t{64} << 20;
 // Blocks of a chunk's decoding that may hold an undecodable code (all of them
 // outside the true decoding) before the chunk gives up.
 constexpr std::size_t kMaxBadBlocks = 4096;
@@ -113,6 +116,11 @@ struct Scratch {
         if (pages + s.PagesHeld() > allowed) s.TrimTo(allowed > pages ? allowed - pages : 0);
         pages += s.PagesHeld();
       }
+    }
+    std::size_t planeBytes = 0;
+    for (const auto& p : planes) planeBytes += p.capacity();
+    if (planeBytes > kRetainPlaneBytes) {
+      for (auto& p : planes) std::vector<std::uint8_t>().swap(p);
     }
   }
 };

@@ -9,14 +9,18 @@ namespace {
 
 using namespace jpeg_bounds;
 
-// Entropy-coded data holds at least one Huffman code of one bit for every 8x8
-// block of the full-resolution component (the DC code of the first scan), so a
-// file with fewer bits than blocks cannot be a picture of that size.
-constexpr std::uint64_t kMinHuffmanBitsPerBlock = 1;
 // The arithmetic coder adapts and can spend far less than a bit on a flat block;
 // it is granted this many blocks per bit before a size is deemed absurd.
 constexpr std::uint64_t kArithmeticBlocksPerBit = 64;
 constexpr std::uint64_t kBytesPerPixel = 4;
+// The most bytes of entropy-coded data one 8x8 block can take, stuffing and a
+// restart marker of its own included. A Huffman block is at most a 16-bit DC
+// code with 15 magnitude bits and 63 AC codes of 16 bits with 15 magnitude bits
+// (progressive refinement adds a correction bit each): under 256 bytes, twice
+// that with every byte stuffed. The arithmetic coder can spend up to about 16
+// bits on an unlikely decision and a block holds a few thousand decisions.
+constexpr std::uint64_t kMaxHuffmanBytesPerBlock = 2 * 256 + 2;
+constexpr std::uint64_t kMaxArithmeticBytesPerBlock = 2 * 8192 + 2;
 
 std::uint16_t Be16(const unsigned char* p) {
   return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
@@ -173,23 +177,31 @@ int ComponentZeroBits(const FirstCode& dc, const FirstCode& ac, bool dcOnly, boo
   return std::max(bits, 1);
 }
 
-int ScanZeroBits(const JpegLayout& layout, const JpegScanInfo& scan, const HuffmanTables& tables,
-                 const std::array<int, 4>& dcSlot, const std::array<int, 4>& acSlot) {
-  if (layout.Arithmetic()) return 1;
+// Fills in the scan's zeroModeBits and minBitsPerBlock from its Huffman tables.
+void CostsFromTables(const JpegLayout& layout, JpegScanInfo& scan, const HuffmanTables& tables,
+                     const std::array<int, 4>& dcSlot, const std::array<int, 4>& acSlot) {
+  scan.zeroModeBits = 1;
+  scan.minBitsPerBlock = 1;
+  if (layout.Arithmetic()) return;
   const bool progressive = layout.Progressive();
   // Of the progressive scans only a first DC scan codes every block with a code
   // of its own; the others can skip runs of blocks (EOBRUN) or send raw bits.
-  if (progressive && !(scan.ss == 0 && scan.ah == 0)) return 1;
-  int best = 0;
-  for (int j = 0; j < scan.components; ++j) {
-    FirstCode dc = tables.dc[static_cast<std::size_t>(dcSlot[static_cast<std::size_t>(j)])];
-    FirstCode ac = tables.ac[static_cast<std::size_t>(acSlot[static_cast<std::size_t>(j)])];
-    if (dc.length == 0) dc = StandardTable(false, dcSlot[static_cast<std::size_t>(j)]);
-    if (ac.length == 0) ac = StandardTable(true, acSlot[static_cast<std::size_t>(j)]);
+  if (progressive && !(scan.ss == 0 && scan.ah == 0)) return;
+  int zero = 0;
+  int least = 0;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(scan.components); ++j) {
+    FirstCode dc = tables.dc[static_cast<std::size_t>(dcSlot[j])];
+    FirstCode ac = tables.ac[static_cast<std::size_t>(acSlot[j])];
+    if (dc.length == 0) dc = StandardTable(false, dcSlot[j]);
+    if (ac.length == 0) ac = StandardTable(true, acSlot[j]);
     const int bits = ComponentZeroBits(dc, ac, progressive, false);
-    best = best == 0 ? bits : std::min(best, bits);
+    zero = zero == 0 ? bits : std::min(zero, bits);
+    // An undefined table (length 0) makes the decoder fail; it counts as 1 here.
+    const int shortest = std::max(dc.length, 1) + (progressive ? 0 : std::max(ac.length, 1));
+    least = least == 0 ? shortest : std::min(least, shortest);
   }
-  return std::max(best, 1);
+  scan.zeroModeBits = std::max(zero, 1);
+  scan.minBitsPerBlock = std::max(least, 1);
 }
 
 // The zero bytes directly before offset `end`, looking no further back than
@@ -204,13 +216,27 @@ std::uint64_t ZerosBefore(const unsigned char* p, std::size_t from, std::size_t 
 // either followed by 0x00 (a stuffed data byte) or begins a marker, after any
 // number of fill bytes 0xFF; restart markers belong to the scan. Returns the
 // offset of the marker that ends the scan (its first 0xFF), or the data's
-// length when none does.
-std::size_t WalkEntropy(const unsigned char* p, std::size_t n, std::size_t pos,
-                        JpegScanInfo& scan) {
+// length when none does, or `limit` (setting `cut`) when the data runs past
+// it.
+std::size_t WalkEntropy(const unsigned char* p, std::size_t n, std::size_t pos, std::size_t limit,
+                        JpegScanInfo& scan, bool& cut) {
   for (;;) {
-    const void* hit = std::memchr(p + pos, 0xFF, n - pos);
+    if (pos >= limit && limit < n) {
+      // More data than the scan's blocks could use: what follows is nobody's.
+      cut = true;
+      scan.end = limit;
+      return limit;
+    }
+    const std::size_t stop = std::min(n, limit);
+    const void* hit = std::memchr(p + pos, 0xFF, stop - pos);
     const std::size_t ff =
-        hit == nullptr ? n : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+        hit == nullptr ? stop
+                       : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+    if (ff == stop && stop < n) {
+      scan.dataBytes += ff - pos;
+      pos = ff;
+      continue;
+    }
     scan.dataBytes += ff - pos;
     std::size_t r = ff + 1;
     while (r < n && p[r] == 0xFF) ++r;
@@ -359,15 +385,33 @@ bool ReadJpegLayout(const unsigned char* p, std::size_t n, JpegLayout& layout) {
       scan.ah = tail[2] >> 4;
       scan.al = tail[2] & 0x0F;
       if (layout.scans.empty()) layout.icc = icc.Profile();
+      // After a first scan that holds every component of a sequential frame the
+      // decoder expects the end marker; another scan makes it fail, but only
+      // once it has decoded the whole picture.
+      if (!layout.scans.empty() && !layout.MultiScan()) return false;
       if (static_cast<int>(layout.scans.size()) >= kMaxScans) {
         layout.walkStopped = true;
         layout.streamEnd = n;
         return true;
       }
-      scan.zeroModeBits = ScanZeroBits(layout, scan, tables, dcSlot, acSlot);
+      CostsFromTables(layout, scan, tables, dcSlot, acSlot);
       scan.begin = pos + len;
-      pos = WalkEntropy(p, n, scan.begin, scan);
+      std::uint64_t blocks = 0;
+      for (int j = 0; j < scan.components; ++j) {
+        blocks += ComponentCoefficientBytes(layout, scan.component[j]) / kCoefficientBytesPerBlock;
+      }
+      const std::uint64_t most =
+          blocks * (layout.Arithmetic() ? kMaxArithmeticBytesPerBlock : kMaxHuffmanBytesPerBlock);
+      const std::size_t limit =
+          most >= n - scan.begin ? n : scan.begin + static_cast<std::size_t>(most);
+      bool cut = false;
+      pos = WalkEntropy(p, n, scan.begin, limit, scan, cut);
       layout.scans.push_back(scan);
+      if (cut) {
+        layout.streamCut = true;
+        layout.streamEnd = pos;
+        return true;
+      }
       continue;
     }
     if (IsFrameMarker(marker)) {
@@ -398,7 +442,11 @@ std::uint64_t CoefficientBytes(const JpegLayout& layout) {
 }
 
 std::uint64_t ScanWorkBytes(const JpegLayout& layout) {
-  if (!layout.MultiScan()) return 0;
+  // A single Huffman scan is held to its data by the size check: it needs a
+  // few bits per block, and blocks past the end of its data are skipped. The
+  // arithmetic decoder goes on decoding every block from the zeros it feeds
+  // itself, so its single scan counts as work too.
+  if (!layout.MultiScan() && !layout.Arithmetic()) return 0;
   std::array<std::uint64_t, 4> perComponent{};
   for (int c = 0; c < layout.components; ++c)
     perComponent[c] = ComponentCoefficientBytes(layout, c);
@@ -419,17 +467,21 @@ JpegVerdict CheckJpegBounds(const JpegLayout& layout, const unsigned char* data,
   const auto h = static_cast<std::uint64_t>(layout.height);
   const std::uint64_t blocks = CeilDiv(w, 8) * CeilDiv(h, 8);
 
-  // What the data can hold, in blocks: a bit each for Huffman data, except that
-  // zero runs hold no more than their bits over the scan's zero-mode cost;
-  // kArithmeticBlocksPerBit for arithmetic data, without the zeros before
-  // markers (the decoder feeds zeros there by itself).
+  // What the data can hold, in blocks of the full-resolution component. Every
+  // block of a Huffman scan takes at least its shortest DC code and, in a
+  // sequential scan, its shortest AC code; zero runs hold no more blocks than
+  // their bits over what one block of zero bits takes. Arithmetic data holds
+  // kArithmeticBlocksPerBit per bit, not counting the zeros before markers
+  // (the decoder feeds zeros there by itself). Summed over all scans, which
+  // is generous for progressive files, where only the first DC scan codes
+  // every block.
   auto capacity = [&](const JpegScanInfo& s, std::uint64_t zeros) -> std::uint64_t {
     if (layout.Arithmetic()) {
       return (s.dataBytes - std::min(s.trailingZeroBytes, s.dataBytes)) * 8 *
              kArithmeticBlocksPerBit;
     }
     zeros = std::min(zeros, s.dataBytes);
-    return (s.dataBytes - zeros) * 8 / kMinHuffmanBitsPerBlock +
+    return (s.dataBytes - zeros) * 8 / static_cast<std::uint64_t>(s.minBitsPerBlock) +
            zeros * 8 / static_cast<std::uint64_t>(s.zeroModeBits);
   };
   std::uint64_t most = 0;
@@ -451,7 +503,22 @@ JpegVerdict CheckJpegBounds(const JpegLayout& layout, const unsigned char* data,
 
   // Even at 1/8 the output must fit the image bound.
   if (blocks * kBytesPerPixel > maxImageBytes) return JpegVerdict::kImageTooLarge;
-  if (CoefficientBytes(layout) > kMaxCoefficientBytes) return JpegVerdict::kCoefficientsTooLarge;
-  if (ScanWorkBytes(layout) > kMaxScanWorkBytes) return JpegVerdict::kScanWorkTooLarge;
+  // The data that pays for a multi-scan decode: all of it but the zeros
+  // before markers.
+  std::uint64_t paying = 0;
+  for (const JpegScanInfo& s : layout.scans) {
+    paying += s.dataBytes - std::min(s.trailingZeroBytes, s.dataBytes);
+  }
+  const std::uint64_t coefficients = CoefficientBytes(layout);
+  if (coefficients > kMaxCoefficientBytes ||
+      (coefficients > kFreeCoefficientBytes &&
+       coefficients > paying * kCoefficientBytesPerDataByte)) {
+    return JpegVerdict::kCoefficientsTooLarge;
+  }
+  const std::uint64_t work = ScanWorkBytes(layout);
+  if (work > kMaxScanWorkBytes ||
+      (work > kFreeScanWorkBytes && work > paying * kScanWorkBytesPerDataByte)) {
+    return JpegVerdict::kScanWorkTooLarge;
+  }
   return JpegVerdict::kAccepted;
 }

@@ -23,6 +23,9 @@ struct JpegScanInfo {
   // Bits of all-zero data that the scan's Huffman tables need to produce one
   // 8x8 block (at least 1); see ZeroModeBits in the .cpp.
   int zeroModeBits = 1;
+  // The fewest bits any block of the scan can take: its shortest DC code plus
+  // its shortest AC code (at least 1).
+  int minBitsPerBlock = 1;
   std::size_t begin = 0;  // offset of the first entropy-coded byte
   std::size_t end = 0;    // offset of the marker that ends the scan's data
 };
@@ -47,6 +50,10 @@ struct JpegLayout {
   // begin).
   bool extraneousBytes = false;
   bool walkStopped = false;  // more scans than kMaxScans: the walk gave up counting
+  // A scan held more data than its blocks could ever use; the stream ends
+  // there for the decoder (which then warns of a premature end), so neither the
+  // walk nor the decoder reads through the rest.
+  bool streamCut = false;
 
   bool Arithmetic() const { return frameMarker >= 0xC9 && frameMarker <= 0xCF; }
   bool Progressive() const {
@@ -65,7 +72,7 @@ enum class JpegVerdict {
   kTooManyScans,          // more scans than the decoder itself accepts
   kSizeAbsurd,            // more blocks than the entropy-coded data can hold
   kImageTooLarge,         // even the 1/8 decode exceeds the image bound
-  kCoefficientsTooLarge,  // the coefficient buffer alone exceeds its bound
+  kCoefficientsTooLarge,  // the coefficient buffer exceeds its bound or the data's backing
   kScanWorkTooLarge,      // the coefficient work summed over the scans exceeds its bound
 };
 
@@ -83,9 +90,21 @@ constexpr std::uint64_t kMaxCoefficientBytes = std::uint64_t{1} << 30;
 // (each scan visits every block of the components it codes; arithmetic-coded
 // scans are weighted by kArithmeticScanWeight). The same 100 MP picture made
 // with the usual ten-scan progression visits 1.61 GB (4:2:0) or 2.82 GB
-// (4:4:4); the bound is about three times the larger. Near it, a file of empty
-// scans costs well under a second.
+// (4:4:4); the bound is about three times the larger.
 constexpr std::uint64_t kMaxScanWorkBytes = std::uint64_t{8} << 30;
+// Below these amounts a multi-scan file needs no data to justify its
+// coefficient buffer or its scans' work (bytes): 256 MiB hold an 89 MP 4:2:0
+// or a 45 MP 4:4:4 picture; 1 GiB of work is the ten-scan progression of
+// about 65 MP in 4:2:0. Such a decode costs well under a second.
+constexpr std::uint64_t kFreeCoefficientBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t kFreeScanWorkBytes = std::uint64_t{1} << 30;
+// Beyond them the data must pay: one byte of entropy-coded data per block of
+// the coefficient buffer (128 coefficient bytes), and one bit per block that
+// a scan visits (1024 bytes of work). Real photos carry 4 to 30 bytes per
+// block; a 100 MP 4:4:4 progressive photo (604 MB, 2.82 GB of work) needs
+// 4.7 MB, where such photos hold 30 MB and more.
+constexpr std::uint64_t kCoefficientBytesPerDataByte = kCoefficientBytesPerBlock;
+constexpr std::uint64_t kScanWorkBytesPerDataByte = 8 * kCoefficientBytesPerBlock;
 // An arithmetic-coded scan costs the decoder about this many times a Huffman
 // scan of the same blocks.
 constexpr std::uint64_t kArithmeticScanWeight = 2;
@@ -94,7 +113,8 @@ constexpr std::uint64_t kArithmeticScanWeight = 2;
 
 // Walks the marker segments from SOI through every scan up to the first EOI.
 // False when the data cannot be a picture the decoder reads: no SOI, a malformed
-// segment, no frame or no scan before the data ends, a second frame.
+// segment, no frame or no scan before the data ends, a second frame, a second
+// scan after one that held all components of a sequential frame.
 bool ReadJpegLayout(const unsigned char* data, std::size_t length, JpegLayout& layout);
 
 // The bounds in order: scan count, declared size against the data, the 1/8
@@ -107,5 +127,5 @@ JpegVerdict CheckJpegBounds(const JpegLayout& layout, const unsigned char* data,
 // interleaved scan, which needs none).
 std::uint64_t CoefficientBytes(const JpegLayout& layout);
 // The coefficient bytes the scans visit, summed over the scans and weighted
-// for arithmetic coding (0 for a single interleaved scan).
+// for arithmetic coding (0 for a single interleaved Huffman scan).
 std::uint64_t ScanWorkBytes(const JpegLayout& layout);

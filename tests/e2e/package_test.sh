@@ -15,6 +15,9 @@ skip() {
 command -v apt-get >/dev/null && command -v dpkg >/dev/null || skip "needs apt and dpkg"
 command -v cpack >/dev/null || skip "needs cpack"
 [[ -f $build_dir/CPackConfig.cmake ]] || skip "no CPack configuration in $build_dir"
+# A sanitizer build is no program to install; the plain build's run covers it.
+! grep -q '^ORVEX_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null ||
+  skip "a sanitizer build is not packaged"
 
 # One install at a time on this machine, whoever runs it: another run would
 # replace or remove the package under this one. The lock is a folder holding

@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <turbojpeg.h>
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -41,7 +43,7 @@ JpegVerdict VerdictOf(const QByteArray& bytes) {
 }
 
 // 23168 x 23168 grey holds 8.4 M blocks: a coefficient buffer of 1.07 GB, just
-// within its bound, and a megabyte of data can back the claim.
+// within its bound, and a megabyte of data can back the size claim.
 constexpr int kBigSide = 23168;
 constexpr qsizetype kClaimData = 1200 * 1024;
 
@@ -50,25 +52,35 @@ TEST(HostileFiles, ScanWorkIsBoundedBeforeDecoding) {
   const int seedScans = CountScans(seed);
   ASSERT_GE(seedScans, 4);
   // The padding goes into the last scan, after any repeats.
-  auto big = [&](int scans, bool arithmetic, qsizetype pad, char fill) {
+  auto big = [&](int scans, bool arithmetic, qsizetype pad, char fill, int side = kBigSide) {
     const QByteArray base = arithmetic ? GreyProgressive(64, 64, true) : seed;
-    return PadBeforeEnd(ForgeSize(RepeatLastScan(base, scans), kBigSide, kBigSide), pad, fill);
+    return PadBeforeEnd(ForgeSize(RepeatLastScan(base, scans), side, side), pad, fill);
   };
   struct Case {
     const char* name;
     QByteArray bytes;
     JpegVerdict expected;
   } cases[] = {
-      {"big, its own scans", big(0, false, kClaimData, '\x55'), JpegVerdict::kAccepted},
-      {"big, 499 scans", big(499, false, kClaimData, '\x55'), JpegVerdict::kScanWorkTooLarge},
-      {"big, 12 scans", big(12, false, kClaimData, '\x55'), JpegVerdict::kScanWorkTooLarge},
+      // A gigabyte of coefficients wants more than 1.2 MB of data to back it.
+      {"big, its own scans", big(0, false, kClaimData, '\x55'), JpegVerdict::kCoefficientsTooLarge},
+      {"big, its own scans, 9 MB", big(0, false, 9 << 20, '\x55'), JpegVerdict::kAccepted},
+      {"big, 499 scans, 9 MB", big(499, false, 9 << 20, '\x55'), JpegVerdict::kScanWorkTooLarge},
+      // 8192 x 8192: 134 MB of coefficients, 805 MB of work in its own scans.
+      {"8192, its own scans", big(0, false, kClaimData, '\x55', 8192), JpegVerdict::kAccepted},
+      {"8192, 12 scans", big(12, false, kClaimData, '\x55', 8192), JpegVerdict::kScanWorkTooLarge},
+      {"8192, 12 scans, 9 MB", big(12, false, 9 << 20, '\x55', 8192), JpegVerdict::kAccepted},
       {"small, 500 scans", RepeatLastScan(seed, 500), JpegVerdict::kAccepted},
       {"small, 501 scans", RepeatLastScan(seed, 501), JpegVerdict::kTooManyScans},
       {"small, 5000 scans", RepeatLastScan(seed, 5000), JpegVerdict::kTooManyScans},
       // 100 scans of a 1.9 KB arithmetic stream, made plausible only by zeros
       // before the end marker, which the decoder would supply anyway.
       {"arithmetic, zero padding", big(100, true, 16 * 1024, '\0'), JpegVerdict::kSizeAbsurd},
-      {"arithmetic, 100 scans", big(100, true, 32 * 1024, '\x55'), JpegVerdict::kScanWorkTooLarge},
+      {"arithmetic, 100 scans", big(100, true, 32 * 1024, '\x55'),
+       JpegVerdict::kCoefficientsTooLarge},
+      {"arithmetic, 8192, 100 scans", big(100, true, kClaimData, '\x55', 8192),
+       JpegVerdict::kScanWorkTooLarge},
+      {"arithmetic, 4096, own scans", big(0, true, kClaimData, '\x55', 4096),
+       JpegVerdict::kAccepted},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VerdictOf(c.bytes), c.expected) << c.name;
@@ -78,6 +90,37 @@ TEST(HostileFiles, ScanWorkIsBoundedBeforeDecoding) {
   ASSERT_TRUE(pic.OpenData(RepeatLastScan(seed, 500)));
   EXPECT_EQ(pic.scanCount(), 500);
   EXPECT_EQ(pic.Decode(QSize(64, 64)).size(), QSize(64, 64));
+}
+
+// Sequential files whose first scan holds every component: the decoder fails
+// on a second scan, but only after decoding the whole picture; and an
+// arithmetic-coded one decodes every block from the zeros it supplies itself
+// once its data ends, so its size claim is held to a work budget too.
+TEST(HostileFiles, SingleScanFilesAreBoundedToo) {
+  for (bool arithmetic : {false, true}) {
+    JpegEncodeOptions o;
+    o.arithmetic = arithmetic;
+    const QByteArray good = EncodeJpeg(Seed(64, 48), o);
+    const QByteArray twice = RepeatLastScan(good, 2);
+    ASSERT_EQ(CountScans(twice), 2);
+    EXPECT_FALSE(JpegPicture().OpenData(twice)) << arithmetic;
+    tjhandle tj = tjInitDecompress();
+    std::vector<unsigned char> out(64 * 48 * 4);
+    EXPECT_NE(tjDecompress2(tj, reinterpret_cast<const unsigned char*>(twice.constData()),
+                            static_cast<unsigned long>(twice.size()), out.data(), 64, 0, 48,
+                            TJPF_BGRX, 0),
+              0)
+        << "libjpeg refuses it too";
+    EXPECT_NE(tjGetErrorCode(tj), TJERR_WARNING);
+    tjDestroy(tj);
+  }
+  // 35307 x 8621 in 4:4:4: 14 M blocks the arithmetic decoder would decode
+  // from 17 KB of data.
+  JpegEncodeOptions o;
+  o.arithmetic = true;
+  const QByteArray claim =
+      PadBeforeEnd(ForgeSize(EncodeJpeg(Seed(64, 48), o), 35307, 8621), 16 * 1024, '\x55');
+  EXPECT_EQ(VerdictOf(claim), JpegVerdict::kScanWorkTooLarge);
 }
 
 // The budgets against the layout of a real camera file: 100 MP (12288 x 8192)
@@ -129,9 +172,13 @@ TEST(HostileFiles, SizeClaimsCountOnlyUsableData) {
             JpegVerdict::kSizeAbsurd);
   // Fill bytes before the end marker hold nothing either.
   EXPECT_EQ(VerdictOf(PadBeforeEnd(claim, 9 << 20, '\xFF')), JpegVerdict::kSizeAbsurd);
-  // The same amount of data that is not zeros can back the claim (the decode
-  // at 1/8 then fits the image bound: 8188 x 8188).
-  EXPECT_EQ(VerdictOf(PadBeforeEnd(claim, 9 << 20, '\x55')), JpegVerdict::kAccepted);
+  // Data that is not zeros holds a block in four bits at best with these
+  // tables (the shortest DC and AC codes have two bits each): 9 MiB back
+  // 16000 x 16000, not 65500 x 65500.
+  EXPECT_EQ(VerdictOf(PadBeforeEnd(claim, 9 << 20, '\x55')), JpegVerdict::kSizeAbsurd);
+  const QByteArray smaller = ForgeSize(grey, 16000, 16000);
+  EXPECT_EQ(VerdictOf(PadBeforeEnd(smaller, 9 << 20, '\x55')), JpegVerdict::kAccepted);
+  EXPECT_EQ(VerdictOf(PadBeforeEnd(smaller, 9 << 20, '\0')), JpegVerdict::kSizeAbsurd);
 
   // A flat picture made with optimised tables is mostly zero bits, a block in
   // two bits or one: it shows, baseline and progressive.
@@ -235,23 +282,34 @@ TEST_F(MappedFiles, ShrunkWhileMappedReadsZeros) {
 }
 
 // A small picture at the start of a 1 GiB sparse file that ends in FF D9: only
-// the picture's own stream is ever read.
+// the picture's own stream is ever read. Without the picture's own end marker
+// the zeros belong to its scan, which ends for the decoder where no block
+// could use more data.
 TEST_F(MappedFiles, HugeSparseFileCostsOnlyItsPicture) {
   const QByteArray jpeg = EncodeJpeg(Seed(150, 103));
-  const QString path = WriteFile(dir_.path(), QStringLiteral("sparse.jpg"), jpeg);
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  const off_t size = off_t{1} << 30;
-  ASSERT_EQ(::ftruncate(fd, size), 0);
-  ASSERT_EQ(::pwrite(fd, "\xFF\xD9", 2, size - 2), 2);
-  ::close(fd);
-  JpegPicture pic;
-  ASSERT_TRUE(pic.Open(path));
-  EXPECT_EQ(pic.streamSize(), static_cast<std::size_t>(jpeg.size()));
-  const QImage img = pic.Decode(QSize(150, 103));
-  ASSERT_EQ(img.size(), QSize(150, 103));
-  EXPECT_FALSE(pic.lastDecodeWarned());
-  EXPECT_TRUE(Near(img.pixel(10, 10), kRed, 24));
+  for (bool ownEnd : {true, false}) {
+    const QByteArray head = ownEnd ? jpeg : jpeg.left(jpeg.size() - 2);
+    const QString path = WriteFile(dir_.path(), QStringLiteral("sparse.jpg"), head);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const off_t size = off_t{1} << 30;
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ASSERT_EQ(::pwrite(fd, "\xFF\xD9", 2, size - 2), 2);
+    ::close(fd);
+    JpegPicture pic;
+    ASSERT_TRUE(pic.Open(path)) << ownEnd;
+    if (ownEnd) {
+      EXPECT_EQ(pic.streamSize(), static_cast<std::size_t>(jpeg.size()));
+    } else {
+      // 19 x 13 MCUs of three blocks, at most 514 bytes each.
+      EXPECT_LE(pic.streamSize(), static_cast<std::size_t>(jpeg.size()) + 741 * 514);
+    }
+    const QImage img = pic.Decode(QSize(150, 103));
+    ASSERT_EQ(img.size(), QSize(150, 103));
+    EXPECT_EQ(pic.lastDecodeWarned(), !ownEnd);
+    EXPECT_TRUE(Near(img.pixel(10, 10), kRed, 24));
+    EXPECT_TRUE(Near(img.pixel(140, 95), kWhite, 24));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "picture/HostileJpeg.h"
 #include "picture/JpegTestEncoder.h"
 
 namespace {
@@ -430,11 +431,13 @@ TEST(JpegPictureDecode, CoefficientMemoryBoundsOnlyMultiScanFiles) {
   o.progressive = true;
   const QByteArray progressive = EncodeJpeg(noise, o);
   // 16000 x 16000 in three full-resolution components: 2000 x 2000 blocks each,
-  // which the entropy data could hold, but 1.5 GiB of coefficients.
+  // which the entropy data could hold (the baseline file's with some padding:
+  // its blocks take four bits at least), but 1.5 GiB of coefficients.
   ASSERT_GT(progressive.size(), 2000 * 2000 / 8);
   JpegPicture pic;
   EXPECT_FALSE(pic.OpenData(forged(progressive, 16000, 16000)));
-  ASSERT_TRUE(pic.OpenData(forged(baseline, 16000, 16000)));
+  EXPECT_EQ(pic.lastVerdict(), JpegVerdict::kCoefficientsTooLarge);
+  ASSERT_TRUE(pic.OpenData(PadBeforeEnd(forged(baseline, 16000, 16000), 2 << 20, '\x55')));
   const QImage img = pic.Decode(QSize(100, 100));
   EXPECT_EQ(img.size(), QSize(2000, 2000));
   EXPECT_TRUE(pic.lastDecodeWarned()) << "the data ends long before the declared picture";

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer target for the picture reader with clang (installing
+# clang and its fuzzer runtime if missing) into build-fuzz/, and runs it for
+# ORVEX_FUZZ_SECONDS seconds (default 60) with the JPEG corpus of the tests as
+# its seeds. New inputs it finds go to build-fuzz/found/, a crashing input to
+# build-fuzz/crash-*. 0 seconds skips the run.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=${ORVEX_FUZZ_SECONDS:-60}
+((seconds > 0)) || { echo "fuzzing skipped (ORVEX_FUZZ_SECONDS=0)"; exit 0; }
+
+need=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || need+=("$p")
+done
+if ((${#need[@]})); then
+  as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+build=$here/build-fuzz
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+  -DBUILD_TESTING=OFF -DORVEX_BENCH=OFF -DORVEX_FUZZ=ON >/dev/null
+cmake --build "$build" --target fuzz_jpeg
+
+seeds=${ORVEX_BUILD_DIR:-$here/build}/corpus/files
+if [[ ! -d $seeds ]]; then
+  python3 "$here/tests/corpus/make_corpus.py" "$build/corpus"
+  seeds=$build/corpus/files
+fi
+mkdir -p "$build/found"
+"$build/fuzz/fuzz_jpeg" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
+  -print_final_stats=1 -artifact_prefix="$build/" "$build/found" "$seeds"
