@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The code checks CI runs after the tests: every C++ file is formatted as the
-# checked-in .clang-format says, and clang-tidy with the checked-in
+# The code checks CI runs after the tests: the include layering of src/
+# (scripts/check-layers.sh), every C++ file formatted as the checked-in
+# .clang-format says, and clang-tidy with the checked-in
 # .clang-tidy finds nothing in the program's sources (findings are errors).
 # Needs a configured build (scripts/setup.sh) for the compile commands.
 set -euo pipefail
@@ -16,6 +17,9 @@ for tool in clang-format clang-tidy; do
 done
 
 status=0
+echo "lint: include layering"
+bash scripts/check-layers.sh || status=1
+
 echo "lint: clang-format"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
 
