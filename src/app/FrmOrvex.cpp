@@ -65,31 +65,6 @@ QFont GothicFont(int points) {
   return font;
 }
 
-struct ButtonDef {
-  const char* key;  // empty for a gap between groups
-  const char* field;
-  char style;  // 'p' push, 'g' group, 'c' check
-  const char16_t* tooltip;
-};
-
-const ButtonDef kButtons[] = {
-    {"Up", "btnUp", 'p', u"上の階層へ移動"},
-    {"", "", 's', u""},
-    {"Top", "btnTop", 'p', u"先頭へ移動"},
-    {"Back", "btnBack", 'p', u"戻る"},
-    {"Foward", "btnForward", 'p', u"進む"},
-    {"Bottom", "btnBottom", 'p', u"最後へ移動"},
-    {"", "", 's', u""},
-    {"Original", "btnOriginal", 'g', u"元のサイズ"},
-    {"Frame", "btnFrame", 'g', u"表示領域に合わせる"},
-    {"Scale", "btnScale", 'g', u"倍率を指定"},
-    {"", "", 's', u""},
-    {"Start", "btnStart", 'p', u"スライド開始/一時停止"},
-    {"Stop", "btnStop", 'p', u"スライド終了"},
-    {"Loop", "btnLoop", 'c', u"スライド繰返し"},
-    {"Time", "btnTime", 'p', u"スライド間隔"},
-};
-
 }  // namespace
 
 FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_Drives(drives) {
@@ -204,23 +179,25 @@ void FrmOrvex::ComposeBandBar() {
   toolbar->setFloatable(false);
   auto* group = new QActionGroup(toolbar);
   group->setExclusive(true);
-  for (const ButtonDef& def : kButtons) {
-    if (def.style == 's') {
+  for (const std::optional<Command>& command : ToolbarLayout()) {
+    if (!command) {
       toolbar->addSeparator();
       continue;
     }
-    const QString key = QString::fromLatin1(def.key);
+    const CommandDef& def = DefOf(*command);
+    const QString key = QString::fromLatin1(def.buttonKey);
     auto* button = new QAction(ToolbarIcon(key), QString::fromUtf16(def.tooltip), toolbar);
-    button->setObjectName(QString::fromLatin1(def.field));
+    button->setObjectName(QString::fromLatin1(def.buttonName));
     button->setProperty("key", key);
     button->setToolTip(QString::fromUtf16(def.tooltip));
-    if (def.style == 'g') {
+    if (def.buttonStyle == ButtonStyle::Group) {
       button->setCheckable(true);
       group->addAction(button);
-    } else if (def.style == 'c') {
+    } else if (def.buttonStyle == ButtonStyle::Check) {
       button->setCheckable(true);
     }
     toolbar->addAction(button);
+    m_Ui.buttons[static_cast<std::size_t>(*command)] = button;
   }
   m_Ui.tlbOrvex = toolbar;
   // The band is as wide as its buttons need (300 pixels by design), so no
@@ -254,19 +231,20 @@ void FrmOrvex::ComposeStatusBar() {
   m_Ui.stbOrvex = bar;
 }
 
-std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, const QString& arrayName,
-                                         const std::vector<ItemDef>& items,
+std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, MenuId id,
                                          const std::function<void(int)>& handler) {
+  const MenuDef& menuDef = DefOf(id);
   std::vector<QAction*> out;
-  for (const ItemDef& def : items) {
-    const int index = static_cast<int>(out.size());
-    const QString caption = QString::fromUtf16(def.caption);
+  for (int index = 0; index < menuDef.itemCount; ++index) {
+    const std::optional<Command> command = CommandAt(id, index);
     QAction* item = nullptr;
-    if (caption == QLatin1String("-")) {
+    if (!command) {
       item = menu->addSeparator();
     } else {
-      item = menu->addAction(caption);
-      item->setShortcut(def.shortcut);
+      const CommandDef& def = DefOf(*command);
+      const bool popup = id == MenuId::Popup;
+      item = menu->addAction(QString::fromUtf16(popup ? def.popupCaption : def.caption));
+      if (!popup && def.shortcut != 0) item->setShortcut(QKeySequence(def.shortcut));
       item->setCheckable(def.checkable);
       // A checkable item's mark is the command's to set: the toggle Qt makes
       // on its own is undone before the command runs.
@@ -275,7 +253,8 @@ std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, const QString& arrayName,
         handler(index);
       });
     }
-    item->setObjectName(arrayName + QLatin1Char('_') + QString::number(index));
+    item->setObjectName(QString::fromLatin1(menuDef.arrayName) + QLatin1Char('_') +
+                        QString::number(index));
     out.push_back(item);
   }
   return out;
@@ -291,40 +270,21 @@ void FrmOrvex::ComposeMenus() {
     if (inBar) bar->addMenu(menu);
     return menu;
   };
-  m_Ui.mnuFolder = head("mnuFolder", u"フォルダ(&F)", true);
-  m_Ui.mnuF = AddItems(m_Ui.mnuFolder, QStringLiteral("mnuF"),
-                       {{u"開く(&O)", QKeySequence(Qt::CTRL | Qt::Key_O), false},
-                        {u"-", {}, false},
-                        {u"上の階層へ移動", {}, false},
-                        {u"-", {}, false},
-                        {u"終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), false}},
-                       [this](int i) { mnuF_Click(i); });
-  m_Ui.mnuMove = head("mnuMove", u"移動(&M)", true);
-  m_Ui.mnuM = AddItems(m_Ui.mnuMove, QStringLiteral("mnuM"),
-                       {{u"戻る(&B)", {}, false},
-                        {u"進む(&F)", {}, false},
-                        {u"-", {}, false},
-                        {u"先頭へ戻る", {}, false},
-                        {u"最後へ進む", {}, false}},
-                       [this](int i) { mnuM_Click(i); });
-  m_Ui.mnuView = head("mnuView", u"表示(&V)", true);
-  m_Ui.mnuV = AddItems(m_Ui.mnuView, QStringLiteral("mnuV"),
-                       {{u"オリジナルのサイズ(&O)", {}, true},
-                        {u"表示領域に合わせる(&A)", {}, true},
-                        {u"倍率を指定(&S)", {}, true},
-                        {u"-", {}, false},
-                        {u"ツールバー(&T)", {}, true},
-                        {u"ページバー(&P)", {}, true},
-                        {u"ステータスバー(&S)", {}, true}},
-                       [this](int i) { mnuV_Click(i); });
-  m_Ui.mnuSlide = head("mnuSlide", u"スライド(&S)", true);
-  m_Ui.mnuS = AddItems(m_Ui.mnuSlide, QStringLiteral("mnuS"),
-                       {{u"開始/一時停止", QKeySequence(Qt::CTRL | Qt::Key_Insert), false},
-                        {u"中止", QKeySequence(Qt::SHIFT | Qt::Key_Insert), false},
-                        {u"-", {}, false},
-                        {u"繰返し", {}, true},
-                        {u"表示間隔", {}, false}},
-                       [this](int i) { mnuS_Click(i); });
+  auto commandMenu = [&](MenuId id, const std::function<void(int)>& handler,
+                         std::vector<QAction*>& items) {
+    const MenuDef& def = DefOf(id);
+    QMenu* menu = head(def.name, def.caption, id != MenuId::Popup);
+    items = AddItems(menu, id, handler);
+    return menu;
+  };
+  m_Ui.mnuFolder = commandMenu(
+      MenuId::Folder, [this](int i) { mnuF_Click(i); }, m_Ui.mnuF);
+  m_Ui.mnuMove = commandMenu(
+      MenuId::Move, [this](int i) { mnuM_Click(i); }, m_Ui.mnuM);
+  m_Ui.mnuView = commandMenu(
+      MenuId::View, [this](int i) { mnuV_Click(i); }, m_Ui.mnuV);
+  m_Ui.mnuSlide = commandMenu(
+      MenuId::Slide, [this](int i) { mnuS_Click(i); }, m_Ui.mnuS);
   m_Ui.mnuList = head("mnuList", u"一覧(&L)", true);
   {
     // The placeholder belongs to the window, so rebuilding the menu keeps it.
@@ -338,21 +298,10 @@ void FrmOrvex::ComposeMenus() {
     m_Ui.mnuList->addAction(placeholder);
     m_Ui.mnuL = {placeholder};
   }
-  m_Ui.mnuHelp = head("mnuHelp", u"ヘルプ(&H)", true);
-  m_Ui.mnuH = AddItems(m_Ui.mnuHelp, QStringLiteral("mnuH"), {{u"バージョン情報(&A)", {}, false}},
-                       [this](int i) { mnuH_Click(i); });
-  m_Ui.mnuPopup = head("mnuPopup", u"ポップアップ", false);
-  m_Ui.mnuP = AddItems(m_Ui.mnuPopup, QStringLiteral("mnuP"),
-                       {{u"戻る", {}, false},
-                        {u"進む", {}, false},
-                        {u"-", {}, false},
-                        {u"先頭へ戻る", {}, false},
-                        {u"最後へ進む", {}, false},
-                        {u"-", {}, false},
-                        {u"オリジナルのサイズ", {}, true},
-                        {u"表示領域に合わせる", {}, true},
-                        {u"倍率を指定", {}, true}},
-                       [this](int i) { mnuP_Click(i); });
+  m_Ui.mnuHelp = commandMenu(
+      MenuId::Help, [this](int i) { mnuH_Click(i); }, m_Ui.mnuH);
+  m_Ui.mnuPopup = commandMenu(
+      MenuId::Popup, [this](int i) { mnuP_Click(i); }, m_Ui.mnuP);
 }
 
 void FrmOrvex::ConnectEvents() {
@@ -386,7 +335,8 @@ void FrmOrvex::ConnectEvents() {
   connect(m_Ui.imgView, &ImageView::doubleClicked, m_Ui.cmdSlide, &QPushButton::click);
 
   connect(m_Ui.lstFile, &FileList::Click, this, [this] { m_Navigation->lstFile_Click(); });
-  connect(m_Ui.lstFile, &FileList::MoveRequest, this, [this](int index) { mnuM_Click(index); });
+  connect(m_Ui.lstFile, &FileList::KeyCommand, this,
+          [this](Command command) { RunCommand(command); });
   connect(m_Ui.cmdSlide, &QPushButton::clicked, this, [this] { m_Slides->cmdSlide_Click(); });
   connect(m_Ui.timSlide, &QTimer::timeout, this, [this] { m_Slides->timSlide_Timer(); });
 
@@ -398,13 +348,6 @@ void FrmOrvex::ConnectEvents() {
   connect(m_Ui.mnuList, &QMenu::aboutToShow, this, [this] { m_Navigation->mnuList_Click(); });
 
   m_Input->WatchKeys();
-}
-
-QAction* FrmOrvex::FindButton(const QString& key) const {
-  for (QAction* action : m_Ui.tlbOrvex->actions()) {
-    if (action->property("key").toString() == key) return action;
-  }
-  return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -433,18 +376,8 @@ void FrmOrvex::Load() {
   m_ScrollView->SetFrame(m_Ui.picFrame);
   m_ScrollView->SetView(m_Ui.picView);
 
-  m_State.btnUp = FindButton(QStringLiteral("Up"));
-  m_State.btnTop = FindButton(QStringLiteral("Top"));
-  m_State.btnBack = FindButton(QStringLiteral("Back"));
-  m_State.btnForward = FindButton(QStringLiteral("Foward"));
-  m_State.btnBottom = FindButton(QStringLiteral("Bottom"));
-  m_State.btnOriginal = FindButton(QStringLiteral("Original"));
-  m_State.btnFrame = FindButton(QStringLiteral("Frame"));
-  m_State.btnScale = FindButton(QStringLiteral("Scale"));
-  m_State.btnStart = FindButton(QStringLiteral("Start"));
-  m_State.btnLoop = FindButton(QStringLiteral("Loop"));
-  m_State.btnStop = FindButton(QStringLiteral("Stop"));
-  m_State.btnTime = FindButton(QStringLiteral("Time"));
+  // From here on the commands' states follow the viewer's.
+  m_Started = true;
   m_State.pnlPath = m_Ui.stbOrvex->Panel(QStringLiteral("Path"));
   m_State.pnlScale = m_Ui.stbOrvex->Panel(QStringLiteral("Scale"));
   m_State.pnlSlide = m_Ui.stbOrvex->Panel(QStringLiteral("Slide"));
@@ -468,12 +401,12 @@ void FrmOrvex::Load() {
   ShowPicture();
   SetSlideMode(false);
   BuildListMenu();
-  m_Ui.mnuS[3]->setChecked(m_State.m_Loop);
-  m_Ui.mnuV[4]->setChecked(!m_Ui.clbOrvex->isHidden());
-  m_Ui.mnuV[5]->setChecked(!m_Ui.picPage->isHidden());
-  m_Ui.mnuV[6]->setChecked(!m_Ui.stbOrvex->isHidden());
-  mnuV_Click(m_State.m_View);
-  m_State.btnLoop->setChecked(m_State.m_Loop);
+  m_Ui.Item(Command::Loop)->setChecked(m_State.m_Loop);
+  m_Ui.Item(Command::ToolBar)->setChecked(!m_Ui.clbOrvex->isHidden());
+  m_Ui.Item(Command::PageBar)->setChecked(!m_Ui.picPage->isHidden());
+  m_Ui.Item(Command::StatusBar)->setChecked(!m_Ui.stbOrvex->isHidden());
+  RunCommand(ViewCommand(m_State.m_View));
+  m_Ui.Button(Command::Loop)->setChecked(m_State.m_Loop);
   RefreshCommands();
   repaint();
   m_Ui.lsvFolder->setFocus();
@@ -611,13 +544,35 @@ void FrmOrvex::Resize() {
 
 void FrmOrvex::ShowPicture() { m_Display->ShowPicture(); }
 void FrmOrvex::RefreshCommands() {
-  if (m_State.btnUp) m_Commands->RefreshCommands();
+  if (m_Started) m_Commands->RefreshCommands();
 }
 void FrmOrvex::BuildListMenu() { m_Navigation->BuildListMenu(); }
 void FrmOrvex::ListFolder(const QString& path, const QString& selectKey) {
   m_Folders->ListFolder(path, selectKey);
 }
 void FrmOrvex::SetSlideMode(bool start) { m_Slides->SetSlideMode(start); }
+void FrmOrvex::RunCommand(Command command) {
+  const CommandDef& def = DefOf(command);
+  switch (def.menu) {
+    case MenuId::Folder:
+      mnuF_Click(def.item);
+      break;
+    case MenuId::Move:
+      mnuM_Click(def.item);
+      break;
+    case MenuId::View:
+      mnuV_Click(def.item);
+      break;
+    case MenuId::Slide:
+      mnuS_Click(def.item);
+      break;
+    case MenuId::Help:
+      mnuH_Click(def.item);
+      break;
+    case MenuId::Popup:
+      break;
+  }
+}
 void FrmOrvex::lsvFolder_ItemClick(QListWidgetItem* item) { m_Folders->lsvFolder_ItemClick(item); }
 void FrmOrvex::mnuF_Click(int index) { m_Folders->mnuF_Click(index); }
 void FrmOrvex::mnuM_Click(int index) { m_Navigation->mnuM_Click(index); }

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "components/OpenPath.h"
-#include "components/Viewer.h"
+#include "viewer/Viewer.h"
 
 class QMimeData;
 class CommandState;
@@ -61,6 +61,7 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void BuildListMenu() override;
   void ListFolder(const QString& path, const QString& selectKey) override;
   void SetSlideMode(bool start) override;
+  void RunCommand(Command command) override;
   void Resize() override;
   void lsvFolder_ItemClick(QListWidgetItem* item) override;
   void mnuF_Click(int index) override;
@@ -79,20 +80,14 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  struct ItemDef {
-    const char16_t* caption;  // "-" for a separator line
-    QKeySequence shortcut;
-    bool checkable;
-  };
   void Compose();
   void ComposeMenus();
   void ComposeBandBar();
   void ComposeStatusBar();
   void ConnectEvents();
-  std::vector<QAction*> AddItems(QMenu* menu, const QString& arrayName,
-                                 const std::vector<ItemDef>& items,
-                                 const std::function<void(int)>& handler);
-  QAction* FindButton(const QString& key) const;
+  // The items of a command menu from the command table, each raising its
+  // index to `handler`; indices without a command are separators.
+  std::vector<QAction*> AddItems(QMenu* menu, MenuId id, const std::function<void(int)>& handler);
   // What a drop would open; not ok while a slide show runs.
   OpenTarget DropTarget(const QMimeData* data) const;
   void Unload();
@@ -114,5 +109,6 @@ class FrmOrvex : public QMainWindow, public Viewer {
   std::unique_ptr<InputRouting> m_Input;
   std::unique_ptr<ScreenSaver> m_ScreenSaver;  // held off while a slide show runs
   bool m_Unloaded = false;
+  bool m_Started = false;  // start-up has reached the command refresh
   OpenTarget m_Start;
 };

@@ -11,47 +11,35 @@
 CommandState::CommandState(ViewerElements& ui, ViewerState& state) : m_Ui(ui), m_State(state) {}
 
 void CommandState::RefreshCommands() {
-  ViewerState& s = m_State;
   const FileList* files = m_Ui.lstFile;
-  const int count = files->ListCount();
-  const bool listEnabled = files->isEnabled();
-  const int index = files->ListIndex();
-  const bool timerRunning = m_Ui.timSlide->isActive();
-  const bool slideMode = s.pnlSlide->isEnabled();
-
-  // Each button's state is computed in full first, then written once, so a
-  // button that keeps its state is never touched (and never flickers).
-  const bool steps = count > 0 && listEnabled && !timerRunning;
-  const bool back = steps && index > 0;
-  const bool forward = steps && index < count - 1;
+  CommandFacts facts;
+  facts.count = files->ListCount();
+  facts.listEnabled = files->isEnabled();
+  facts.index = files->ListIndex();
+  facts.timerRunning = m_Ui.timSlide->isActive();
+  facts.slideMode = m_State.pnlSlide->isEnabled();
   const QListWidgetItem* first = m_Ui.lsvFolder->FirstItem();
-  const bool up = !slideMode && first && FolderPane::Text(first) == QLatin1String("..");
-  const bool start = listEnabled && count >= 2;
+  facts.parentListed = first && FolderPane::Text(first) == QLatin1String("..");
 
-  s.btnUp->setEnabled(up);
-  s.btnTop->setEnabled(back);
-  s.btnBack->setEnabled(back);
-  s.btnForward->setEnabled(forward);
-  s.btnBottom->setEnabled(forward);
-  s.btnStart->setEnabled(start);
-  s.btnStop->setEnabled(slideMode);
-  s.btnTime->setEnabled(!slideMode);
+  // Each command's state is computed once and written to its button, its
+  // menu item and its popup item alike. Setting a state an action already
+  // has changes nothing, so nothing that keeps its state flickers.
+  for (const CommandDef& def : CommandTable()) {
+    if (def.enabled == EnabledRule::Always) continue;
+    const bool enabled = IsEnabled(def.enabled, facts);
+    if (QAction* button = m_Ui.Button(def.command)) button->setEnabled(enabled);
+    if (QAction* item = m_Ui.Item(def.command)) item->setEnabled(enabled);
+    if (QAction* popup = m_Ui.PopupItem(def.command)) popup->setEnabled(enabled);
+  }
+  m_Ui.mnuList->menuAction()->setEnabled(!facts.timerRunning);
+  m_Ui.mnuList->setEnabled(!facts.timerRunning);
+  // The popup's checkable items show the marks of the menu items they copy.
+  for (const CommandDef& def : CommandTable()) {
+    QAction* popup = m_Ui.PopupItem(def.command);
+    if (popup && def.checkable) popup->setChecked(m_Ui.Item(def.command)->isChecked());
+  }
 
-  m_Ui.mnuF[0]->setEnabled(!slideMode);
-  m_Ui.mnuF[2]->setEnabled(s.btnUp->isEnabled());
-  m_Ui.mnuM[0]->setEnabled(s.btnBack->isEnabled());
-  m_Ui.mnuM[1]->setEnabled(s.btnForward->isEnabled());
-  m_Ui.mnuM[3]->setEnabled(s.btnTop->isEnabled());
-  m_Ui.mnuM[4]->setEnabled(s.btnBottom->isEnabled());
-  m_Ui.mnuS[0]->setEnabled(s.btnStart->isEnabled());
-  m_Ui.mnuS[1]->setEnabled(s.btnStop->isEnabled());
-  m_Ui.mnuS[4]->setEnabled(s.btnTime->isEnabled());
-  m_Ui.mnuList->menuAction()->setEnabled(!timerRunning);
-  m_Ui.mnuList->setEnabled(!timerRunning);
-
-  for (int i : {0, 1, 3, 4}) m_Ui.mnuP[i]->setEnabled(m_Ui.mnuM[i]->isEnabled());
-  for (int i = 0; i <= 2; ++i) m_Ui.mnuP[6 + i]->setChecked(m_Ui.mnuV[i]->isChecked());
-
+  const int index = facts.index;
   // Exactly the current picture's List item carries the mark; with no
   // current picture it goes to the placeholder. The placeholder gives its
   // mark up too once a file item takes it (it is hidden then), so the menu

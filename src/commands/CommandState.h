@@ -5,7 +5,7 @@
 // number of times.
 #pragma once
 
-#include "components/Viewer.h"
+#include "viewer/Viewer.h"
 
 class CommandState {
  public:

@@ -13,19 +13,11 @@
 #include "sequence/FileList.h"
 
 bool IsHandledKey(int qtKey) {
-  switch (qtKey) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Space:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      return true;
-    default:
-      return false;
+  if (qtKey == Qt::Key_Space) return true;
+  for (const KeyRoute& route : WindowKeys()) {
+    if (route.key == qtKey) return true;
   }
+  return false;
 }
 
 InputRouting::InputRouting(Viewer& viewer, ViewerElements& ui, ViewerState& state)
@@ -35,46 +27,13 @@ InputRouting::InputRouting(Viewer& viewer, ViewerElements& ui, ViewerState& stat
 }
 
 void InputRouting::tlbOrvex_ButtonClick(const QString& key) {
-  ViewerState& s = m_State;
-  const struct {
-    QAction* button;
-    void (Viewer::*command)(int);
-    int index;
-  } routes[] = {
-      {s.btnUp, &Viewer::mnuF_Click, 2},      {s.btnBack, &Viewer::mnuM_Click, 0},
-      {s.btnForward, &Viewer::mnuM_Click, 1}, {s.btnTop, &Viewer::mnuM_Click, 3},
-      {s.btnBottom, &Viewer::mnuM_Click, 4},  {s.btnOriginal, &Viewer::mnuV_Click, 0},
-      {s.btnFrame, &Viewer::mnuV_Click, 1},   {s.btnScale, &Viewer::mnuV_Click, 2},
-      {s.btnStart, &Viewer::mnuS_Click, 0},   {s.btnStop, &Viewer::mnuS_Click, 1},
-      {s.btnLoop, &Viewer::mnuS_Click, 3},    {s.btnTime, &Viewer::mnuS_Click, 4},
-  };
-  for (const auto& route : routes) {
-    if (route.button && route.button->property("key").toString() == key) {
-      (m_Viewer.*route.command)(route.index);
-      break;
-    }
-  }
+  if (const std::optional<Command> command = ButtonCommand(key)) m_Viewer.RunCommand(*command);
   m_Viewer.RefreshCommands();
 }
 
 void InputRouting::mnuP_Click(int index) {
-  if (index >= 0 && index < static_cast<int>(m_Ui.mnuP.size()) && m_Ui.mnuP[index]->isEnabled()) {
-    switch (index) {
-      case 0:
-      case 1:
-      case 3:
-      case 4:
-        m_Viewer.mnuM_Click(index);
-        break;
-      case 6:
-      case 7:
-      case 8:
-        m_Viewer.mnuV_Click(index - 6);
-        break;
-      default:
-        break;
-    }
-  }
+  const std::optional<Command> command = CommandAt(MenuId::Popup, index);
+  if (command && ItemMayRun(m_Ui.mnuP, index)) m_Viewer.RunCommand(*command);
   m_Viewer.RefreshCommands();
 }
 
@@ -82,53 +41,33 @@ void InputRouting::frmOrvex_KeyDown(Qt::Key key, bool& consumed) {
   m_Viewer.RefreshCommands();
   FolderPane* pane = m_Ui.lsvFolder;
   const bool inPane = FocusWidget() == pane;
-  switch (key) {
-    case Qt::Key_Space:
-      if (inPane) {
-        if (m_Ui.lstFile->isEnabled()) {
-          m_Ui.lstFile->setFocus();
-          consumed = true;
-        }
-      } else if (pane->isEnabled()) {
-        pane->setFocus();
+  if (key == Qt::Key_Space) {
+    // Space moves the focus between the folder pane and the picture side.
+    if (inPane) {
+      if (m_Ui.lstFile->isEnabled()) {
+        m_Ui.lstFile->setFocus();
         consumed = true;
       }
-      break;
-    case Qt::Key_Backspace:
-      m_Viewer.mnuF_Click(2);
+    } else if (pane->isEnabled()) {
+      pane->setFocus();
+      consumed = true;
+    }
+  }
+  for (const KeyRoute& route : WindowKeys()) {
+    if (route.key != key) continue;
+    if (route.scope == KeyScope::PictureSide) {
+      if (!inPane) {
+        m_Viewer.RunCommand(route.command);
+        consumed = true;
+      }
+    } else {
+      m_Viewer.RunCommand(route.command);
       if (pane->isEnabled()) {
         pane->setFocus();
         consumed = true;
       }
-      break;
-    case Qt::Key_Up:
-    case Qt::Key_Left:
-      if (!inPane) {
-        m_Viewer.mnuM_Click(0);
-        consumed = true;
-      }
-      break;
-    case Qt::Key_Down:
-    case Qt::Key_Right:
-      if (!inPane) {
-        m_Viewer.mnuM_Click(1);
-        consumed = true;
-      }
-      break;
-    case Qt::Key_PageUp:
-      if (!inPane) {
-        m_Viewer.mnuM_Click(3);
-        consumed = true;
-      }
-      break;
-    case Qt::Key_PageDown:
-      if (!inPane) {
-        m_Viewer.mnuM_Click(4);
-        consumed = true;
-      }
-      break;
-    default:
-      break;
+    }
+    break;
   }
   m_Viewer.RefreshCommands();
 }
@@ -155,7 +94,7 @@ void InputRouting::picFrame_MouseDown(Qt::MouseButton button) {
 }
 
 void InputRouting::mnuH_Click(int index) {
-  if (index == 0) {
+  if (CommandAt(MenuId::Help, index) == Command::About) {
     AboutBox::ShowAbout(m_Ui.frmOrvex, QCoreApplication::applicationName());
   }
 }

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "commands/KeyRepeatGate.h"
-#include "components/Viewer.h"
+#include "viewer/Viewer.h"
 
 // Whether the window's key handler acts on a key at all.
 bool IsHandledKey(int qtKey);

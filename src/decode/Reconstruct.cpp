@@ -86,6 +86,27 @@ ScaledIdct::ScaledIdct(const std::array<std::uint16_t, 64>& quant) {
   TheBases();
   for (int i = 0; i < 64; ++i) qf_[i] = static_cast<float>(quant[i]);
   q0_ = quant[0];
+  const float* b2 = TheBases().b[2].data();
+  for (int v = 0; v < 8; ++v) {
+    for (int u = 0; u < 8; ++u) q2_[8 * v + u] = qf_[8 * v + u] * b2[v * 2] * b2[u * 2];
+  }
+}
+
+// At 2x2 the basis functions of even index above 0 average to nothing over
+// each half of the block, and an odd one has opposite signs on the two halves:
+// the four samples are sums and differences of four partial sums.
+void ScaledIdct::Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const {
+  static constexpr int kUsed[5] = {0, 1, 3, 5, 7};
+  float p[2][2] = {{0, 0}, {0, 0}};
+  for (const int v : kUsed) {
+    for (const int u : kUsed) {
+      p[v != 0][u != 0] += static_cast<float>(coef[8 * v + u]) * q2_[8 * v + u];
+    }
+  }
+  out[0] = ToSample(p[0][0] + p[0][1] + p[1][0] + p[1][1]);
+  out[1] = ToSample(p[0][0] - p[0][1] + p[1][0] - p[1][1]);
+  out[stride] = ToSample(p[0][0] + p[0][1] - p[1][0] - p[1][1]);
+  out[stride + 1] = ToSample(p[0][0] - p[0][1] - p[1][0] + p[1][1]);
 }
 
 template <int S>
@@ -202,7 +223,7 @@ void ScaledIdct::Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8
   }
   switch (size) {
     case 2:
-      RunSized<2>(coef, out, stride);
+      Run2(coef, out, stride);
       break;
     case 4:
       RunSized<4>(coef, out, stride);

@@ -22,7 +22,10 @@ class ScaledIdct {
  private:
   template <int S>
   void RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
+  void Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
   std::array<float, 64> qf_{};
+  // For 2x2: quantiser times both first-sample basis values.
+  std::array<float, 64> q2_{};
   int q0_ = 0;
 };
 

@@ -20,8 +20,11 @@ constexpr std::uint64_t kWindowBits = std::uint64_t{1} << 20;
 constexpr std::uint64_t kRingBlocks = 64;
 // All chunks' coefficient stores together stay below this (bytes).
 constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{1} << 30;
-// Pages of stores kept for the next picture beyond this are freed (bytes).
-constexpr std::uint64_t kRetainStoreBytes = std::uint64_t{256} << 20;
+// Pages of stores kept for the next picture beyond this are freed (bytes):
+// enough for a 24 MP picture at full size or a 50 MP one fitted.
+constexpr std::uint64_t kRetainStoreBytes = std::uint64_t{128} << 20;
+// Sample planes kept for the next picture beyond this are freed (bytes).
+constexpr std::size_t kRetainPlaneBytes = std::size_t{64} << 20;
 // Blocks of a chunk's decoding that may hold an undecodable code (all of them
 // outside the true decoding) before the chunk gives up.
 constexpr std::size_t kMaxBadBlocks = 4096;
@@ -70,9 +73,10 @@ class BlockStore {
 };
 
 struct SyncRecord {
-  std::uint64_t pos;    // data bits from the chunk's start
-  std::uint64_t block;  // blocks the chunk had decoded before this one
-  std::uint32_t bim;    // place of the block in its MCU
+  std::uint64_t pos;                // data bits from the chunk's start
+  std::uint64_t block;              // blocks the chunk had decoded before this one
+  std::uint32_t bim;                // place of the block in its MCU
+  std::array<std::uint16_t, 3> dc;  // the chunk's DC sums before this block
 };
 
 struct Chunk {
@@ -95,9 +99,14 @@ struct Chunk {
   // Set by the combining step.
   std::uint64_t firstOwned = 0;  // local index of the first block it owns
   std::uint64_t owned = 0;
-  std::uint64_t globalStart = 0;            // global index of that block
-  std::array<std::uint16_t, 3> dcEnd{};     // local DC prefix at the chunk's last owned block
-  std::array<std::uint16_t, 3> dcOffset{};  // DC value before the chunk's first owned block
+  std::uint64_t globalStart = 0;  // global index of that block
+  // Sums of the DC differences since the chunk's start, per component (modulo
+  // 2^16, as libjpeg's 16-bit coefficients wrap); each block stores the sum
+  // up to and including itself.
+  std::array<std::uint16_t, 3> dcSum{};
+  std::array<std::uint16_t, 3> nextSyncDc{};  // the next chunk's sums where they met
+  // What turns a stored sum into the true DC value of an owned block.
+  std::array<std::uint16_t, 3> dcOffset{};
 };
 
 struct Scratch {
@@ -113,6 +122,11 @@ struct Scratch {
         if (pages + s.PagesHeld() > allowed) s.TrimTo(allowed > pages ? allowed - pages : 0);
         pages += s.PagesHeld();
       }
+    }
+    std::size_t planeBytes = 0;
+    for (const auto& p : planes) planeBytes += p.capacity();
+    if (planeBytes > kRetainPlaneBytes) {
+      for (auto& p : planes) std::vector<std::uint8_t>().swap(p);
     }
   }
 };
@@ -236,13 +250,18 @@ class SplitDecoder {
     run(n, [&](int t) { DecodeChunk(t); });
     if (n > 1) run(n - 1, [&](int t) { SyncWithNext(t); });
     if (!Combine()) return false;
-    run(n, [&](int t) { LocalDcPrefix(t); });
-    std::array<std::uint16_t, 3> dc{};
+    // The DC value before chunk t's first owned block is the true one before
+    // it; its stored sums count from its start.
+    std::array<std::uint16_t, 3> trueBefore{};
+    std::array<std::uint16_t, 3> sumBefore{};
     for (int t = 0; t < n; ++t) {
       Chunk& ch = s_.chunks[t];
-      ch.dcOffset = dc;
       for (int c = 0; c < f_.components; ++c) {
-        dc[c] = static_cast<std::uint16_t>(dc[c] + ch.dcEnd[c]);
+        ch.dcOffset[c] = static_cast<std::uint16_t>(trueBefore[c] - sumBefore[c]);
+        if (t + 1 < n) {
+          trueBefore[c] = static_cast<std::uint16_t>(ch.dcSum[c] + ch.dcOffset[c]);
+          sumBefore[c] = ch.nextSyncDc[c];
+        }
       }
     }
     if (stats != nullptr) {
@@ -314,6 +333,8 @@ class SplitDecoder {
     } else {
       DecodeBlock<false>(ch.br, *dcOf_[c], *acOf_[c], out, bad);
     }
+    ch.dcSum[c] = static_cast<std::uint16_t>(ch.dcSum[c] + static_cast<std::uint16_t>(out[0]));
+    out[0] = static_cast<std::int16_t>(ch.dcSum[c]);
     if (bad) {
       if (ch.badBlocks.size() >= kMaxBadBlocks) return false;
       ch.badBlocks.push_back(ch.blocks);
@@ -334,13 +355,14 @@ class SplitDecoder {
     ch.bim = 0;
     ch.blocks = 0;
     ch.compBlocks.fill(0);
+    ch.dcSum.fill(0);
     for (int c = 0; c < f_.components; ++c) ch.store[c].Reset(full_[c] ? 64 : 1);
     ch.br.Init(ch.begin, data_ + dataEnd_);
     for (;;) {
       const std::uint64_t pos = ch.br.Position();
       ch.ring[ch.blocks % kRingBlocks] = pos;
       if (pos >= ch.bits) break;
-      if (pos < ch.window) ch.records.push_back({pos, ch.blocks, ch.bim});
+      if (pos < ch.window) ch.records.push_back({pos, ch.blocks, ch.bim, ch.dcSum});
       if (ch.blocks > total_ || !DecodeOne(ch)) {
         ch.failed = true;
         return;
@@ -363,6 +385,7 @@ class SplitDecoder {
         ch.synced = true;
         ch.nextSyncBlock = next.records[r].block;
         ch.nextSyncPos = pos;
+        ch.nextSyncDc = next.records[r].dc;
         return;
       }
       if (ch.blocks > total_ || !DecodeOne(ch)) break;
@@ -403,30 +426,6 @@ class SplitDecoder {
       g += owned;
     }
     return g == total_;
-  }
-
-  // Turns the chunk's DC differences into values relative to the DC before
-  // its first block (arithmetic modulo 2^16, as libjpeg's 16-bit
-  // coefficients wrap).
-  void LocalDcPrefix(int t) {
-    Chunk& ch = s_.chunks[t];
-    std::array<std::uint16_t, 3> acc{};
-    const auto bpm = static_cast<std::uint64_t>(f_.blocksPerMcu);
-    std::uint64_t mcu = ch.firstOwned / bpm;
-    int b = static_cast<int>(ch.firstOwned % bpm);
-    for (std::uint64_t i = 0; i < ch.owned; ++i) {
-      const int c = f_.blockComp[b];
-      const std::uint64_t ci =
-          mcu * static_cast<std::uint64_t>(nb_[c]) + static_cast<std::uint64_t>(b - firstBim_[c]);
-      auto* coef = const_cast<std::int16_t*>(ch.store[c].At(ci));
-      acc[c] = static_cast<std::uint16_t>(acc[c] + static_cast<std::uint16_t>(coef[0]));
-      coef[0] = static_cast<std::int16_t>(acc[c]);
-      if (++b == f_.blocksPerMcu) {
-        b = 0;
-        ++mcu;
-      }
-    }
-    ch.dcEnd = acc;
   }
 
   const BaselineFrame& f_;

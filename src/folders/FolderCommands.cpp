@@ -189,12 +189,13 @@ void FolderCommands::lsvFolder_MouseDown(Qt::MouseButton button, float x, float 
 }
 
 void FolderCommands::mnuF_Click(int index) {
-  if (index < 0 || index >= static_cast<int>(m_Ui.mnuF.size()) || !m_Ui.mnuF[index]->isEnabled()) {
+  const std::optional<Command> command = CommandAt(MenuId::Folder, index);
+  if (!command || !ItemMayRun(m_Ui.mnuF, index)) {
     m_Viewer.RefreshCommands();
     return;
   }
-  switch (index) {
-    case 0: {
+  switch (*command) {
+    case Command::Open: {
       const QString answer =
           FolderDialog::BrowseFolder(m_Ui.frmOrvex, QString(), m_Drives.Map(), m_Chooser);
       if (!answer.isEmpty()) {
@@ -207,10 +208,10 @@ void FolderCommands::mnuF_Click(int index) {
       }
       break;
     }
-    case 2:
+    case Command::Up:
       OpenFolderItem(m_Ui.lsvFolder->FirstItem());
       break;
-    case 4:
+    case Command::Quit:
       // Closing runs the shut-down; nothing follows it.
       m_Ui.frmOrvex->close();
       return;

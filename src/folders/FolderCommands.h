@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "components/FolderDialog.h"
-#include "components/Viewer.h"
+#include "viewer/Viewer.h"
 
 class DriveTool;
 

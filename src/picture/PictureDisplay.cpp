@@ -229,23 +229,26 @@ void PictureDisplay::WriteCaption() {
 }
 
 void PictureDisplay::mnuV_Click(int index) {
-  const bool known = index >= 0 && index < static_cast<int>(m_Ui.mnuV.size()) && index != 3;
-  if (!known || !m_Ui.mnuV[index]->isEnabled()) {
+  const std::optional<Command> command = CommandAt(MenuId::View, index);
+  if (!command || !ItemMayRun(m_Ui.mnuV, index)) {
     m_Viewer.RefreshCommands();
     return;
   }
-  if (index <= 2) {
-    for (int i = 0; i <= 2; ++i) m_Ui.mnuV[i]->setChecked(false);
-    m_Ui.mnuV[index]->setChecked(true);
-    m_Ui.sldScale->setEnabled(index == 2);
-    QAction* const buttons[] = {m_State.btnOriginal, m_State.btnFrame, m_State.btnScale};
-    buttons[index]->setChecked(true);
-    m_State.m_View = index;
+  if (const int view = ViewModeOf(*command); view >= 0) {
+    for (const Command mode : {Command::Original, Command::Fit, Command::Scale}) {
+      m_Ui.Item(mode)->setChecked(false);
+    }
+    m_Ui.Item(*command)->setChecked(true);
+    m_Ui.sldScale->setEnabled(*command == Command::Scale);
+    m_Ui.Button(*command)->setChecked(true);
+    m_State.m_View = view;
   } else {
-    QAction* item = m_Ui.mnuV[index];
+    QAction* item = m_Ui.Item(*command);
     item->setChecked(!item->isChecked());
-    QWidget* const bars[] = {m_Ui.clbOrvex, m_Ui.picPage, m_Ui.stbOrvex};
-    bars[index - 4]->setVisible(item->isChecked());
+    QWidget* bar = *command == Command::ToolBar   ? static_cast<QWidget*>(m_Ui.clbOrvex)
+                   : *command == Command::PageBar ? static_cast<QWidget*>(m_Ui.picPage)
+                                                  : static_cast<QWidget*>(m_Ui.stbOrvex);
+    bar->setVisible(item->isChecked());
   }
   ShowPicture();
   m_Viewer.Resize();

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QPalette>
 
-#include "components/Viewer.h"
+#include "viewer/Viewer.h"
 
 class DriveTool;
 

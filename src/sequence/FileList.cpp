@@ -49,10 +49,8 @@ QString FileList::FullPath() const {
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Home) {
-    Q_EMIT MoveRequest(3);
-  } else if (event->key() == Qt::Key_End) {
-    Q_EMIT MoveRequest(4);
+  if (const std::optional<Command> command = FileListKeyCommand(event->key())) {
+    Q_EMIT KeyCommand(*command);
   } else {
     QWidget::keyPressEvent(event);
   }

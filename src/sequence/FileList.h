@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "viewer/Commands.h"
+
 class DriveTool;
 
 class FileList : public QWidget {
@@ -38,8 +40,8 @@ class FileList : public QWidget {
 
  Q_SIGNALS:
   void Click();
-  // Home and End on the picture side: 3 first picture, 4 last picture.
-  void MoveRequest(int moveIndex);
+  // A key the list turns into a command (Home and End: first and last picture).
+  void KeyCommand(Command command);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

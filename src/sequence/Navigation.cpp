@@ -38,19 +38,20 @@ void Navigation::lstFile_Click() {
 
 void Navigation::mnuM_Click(int index) {
   FileList* files = m_Ui.lstFile;
-  if (index >= 0 && index < static_cast<int>(m_Ui.mnuM.size()) && m_Ui.mnuM[index]->isEnabled()) {
+  const std::optional<Command> command = CommandAt(MenuId::Move, index);
+  if (command && ItemMayRun(m_Ui.mnuM, index)) {
     const int current = files->ListIndex();
-    switch (index) {
-      case 0:
+    switch (*command) {
+      case Command::Back:
         files->SetListIndex(current - 1);
         break;
-      case 1:
+      case Command::Forward:
         files->SetListIndex(current + 1);
         break;
-      case 3:
+      case Command::First:
         files->SetListIndex(0);
         break;
-      case 4:
+      case Command::Last:
         files->SetListIndex(files->ListCount() - 1);
         break;
       default:

@@ -8,7 +8,7 @@
 
 class QStyle;
 
-#include "components/Viewer.h"
+#include "viewer/Viewer.h"
 
 class Navigation {
  public:

@@ -75,22 +75,23 @@ void SlideShow::timSlide_Timer() {
 }
 
 void SlideShow::mnuS_Click(int index) {
-  if (index >= 0 && index < static_cast<int>(m_Ui.mnuS.size()) && m_Ui.mnuS[index]->isEnabled()) {
-    switch (index) {
-      case 0:
+  const std::optional<Command> command = CommandAt(MenuId::Slide, index);
+  if (command && ItemMayRun(m_Ui.mnuS, index)) {
+    switch (*command) {
+      case Command::Start:
         SetSlideMode(true);
         break;
-      case 1:
+      case Command::Stop:
         SetSlideMode(false);
         break;
-      case 3: {
-        QAction* repeat = m_Ui.mnuS[3];
+      case Command::Loop: {
+        QAction* repeat = m_Ui.Item(Command::Loop);
         repeat->setChecked(!repeat->isChecked());
         m_State.m_Loop = repeat->isChecked();
-        m_State.btnLoop->setChecked(m_State.m_Loop);
+        m_Ui.Button(Command::Loop)->setChecked(m_State.m_Loop);
         break;
       }
-      case 4:
+      case Command::Interval:
         m_State.m_Time = FrmSet::ShowEx(m_Ui.frmOrvex, m_State.m_Time);
         ShowInterval();
         break;

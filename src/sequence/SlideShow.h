@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "components/Viewer.h"
+#include "viewer/Viewer.h"
 
 // Timer period for an interval of 0 seconds, in milliseconds: the fastest
 // slide show still leaves time to look at each picture.

@@ -51,11 +51,11 @@ TEST_F(CompositionTest, MenusCarryTheirCaptionsAndShortcuts) {
             QStringList({"戻る", "進む", "-", "先頭へ戻る", "最後へ進む", "-", "オリジナルのサイズ",
                          "表示領域に合わせる", "倍率を指定"}));
 
-  EXPECT_EQ(Ui().mnuF[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-  EXPECT_EQ(Ui().mnuF[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-  EXPECT_EQ(Ui().mnuS[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-  EXPECT_EQ(Ui().mnuS[1]->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  EXPECT_EQ(Ui().mnuF[0]->objectName(), "mnuF_0");
+  EXPECT_EQ(Ui().Item(Command::Open)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  EXPECT_EQ(Ui().Item(Command::Quit)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  EXPECT_EQ(Ui().Item(Command::Start)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+  EXPECT_EQ(Ui().Item(Command::Stop)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  EXPECT_EQ(Ui().Item(Command::Open)->objectName(), "mnuF_0");
   EXPECT_EQ(Ui().mnuV[3]->objectName(), "mnuV_3");
 }
 
@@ -84,15 +84,16 @@ TEST_F(CompositionTest, ToolbarHasTwelveButtonsInFourGroups) {
                          "表示領域に合わせる", "倍率を指定", "スライド開始/一時停止",
                          "スライド終了", "スライド繰返し", "スライド間隔"}));
   // The three view buttons form one group; Loop is a check button.
-  QActionGroup* group = State().btnOriginal->actionGroup();
+  QActionGroup* group = Ui().Button(Command::Original)->actionGroup();
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(group->isExclusive());
   EXPECT_EQ(group->actions(),
-            QList<QAction*>({State().btnOriginal, State().btnFrame, State().btnScale}));
-  EXPECT_TRUE(State().btnLoop->isCheckable());
-  EXPECT_EQ(State().btnLoop->actionGroup(), nullptr);
-  EXPECT_FALSE(State().btnStart->isCheckable());
-  EXPECT_EQ(State().btnForward->property("key").toString(), "Foward");
+            QList<QAction*>({Ui().Button(Command::Original), Ui().Button(Command::Fit),
+                             Ui().Button(Command::Scale)}));
+  EXPECT_TRUE(Ui().Button(Command::Loop)->isCheckable());
+  EXPECT_EQ(Ui().Button(Command::Loop)->actionGroup(), nullptr);
+  EXPECT_FALSE(Ui().Button(Command::Start)->isCheckable());
+  EXPECT_EQ(Ui().Button(Command::Forward)->property("key").toString(), "Foward");
 }
 
 TEST_F(CompositionTest, StatusBarAndBandBar) {

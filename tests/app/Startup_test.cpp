@@ -17,15 +17,17 @@ TEST_F(StartupTest, FirstStartWithEmptySettings) {
   EXPECT_EQ(State().m_Path, "C:");  // the current directory is the drive root
   EXPECT_EQ(PaneTexts(), QStringList({"..", "pics"}));
   EXPECT_EQ(State().m_View, 0);
-  EXPECT_TRUE(Ui().mnuV[0]->isChecked());
-  EXPECT_FALSE(Ui().mnuV[1]->isChecked());
-  EXPECT_TRUE(State().btnOriginal->isChecked());
+  EXPECT_TRUE(Ui().Item(Command::Original)->isChecked());
+  EXPECT_FALSE(Ui().Item(Command::Fit)->isChecked());
+  EXPECT_TRUE(Ui().Button(Command::Original)->isChecked());
   EXPECT_FALSE(Ui().sldScale->isEnabled());
-  EXPECT_FALSE(Ui().mnuS[3]->isChecked());
-  EXPECT_FALSE(State().btnLoop->isChecked());
+  EXPECT_FALSE(Ui().Item(Command::Loop)->isChecked());
+  EXPECT_FALSE(Ui().Button(Command::Loop)->isChecked());
   EXPECT_EQ(State().pnlSlide->text(), QStringLiteral("1秒"));
   EXPECT_FALSE(State().pnlSlide->isEnabled());
-  for (int i : {4, 5, 6}) EXPECT_TRUE(Ui().mnuV[i]->isChecked()) << i;
+  for (Command bar : {Command::ToolBar, Command::PageBar, Command::StatusBar}) {
+    EXPECT_TRUE(Ui().Item(bar)->isChecked()) << static_cast<int>(bar);
+  }
   EXPECT_TRUE(Ui().clbOrvex->isVisible());
   EXPECT_TRUE(Ui().picPage->isVisible());
   EXPECT_TRUE(Ui().stbOrvex->isVisible());
@@ -40,9 +42,9 @@ TEST_F(StartupTest, SettingsOutliveTheWindow) {
   // Enter a, click its sub-folder b, choose fit, repeat, hide the page bar.
   Window().ListFolder(Key("a"), QString());
   ClickItem("b");
-  Window().mnuV_Click(1);
-  Window().mnuS_Click(3);
-  Window().mnuV_Click(5);
+  Window().RunCommand(Command::Fit);
+  Window().RunCommand(Command::Loop);
+  Window().RunCommand(Command::PageBar);
   CloseWindow();
 
   const QString text = ReadSettings();
@@ -57,12 +59,12 @@ TEST_F(StartupTest, SettingsOutliveTheWindow) {
   EXPECT_EQ(State().m_Path, Key("a"));
   EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "..");
   EXPECT_EQ(State().m_View, 1);
-  EXPECT_TRUE(Ui().mnuV[1]->isChecked());
-  EXPECT_TRUE(State().btnFrame->isChecked());
+  EXPECT_TRUE(Ui().Item(Command::Fit)->isChecked());
+  EXPECT_TRUE(Ui().Button(Command::Fit)->isChecked());
   EXPECT_TRUE(State().m_Loop);
-  EXPECT_TRUE(Ui().mnuS[3]->isChecked());
-  EXPECT_TRUE(State().btnLoop->isChecked());
-  EXPECT_FALSE(Ui().mnuV[5]->isChecked());
+  EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
+  EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
+  EXPECT_FALSE(Ui().Item(Command::PageBar)->isChecked());
   EXPECT_TRUE(Ui().picPage->isHidden());
 }
 
@@ -70,8 +72,8 @@ TEST_F(StartupTest, SavedScaleModeEnablesTheSlider) {
   WriteSettings("[General]\nView=2\nTime=0\n");
   StartWindow();
   EXPECT_TRUE(Ui().sldScale->isEnabled());
-  EXPECT_TRUE(Ui().mnuV[2]->isChecked());
-  EXPECT_TRUE(State().btnScale->isChecked());
+  EXPECT_TRUE(Ui().Item(Command::Scale)->isChecked());
+  EXPECT_TRUE(Ui().Button(Command::Scale)->isChecked());
   EXPECT_EQ(State().pnlSlide->text(), QStringLiteral("0秒"));
   CloseWindow();
   EXPECT_TRUE(ReadSettings().contains("Time=0"));
@@ -122,11 +124,11 @@ TEST_F(StartupTest, ForeignValuesAreBroughtBack) {
     WriteSettings(QStringLiteral("[General]\n") + QString::fromLatin1(c.file));
     StartWindow();
     EXPECT_EQ(State().m_View, c.view);
-    EXPECT_TRUE(Ui().mnuV[c.view]->isChecked());
+    EXPECT_TRUE(Ui().Item(ViewCommand(c.view))->isChecked());
     EXPECT_EQ(State().m_Time, c.time);
     EXPECT_EQ(State().m_Loop, c.loop);
     EXPECT_EQ(!Ui().clbOrvex->isHidden(), c.toolbar);
-    EXPECT_EQ(Ui().mnuV[4]->isChecked(), c.toolbar);
+    EXPECT_EQ(Ui().Item(Command::ToolBar)->isChecked(), c.toolbar);
     CloseWindow();
   }
 }

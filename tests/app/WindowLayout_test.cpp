@@ -90,22 +90,22 @@ TEST_F(WindowLayoutTest, BarsToggleAndThePaneKeepsItsWidth) {
   EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().picPage->y());
   EXPECT_EQ(Ui().picPage->geometry().bottom() + 1, Ui().stbOrvex->y());
 
-  Window().mnuV_Click(4);  // band bar off
-  EXPECT_FALSE(Ui().mnuV[4]->isChecked());
+  Window().RunCommand(Command::ToolBar);  // band bar off
+  EXPECT_FALSE(Ui().Item(Command::ToolBar)->isChecked());
   EXPECT_TRUE(Ui().clbOrvex->isHidden());
   EXPECT_EQ(Ui().lsvFolder->y(), 0);
   EXPECT_EQ(Ui().picFrame->y(), 0);
 
-  Window().mnuV_Click(5);  // page bar off: the frame reaches the status bar
+  Window().RunCommand(Command::PageBar);  // page bar off: the frame reaches the status bar
   EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().stbOrvex->y());
-  Window().mnuV_Click(5);  // and back on: between the frame and the status bar
+  Window().RunCommand(Command::PageBar);  // and back on: between the frame and the status bar
   EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().picPage->y());
   EXPECT_LT(Ui().picPage->y(), Ui().stbOrvex->y());
 
-  Window().mnuV_Click(6);
-  Window().mnuV_Click(5);
+  Window().RunCommand(Command::StatusBar);
+  Window().RunCommand(Command::PageBar);
   EXPECT_EQ(Ui().picFrame->height(), Ui().client->height());
-  EXPECT_TRUE(Ui().mnuV[0]->isChecked());  // the view mode is left alone
+  EXPECT_TRUE(Ui().Item(Command::Original)->isChecked());  // the view mode is left alone
 
   for (int width : {300, 900, 2000}) {
     Window().resize(width, Window().height());
@@ -133,7 +133,7 @@ TEST_F(WindowLayoutTest, FitModeRefitsOnResize) {
   MakeJpeg("p/a.jpg", 400, 300);
   StartWindow();
   ClickItem("p");
-  Window().mnuV_Click(1);
+  Window().RunCommand(Command::Fit);
   const QSize inner = Ui().picFrame->InnerSize();
   const QSize first = Ui().imgView->size();
   EXPECT_TRUE(first.width() == inner.width() || first.height() == inner.height())
@@ -145,8 +145,8 @@ TEST_F(WindowLayoutTest, FitModeRefitsOnResize) {
   const QSize inner2 = Ui().picFrame->InnerSize();
   EXPECT_TRUE(refit.width() == inner2.width() || refit.height() == inner2.height());
   // Toggling a bar in fit mode keeps the mode and refits.
-  Window().mnuV_Click(5);
-  EXPECT_TRUE(Ui().mnuV[1]->isChecked());
+  Window().RunCommand(Command::PageBar);
+  EXPECT_TRUE(Ui().Item(Command::Fit)->isChecked());
   const QSize inner3 = Ui().picFrame->InnerSize();
   EXPECT_TRUE(Ui().imgView->width() == inner3.width() || Ui().imgView->height() == inner3.height());
 }

@@ -85,39 +85,42 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
 
   const ViewerState& s = State();
   const ViewerElements& ui = Ui();
-  EXPECT_EQ(s.btnBack->isEnabled(), c.back);
-  EXPECT_EQ(s.btnTop->isEnabled(), c.back);
-  EXPECT_EQ(s.btnForward->isEnabled(), c.forward);
-  EXPECT_EQ(s.btnBottom->isEnabled(), c.forward);
-  EXPECT_EQ(s.btnStart->isEnabled(), c.start);
-  EXPECT_EQ(s.btnStop->isEnabled(), c.stop);
-  EXPECT_EQ(s.btnTime->isEnabled(), c.time);
-  EXPECT_EQ(s.btnUp->isEnabled(), c.up);
+  EXPECT_EQ(ui.Button(Command::Back)->isEnabled(), c.back);
+  EXPECT_EQ(ui.Button(Command::First)->isEnabled(), c.back);
+  EXPECT_EQ(ui.Button(Command::Forward)->isEnabled(), c.forward);
+  EXPECT_EQ(ui.Button(Command::Last)->isEnabled(), c.forward);
+  EXPECT_EQ(ui.Button(Command::Start)->isEnabled(), c.start);
+  EXPECT_EQ(ui.Button(Command::Stop)->isEnabled(), c.stop);
+  EXPECT_EQ(ui.Button(Command::Interval)->isEnabled(), c.time);
+  EXPECT_EQ(ui.Button(Command::Up)->isEnabled(), c.up);
   // The menu items that stand for the same commands.
-  EXPECT_EQ(ui.mnuF[0]->isEnabled(), c.open);
-  EXPECT_EQ(ui.mnuF[2]->isEnabled(), c.up);
-  EXPECT_EQ(ui.mnuM[0]->isEnabled(), c.back);
-  EXPECT_EQ(ui.mnuM[1]->isEnabled(), c.forward);
-  EXPECT_EQ(ui.mnuM[3]->isEnabled(), c.back);
-  EXPECT_EQ(ui.mnuM[4]->isEnabled(), c.forward);
-  EXPECT_EQ(ui.mnuS[0]->isEnabled(), c.start);
-  EXPECT_EQ(ui.mnuS[1]->isEnabled(), c.stop);
-  EXPECT_EQ(ui.mnuS[4]->isEnabled(), c.time);
+  EXPECT_EQ(ui.Item(Command::Open)->isEnabled(), c.open);
+  EXPECT_EQ(ui.Item(Command::Up)->isEnabled(), c.up);
+  EXPECT_EQ(ui.Item(Command::Back)->isEnabled(), c.back);
+  EXPECT_EQ(ui.Item(Command::Forward)->isEnabled(), c.forward);
+  EXPECT_EQ(ui.Item(Command::First)->isEnabled(), c.back);
+  EXPECT_EQ(ui.Item(Command::Last)->isEnabled(), c.forward);
+  EXPECT_EQ(ui.Item(Command::Start)->isEnabled(), c.start);
+  EXPECT_EQ(ui.Item(Command::Stop)->isEnabled(), c.stop);
+  EXPECT_EQ(ui.Item(Command::Interval)->isEnabled(), c.time);
   EXPECT_EQ(ui.mnuList->menuAction()->isEnabled(), c.list);
-  EXPECT_EQ(ui.mnuP[0]->isEnabled(), c.back);
-  EXPECT_EQ(ui.mnuP[1]->isEnabled(), c.forward);
-  EXPECT_EQ(ui.mnuP[3]->isEnabled(), c.back);
-  EXPECT_EQ(ui.mnuP[4]->isEnabled(), c.forward);
+  EXPECT_EQ(ui.PopupItem(Command::Back)->isEnabled(), c.back);
+  EXPECT_EQ(ui.PopupItem(Command::Forward)->isEnabled(), c.forward);
+  EXPECT_EQ(ui.PopupItem(Command::First)->isEnabled(), c.back);
+  EXPECT_EQ(ui.PopupItem(Command::Last)->isEnabled(), c.forward);
   // What the refresh never turns off.
   for (QAction* always :
-       {s.btnOriginal, s.btnFrame, s.btnScale, s.btnLoop, ui.mnuF[4], ui.mnuV[0], ui.mnuV[1],
-        ui.mnuV[2], ui.mnuS[3], ui.mnuH[0], ui.mnuP[6], ui.mnuP[7], ui.mnuP[8]}) {
+       {ui.Button(Command::Original), ui.Button(Command::Fit), ui.Button(Command::Scale),
+        ui.Button(Command::Loop), ui.Item(Command::Quit), ui.Item(Command::Original),
+        ui.Item(Command::Fit), ui.Item(Command::Scale), ui.Item(Command::Loop),
+        ui.Item(Command::About), ui.PopupItem(Command::Original), ui.PopupItem(Command::Fit),
+        ui.PopupItem(Command::Scale)}) {
     EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
   }
   // The state depends on the inputs alone: a second refresh changes nothing.
   Window().RefreshCommands();
-  EXPECT_EQ(s.btnBack->isEnabled(), c.back);
-  EXPECT_EQ(s.btnStart->isEnabled(), c.start);
+  EXPECT_EQ(ui.Button(Command::Back)->isEnabled(), c.back);
+  EXPECT_EQ(ui.Button(Command::Start)->isEnabled(), c.start);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CommandStateTest, ::testing::ValuesIn(kStates),
@@ -141,12 +144,12 @@ TEST_F(CommandMarksTest, ExactlyTheCurrentPicturesListItemIsChecked) {
   StartWindow();
   ClickItem("p");  // the first picture is current
   EXPECT_EQ(CheckedListItems(), QList<int>({1}));
-  Window().mnuM_Click(1);
-  Window().mnuM_Click(1);
+  Window().RunCommand(Command::Forward);
+  Window().RunCommand(Command::Forward);
   EXPECT_EQ(CheckedListItems(), QList<int>({3}));
-  Window().mnuM_Click(1);  // picture 3 to picture 4
+  Window().RunCommand(Command::Forward);  // picture 3 to picture 4
   EXPECT_EQ(CheckedListItems(), QList<int>({4}));
-  Window().mnuM_Click(4);
+  Window().RunCommand(Command::Last);
   EXPECT_EQ(CheckedListItems(), QList<int>({5}));
   // No current picture: the mark goes to the placeholder alone.
   Ui().lstFile->SetListIndex(-1);
@@ -177,11 +180,12 @@ TEST_F(CommandMarksTest, PopupViewItemsCopyTheViewMarks) {
   StartWindow();
   for (int view : {1, 2, 0}) {
     SCOPED_TRACE(view);
-    Window().mnuV_Click(view);
+    Window().RunCommand(ViewCommand(view));
     Window().RefreshCommands();
     for (int i = 0; i <= 2; ++i) {
-      EXPECT_EQ(Ui().mnuP[6 + i]->isChecked(), i == view) << i;
-      EXPECT_EQ(Ui().mnuP[6 + i]->isChecked(), Ui().mnuV[i]->isChecked()) << i;
+      EXPECT_EQ(Ui().PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
+      EXPECT_EQ(Ui().PopupItem(ViewCommand(i))->isChecked(), Ui().Item(ViewCommand(i))->isChecked())
+          << i;
     }
   }
 }

@@ -133,7 +133,7 @@ TEST_F(InputRoutingTest, KeyTable) {
     CloseWindow();
     QDir(Host("p")).removeRecursively();
     OpenPictures(3);
-    Window().mnuV_Click(2);  // the slider is enabled in scale mode
+    Window().RunCommand(Command::Scale);  // the slider is enabled in scale mode
     Ui().lstFile->SetListIndex(1);
     if (!c.listEnabled) ClickItem("..");
     EnterSlideState(c.slide);
@@ -161,14 +161,14 @@ TEST_F(InputRoutingTest, BackspaceGoesUpAndFocusesThePane) {
   Focus(Ui().lstFile);
 
   // During a slide show nothing happens and the key goes on.
-  Window().mnuS_Click(0);
-  Window().mnuS_Click(0);  // paused
+  Window().RunCommand(Command::Start);
+  Window().RunCommand(Command::Start);  // paused
   KeySpy spy(Ui().lstFile);
   QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
   EXPECT_EQ(State().m_Path, Key("a"));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
   EXPECT_EQ(spy.keys.size(), 1);
-  Window().mnuS_Click(1);
+  Window().RunCommand(Command::Stop);
 
   QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
   EXPECT_EQ(State().m_Path, "C:");
@@ -201,7 +201,7 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
   const auto view = [this](int want) {
     return [this, want] {
       EXPECT_EQ(State().m_View, want);
-      EXPECT_TRUE(Ui().mnuV[want]->isChecked());
+      EXPECT_TRUE(Ui().Item(ViewCommand(want))->isChecked());
     };
   };
   const auto middle = [this] { Ui().lstFile->SetListIndex(1); };
@@ -211,18 +211,18 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
       {"Foward", middle, index(2)},
       {"Top", middle, index(0)},
       {"Bottom", middle, index(2)},
-      {"Original", [this] { Window().mnuV_Click(1); }, view(0)},
+      {"Original", [this] { Window().RunCommand(Command::Fit); }, view(0)},
       {"Frame", {}, view(1)},
       {"Scale", {}, view(2)},
       {"Start", {}, [this] { EXPECT_EQ(SlideState(), Slide::kRunning); }},
-      {"Stop", [this] { Window().mnuS_Click(0); },
+      {"Stop", [this] { Window().RunCommand(Command::Start); },
        [this] { EXPECT_EQ(SlideState(), Slide::kStopped); }},
       {"Loop",
        {},
        [this] {
          EXPECT_TRUE(State().m_Loop);
-         EXPECT_TRUE(Ui().mnuS[3]->isChecked());
-         EXPECT_TRUE(State().btnLoop->isChecked());
+         EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
+         EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
        }},
   };
   for (const Case& c : cases) {
@@ -279,24 +279,26 @@ TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
     Window().mnuP_Click(c.item);
     EXPECT_EQ(Index(), c.index);
     EXPECT_EQ(State().m_View, c.view);
-    for (int v = 0; v <= 2; ++v) EXPECT_EQ(Ui().mnuP[6 + v]->isChecked(), v == c.view) << v;
+    for (int v = 0; v <= 2; ++v)
+      EXPECT_EQ(Ui().PopupItem(ViewCommand(v))->isChecked(), v == c.view) << v;
   }
 }
 
 TEST_F(InputRoutingTest, RightPressOnThePictureOrFrameOpensThePopup) {
   OpenPictures(3);
-  Window().mnuV_Click(1);
+  Window().RunCommand(Command::Fit);
   ASSERT_TRUE(Ui().imgView->isVisible());
   const QPoint frameCorner = Ui().picFrame->contentsRect().bottomRight() - QPoint(2, 2);
   // On the picture: the popup shows the current states, and its items act.
   EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Ui().imgView, Qt::RightButton); },
                         [&](QMenu* menu) {
                           EXPECT_EQ(menu, Ui().mnuPopup);
-                          EXPECT_TRUE(Ui().mnuP[7]->isChecked());
-                          EXPECT_FALSE(Ui().mnuP[0]->isEnabled());
-                          EXPECT_TRUE(Ui().mnuP[1]->isEnabled());
-                          QTest::mouseClick(menu, Qt::LeftButton, {},
-                                            menu->actionGeometry(Ui().mnuP[1]).center());
+                          EXPECT_TRUE(Ui().PopupItem(Command::Fit)->isChecked());
+                          EXPECT_FALSE(Ui().PopupItem(Command::Back)->isEnabled());
+                          EXPECT_TRUE(Ui().PopupItem(Command::Forward)->isEnabled());
+                          QTest::mouseClick(
+                              menu, Qt::LeftButton, {},
+                              menu->actionGeometry(Ui().PopupItem(Command::Forward)).center());
                         }));
   EXPECT_EQ(Index(), 1);
   QTest::mouseRelease(Ui().imgView, Qt::RightButton);
@@ -304,7 +306,7 @@ TEST_F(InputRoutingTest, RightPressOnThePictureOrFrameOpensThePopup) {
   EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Ui().picFrame, Qt::RightButton, {}, frameCorner); },
                         [&](QMenu* menu) {
                           EXPECT_EQ(menu, Ui().mnuPopup);
-                          EXPECT_TRUE(Ui().mnuP[0]->isEnabled());
+                          EXPECT_TRUE(Ui().PopupItem(Command::Back)->isEnabled());
                         }));
   // Other buttons, and the page bar, open nothing.
   EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Ui().imgView, Qt::LeftButton); }, [](QMenu*) {}));
@@ -343,7 +345,7 @@ TEST_F(InputRoutingTest, PictureClickAndFocusHandOverToTheFileList) {
 
 TEST_F(InputRoutingTest, EscPressesTheSlideButtonFromEveryElement) {
   OpenPictures(3);
-  Window().mnuV_Click(2);
+  Window().RunCommand(Command::Scale);
   QSignalSpy pressed(Ui().cmdSlide, &QPushButton::clicked);
   for (Where w : {Where::kFiles, Where::kSlider, Where::kPane}) {
     SCOPED_TRACE(Name(w));
@@ -374,11 +376,11 @@ TEST_F(InputRoutingTest, MenuHeadsRefreshTheCommands) {
        {Ui().mnuFolder, Ui().mnuMove, Ui().mnuView, Ui().mnuSlide, Ui().mnuList, Ui().mnuPopup}) {
     SCOPED_TRACE(head->objectName().toStdString());
     // States set behind the refresh's back come right when a menu opens.
-    Ui().mnuM[1]->setEnabled(false);
-    State().btnStart->setEnabled(false);
+    Ui().Item(Command::Forward)->setEnabled(false);
+    Ui().Button(Command::Start)->setEnabled(false);
     Q_EMIT head->aboutToShow();
-    EXPECT_TRUE(Ui().mnuM[1]->isEnabled());
-    EXPECT_TRUE(State().btnStart->isEnabled());
+    EXPECT_TRUE(Ui().Item(Command::Forward)->isEnabled());
+    EXPECT_TRUE(Ui().Button(Command::Start)->isEnabled());
   }
 }
 
@@ -394,7 +396,7 @@ TEST_F(InputRoutingTest, HelpItemShowsTheAboutBox) {
     }
   });
   poll.start();
-  Ui().mnuH[0]->trigger();
+  Ui().Item(Command::About)->trigger();
   poll.stop();
   EXPECT_TRUE(text.contains(QCoreApplication::applicationName())) << text.toStdString();
 }

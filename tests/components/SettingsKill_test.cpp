@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -51,11 +52,24 @@ TEST(SettingsKillTest, FileIsAlwaysOneWholeSaveAfterAKill) {
   int seen[2] = {0, 0};
   int leftBehind = 0;  // kills after which more than the file was in the folder
   for (int kill = 0; kill < 200; ++kill) {
+    // The saver begins with the set that the file does not hold.
+    const bool holdsSecond = Read(file) == whole[1];
     QProcess saver;
-    ASSERT_TRUE(StartSaver(saver, config, {"loop"}));
+    ASSERT_TRUE(StartSaver(saver, config, {"loop", holdsSecond ? "a" : "b"}));
     ASSERT_TRUE(saver.waitForReadyRead(10000));
     ASSERT_EQ(saver.readLine().trimmed(), "ready");
-    QThread::usleep(random.bounded(20000));
+    // None or one whole save first (at most two seconds: a lock that the last kill
+    // left empty holds a save up until it is judged stale), then a moment
+    // within the next one.
+    const int saves = random.bounded(2);
+    QElapsedTimer waited;
+    waited.start();
+    for (int done = 0; done < saves && waited.elapsed() < 2000;) {
+      if (saver.canReadLine() || saver.waitForReadyRead(50)) {
+        while (saver.canReadLine()) done += saver.readLine().trimmed() == "saved";
+      }
+    }
+    QThread::usleep(random.bounded(3000));
     ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
     ASSERT_TRUE(saver.waitForFinished(10000));
     ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit);

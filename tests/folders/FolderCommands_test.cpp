@@ -146,14 +146,14 @@ static const PaneCommandCase kPaneCommands[] = {
      "2000", true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
     {"UpByEnterOnParent", ListPics2000, [](auto& t) { t.Key(Qt::Key_Enter); }, "C:\\Pics", "2000",
      true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
-    {"UpByMenu", ListPics2000, [](auto& t) { t.Window().mnuF_Click(2); }, "C:\\Pics", "2000", true,
-     "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
-    {"UpByToolbar", ListPics2000, [](auto& t) { t.Window().State().btnUp->trigger(); }, "C:\\Pics",
+    {"UpByMenu", ListPics2000, [](auto& t) { t.Window().RunCommand(Command::Up); }, "C:\\Pics",
      "2000", true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
+    {"UpByToolbar", ListPics2000, [](auto& t) { t.Window().Ui().Button(Command::Up)->trigger(); },
+     "C:\\Pics", "2000", true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
     {"UpByBackspace", ListPics2000, [](auto& t) { t.Key(Qt::Key_Backspace); }, "C:\\Pics", "2000",
      true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
     {"UpFromTheDrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("C:"), QString()); },
-     [](auto& t) { t.Window().mnuF_Click(2); }, "@", "C:", true, "C:", "root.jpg", "C:"},
+     [](auto& t) { t.Window().RunCommand(Command::Up); }, "@", "C:", true, "C:", "root.jpg", "C:"},
     {"EnterADrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("@"), QString()); },
      [](auto& t) { t.DoubleClick("D:"); }, "D:", "..", false, "D:", "u.jpg", "D:"},
     {"UpFromADrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("D:"), QString()); },
@@ -163,8 +163,8 @@ static const PaneCommandCase kPaneCommands[] = {
        const QString chosen = t.Host("Pics/2001");
        t.SetChooser([chosen](QWidget*) { return chosen; });
      },
-     [](auto& t) { t.Window().mnuF_Click(0); }, "C:\\Pics\\2001", "..", false, "C:\\Pics\\2000",
-     "a.jpg", "C:\\Pics\\2001"},
+     [](auto& t) { t.Window().RunCommand(Command::Open); }, "C:\\Pics\\2001", "..", false,
+     "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2001"},
     {"EnterAVanishedFolder",
      [](auto& t) { ASSERT_TRUE(QDir(t.Host("Pics/2001")).removeRecursively()); },
      [](auto& t) { t.DoubleClick("2001"); }, "@", "C:", true, "C:", "root.jpg", "C:"},
@@ -296,7 +296,7 @@ TEST_F(FolderCommandsTest, CancelledPickerChangesNothing) {
     return QString();
   });
   const QStringList before = PaneTexts();
-  Window().mnuF_Click(0);
+  Window().RunCommand(Command::Open);
   EXPECT_TRUE(asked);
   EXPECT_EQ(PaneTexts(), before);
   EXPECT_EQ(State().m_Path, Key("Pics"));
@@ -310,7 +310,7 @@ TEST_F(FolderCommandsTest, PickerPutsTheFocusInThePane) {
   Ui().lstFile->setFocus();
   const QString chosen = Host("Pics/2000");
   SetChooser([chosen](QWidget*) { return chosen; });
-  Window().mnuF_Click(0);
+  Window().RunCommand(Command::Open);
   EXPECT_EQ(State().m_Path, Key("Pics/2000"));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Pane()));
 }
@@ -348,11 +348,11 @@ TEST_F(FolderCommandsTest, BusyPointerWhileAFolderIsRead) {
     const QCursor* cursor = QApplication::overrideCursor();
     shapes << (cursor ? int(cursor->shape()) : -1);
   });
-  Window().mnuF_Click(2);  // up: the folder that was left is clicked meanwhile
+  Window().RunCommand(Command::Up);  // up: the folder that was left is clicked meanwhile
   const QString chosen = Host("Pics/2001");
   SetChooser([chosen](QWidget*) { return chosen; });
-  Window().mnuF_Click(0);
-  Window().mnuF_Click(2);
+  Window().RunCommand(Command::Open);
+  Window().RunCommand(Command::Up);
   QObject::disconnect(connection);
   EXPECT_EQ(shapes, QList<int>({Qt::WaitCursor, Qt::WaitCursor}));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -361,22 +361,22 @@ TEST_F(FolderCommandsTest, BusyPointerWhileAFolderIsRead) {
 TEST_F(FolderCommandsTest, FolderMenuFollowsTheSlideShowAndTheListing) {
   StartInPics();
   Ui().mnuFolder->aboutToShow();
-  EXPECT_TRUE(Ui().mnuF[0]->isEnabled());
-  EXPECT_TRUE(Ui().mnuF[2]->isEnabled());
-  EXPECT_TRUE(Ui().mnuF[4]->isEnabled());
+  EXPECT_TRUE(Ui().Item(Command::Open)->isEnabled());
+  EXPECT_TRUE(Ui().Item(Command::Up)->isEnabled());
+  EXPECT_TRUE(Ui().Item(Command::Quit)->isEnabled());
   // While a slide show runs, open and up are off and do nothing.
-  Window().mnuS_Click(0);
+  Window().RunCommand(Command::Start);
   ASSERT_TRUE(State().pnlSlide->isEnabled());
-  Window().mnuF_Click(2);
+  Window().RunCommand(Command::Up);
   EXPECT_EQ(State().m_Path, Key("Pics"));
-  EXPECT_FALSE(Ui().mnuF[0]->isEnabled());
-  EXPECT_FALSE(Ui().mnuF[2]->isEnabled());
-  EXPECT_TRUE(Ui().mnuF[4]->isEnabled());
-  Window().mnuS_Click(1);
-  EXPECT_TRUE(Ui().mnuF[2]->isEnabled());
+  EXPECT_FALSE(Ui().Item(Command::Open)->isEnabled());
+  EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
+  EXPECT_TRUE(Ui().Item(Command::Quit)->isEnabled());
+  Window().RunCommand(Command::Stop);
+  EXPECT_TRUE(Ui().Item(Command::Up)->isEnabled());
   // In the drive list up is off: the menu item and Backspace list nothing.
   Window().ListFolder(QStringLiteral("@"), QString());
-  EXPECT_FALSE(Ui().mnuF[2]->isEnabled());
+  EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
   Key(Qt::Key_Backspace);
   EXPECT_EQ(State().m_Path, "@");
   EXPECT_EQ(SelectedText(), "C:");
@@ -384,7 +384,7 @@ TEST_F(FolderCommandsTest, FolderMenuFollowsTheSlideShowAndTheListing) {
 
 TEST_F(FolderCommandsTest, QuitSavesTheListedFolderAndCloses) {
   StartInPics();
-  Window().mnuF_Click(4);
+  Window().RunCommand(Command::Quit);
   EXPECT_FALSE(Window().isVisible());
   EXPECT_TRUE(ReadSettings().contains("Path=C:\\\\Pics")) << ReadSettings().toStdString();
 }

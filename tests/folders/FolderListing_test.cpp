@@ -124,7 +124,7 @@ TEST_F(FolderListingTest, PathsInOtherFormsAreListedInTheFormOfTheKeys) {
   }
   // Going up from a folder listed in another form still selects it.
   Window().ListFolder(QStringLiteral("c:\\Pics\\b\\"), QString());
-  Window().mnuF_Click(2);
+  Window().RunCommand(Command::Up);
   EXPECT_EQ(State().m_Path, "C:\\Pics");
   EXPECT_EQ(SelectedText(), "b");
 }
@@ -178,8 +178,8 @@ TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
   EXPECT_EQ(Window().windowTitle(), "root.jpg");
   ExpectListMenuFollowsFileList();
   // Up is off in the drive list, since its first item is no "..".
-  EXPECT_FALSE(State().btnUp->isEnabled());
-  EXPECT_FALSE(Ui().mnuF[2]->isEnabled());
+  EXPECT_FALSE(Ui().Button(Command::Up)->isEnabled());
+  EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
 }
 
 TEST_F(DriveListTest, TheSelectedItemIsTheOneKeyedOrTheFirst) {
@@ -255,7 +255,7 @@ TEST_F(FolderListingTest, LinksLeadWhereTheyPointAndUpGoesBackTheWayIn) {
   EXPECT_EQ(PaneTexts(), QStringList({"..", "Pics"}));
   ClickItem("Pics");
   EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up\\Pics");
-  Window().mnuF_Click(2);
+  Window().RunCommand(Command::Up);
   EXPECT_EQ(State().m_Path, "C:\\Pics");
   EXPECT_EQ(SelectedText(), "up");
   EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up");
@@ -306,7 +306,7 @@ TEST_F(FolderListingTest, TenThousandSubFoldersListAndTheLeftOneIsScrolledIntoVi
   StartWindow();
   Window().ListFolder(Key("Big/f09999"), QString());
   // Up from the last folder: it is selected in the long listing and shown.
-  Window().mnuF_Click(2);
+  Window().RunCommand(Command::Up);
   ASSERT_EQ(Ui().lsvFolder->count(), 10001);
   QListWidgetItem* last = Ui().lsvFolder->SelectedItem();
   ASSERT_NE(last, nullptr);

@@ -2,7 +2,9 @@
 // viewer's own store, over and over, so a test can kill it at any moment of a
 // save. Arguments: "a" or "b" saves that set once and ends; "loop" opens the
 // store (removing leftovers of earlier runs, as the viewer's start-up does),
-// prints "ready" and saves the two sets in turn until it is killed.
+// prints "ready" and saves the two sets in turn, beginning with the one the
+// next argument names ("a" or "b"), until it is killed, printing "saved"
+// after each save.
 #include <QCoreApplication>
 #include <QString>
 #include <cstdio>
@@ -37,8 +39,10 @@ int main(int argc, char** argv) {
   }
   std::printf("ready\n");
   std::fflush(stdout);
-  for (bool second = true;; second = !second) {
+  for (bool second = argc > 2 && std::strcmp(argv[2], "b") == 0;; second = !second) {
     Save(store, second);
     if (!store.Sync()) return 1;
+    std::printf("saved\n");
+    std::fflush(stdout);
   }
 }

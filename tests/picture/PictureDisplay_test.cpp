@@ -87,7 +87,7 @@ TEST_F(PictureDisplayTest, FailedCheckShowsTheMessageCentred) {
   EXPECT_NEAR(box.center().y(), inner.height() / 2, 6);
   // The bar and the caption still show the file's place.
   EXPECT_EQ(ScaleText(), "100%");
-  Window().mnuV_Click(1);
+  Window().RunCommand(Command::Fit);
   EXPECT_EQ(ScaleText(), "0%");
   EXPECT_GT(CountColor(Ui().picFrame->Drawing(), QColor(255, 0, 0)), 20);
 }
@@ -163,12 +163,12 @@ TEST_F(PictureDisplayTest, ScaleByViewMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.view << " " << c.slider);
     Ui().sldScale->setValue(c.slider);
-    Window().mnuV_Click(c.view);
+    Window().RunCommand(ViewCommand(c.view));
     EXPECT_EQ(Ui().imgView->size(), c.size);
     EXPECT_EQ(ScaleText(), c.text);
   }
   // Fit: the whole picture inside the inner area, touching one side.
-  Window().mnuV_Click(1);
+  Window().RunCommand(Command::Fit);
   const QSize inner = Ui().picFrame->InnerSize();
   const QSize shown = Ui().imgView->size();
   EXPECT_LE(shown.width(), inner.width());
@@ -183,16 +183,17 @@ TEST_F(PictureDisplayTest, ScaleByViewMode) {
 TEST_F(PictureDisplayTest, ViewCommandKeepsMarksButtonsAndSliderTogether) {
   MakeJpeg("p/a.jpg");
   OpenFolder();
-  QAction* const buttons[] = {State().btnOriginal, State().btnFrame, State().btnScale};
+  QAction* const buttons[] = {Ui().Button(Command::Original), Ui().Button(Command::Fit),
+                              Ui().Button(Command::Scale)};
   Ui().sldScale->setValue(70);
   for (int view : {2, 0, 1, 1, 2, 0}) {
     SCOPED_TRACE(view);
-    Window().mnuV_Click(view);
+    Window().RunCommand(ViewCommand(view));
     EXPECT_EQ(State().m_View, view);
     for (int i = 0; i <= 2; ++i) {
-      EXPECT_EQ(Ui().mnuV[i]->isChecked(), i == view) << i;
+      EXPECT_EQ(Ui().Item(ViewCommand(i))->isChecked(), i == view) << i;
       EXPECT_EQ(buttons[i]->isChecked(), i == view) << i;
-      EXPECT_EQ(Ui().mnuP[6 + i]->isChecked(), i == view) << i;
+      EXPECT_EQ(Ui().PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
     }
     EXPECT_EQ(Ui().sldScale->isEnabled(), view == 2);
     // The slider keeps its value while disabled.
@@ -203,7 +204,7 @@ TEST_F(PictureDisplayTest, ViewCommandKeepsMarksButtonsAndSliderTogether) {
 TEST_F(PictureDisplayTest, SliderEventsShowThePictureAgain) {
   MakeJpeg("p/a.jpg", 100, 100);
   OpenFolder();
-  Window().mnuV_Click(2);
+  Window().RunCommand(Command::Scale);
   Ui().sldScale->setValue(250);  // Change
   EXPECT_EQ(Ui().imgView->size(), QSize(250, 250));
   // While the thumb is dragged the picture follows the thumb's position.
@@ -277,7 +278,7 @@ TEST_F(PictureDisplayTest, ZoomAllocatesNothingTheSizeOfTheView) {
   MakeJpeg("p/a.jpg", 1600, 1200);
   OpenFolder();
   Ui().sldScale->setValue(500);
-  Window().mnuV_Click(2);
+  Window().RunCommand(Command::Scale);
   EXPECT_EQ(Ui().imgView->size(), QSize(8000, 6000));
   EXPECT_EQ(Ui().picView->size(), QSize(8000, 6000));
   EXPECT_TRUE(Ui().picView->Drawing().isNull());
@@ -307,7 +308,7 @@ TEST_F(PictureDisplayTest, LargePictureStaysInsideTheFrame) {
   ScrollView* scroll = State().m_Scroll;
   for (int view : {0, 2}) {
     Ui().sldScale->setValue(130);
-    Window().mnuV_Click(view);
+    Window().RunCommand(ViewCommand(view));
     ASSERT_TRUE(scroll->HorizontalBar()->isVisible());
     ASSERT_TRUE(scroll->VerticalBar()->isVisible());
     // The picture's own area as the bars leave it, and the bars' corner.
@@ -382,7 +383,7 @@ TEST_F(PictureDisplayTest, ResizeRedrawsPageBarAndMessageWithoutDecoding) {
   for (int view : {0, 2}) {
     SCOPED_TRACE(view);
     Ui().sldScale->setValue(70);
-    Window().mnuV_Click(view);
+    Window().RunCommand(ViewCommand(view));
     for (int index : {1, 2}) {
       SCOPED_TRACE(index);
       Window().resize(520, 420);

@@ -60,14 +60,15 @@ TEST_F(NavigationTest, MoveCommandsAreEnabledByPosition) {
     EXPECT_EQ(MoveStates(), c.enabled);
     // The toolbar buttons and the popup items say the same.
     const std::array<bool, 4> buttons = {
-        State().btnBack->isEnabled(), State().btnForward->isEnabled(), State().btnTop->isEnabled(),
-        State().btnBottom->isEnabled()};
+        Ui().Button(Command::Back)->isEnabled(), Ui().Button(Command::Forward)->isEnabled(),
+        Ui().Button(Command::First)->isEnabled(), Ui().Button(Command::Last)->isEnabled()};
     EXPECT_EQ(buttons, c.enabled);
-    const std::array<bool, 4> popup = {Ui().mnuP[0]->isEnabled(), Ui().mnuP[1]->isEnabled(),
-                                       Ui().mnuP[3]->isEnabled(), Ui().mnuP[4]->isEnabled()};
+    const std::array<bool, 4> popup = {
+        Ui().PopupItem(Command::Back)->isEnabled(), Ui().PopupItem(Command::Forward)->isEnabled(),
+        Ui().PopupItem(Command::First)->isEnabled(), Ui().PopupItem(Command::Last)->isEnabled()};
     EXPECT_EQ(popup, c.enabled);
     // Start needs two pictures.
-    EXPECT_EQ(State().btnStart->isEnabled(), c.count >= 2);
+    EXPECT_EQ(Ui().Button(Command::Start)->isEnabled(), c.count >= 2);
   }
 }
 
@@ -99,7 +100,7 @@ TEST_F(NavigationTest, EachMoveIsOneIndexAssignment) {
 TEST_F(NavigationTest, ForwardFromTheFirstOfTenShowsTheSecond) {
   OpenPictures(10);
   ASSERT_EQ(Title(), "pic01.jpg");
-  Ui().mnuM[1]->trigger();  // the menu item as the user chooses it
+  Ui().Item(Command::Forward)->trigger();  // the menu item as the user chooses it
   EXPECT_EQ(Index(), 1);
   EXPECT_EQ(Title(), "pic02.jpg");
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{true, true, true, true}));
@@ -139,7 +140,7 @@ TEST_F(NavigationTest, EmptyFolderHasOnlyThePlaceholder) {
   EXPECT_EQ(Index(), -1);
   EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{0});
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
-  EXPECT_FALSE(State().btnStart->isEnabled());
+  EXPECT_FALSE(Ui().Button(Command::Start)->isEnabled());
 }
 
 TEST_F(NavigationTest, RebuildReplacesTheFileItems) {
@@ -186,7 +187,7 @@ TEST_F(NavigationTest, ParentItemLeavesTheListNamedButShowsNothing) {
   EXPECT_FALSE(Ui().lstFile->isEnabled());
   EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"pic01.jpg", "pic02.jpg", "pic03.jpg"}));
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
-  EXPECT_FALSE(State().btnStart->isEnabled());
+  EXPECT_FALSE(Ui().Button(Command::Start)->isEnabled());
 
   Ui().mnuL[3]->trigger();
   EXPECT_EQ(Index(), 2);
@@ -198,18 +199,18 @@ TEST_F(NavigationTest, ParentItemLeavesTheListNamedButShowsNothing) {
 TEST_F(NavigationTest, SlideShowLocksTheMovesAndTheListUntilPaused) {
   OpenPictures(4);
   Ui().lstFile->SetListIndex(1);
-  Window().mnuS_Click(0);
+  Window().RunCommand(Command::Start);
   ASSERT_TRUE(Ui().timSlide->isActive());
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
   EXPECT_FALSE(Ui().mnuList->menuAction()->isEnabled());
-  Window().mnuM_Click(1);
+  Window().RunCommand(Command::Forward);
   EXPECT_EQ(Index(), 1);
 
-  Window().mnuS_Click(0);  // pause
+  Window().RunCommand(Command::Start);  // pause
   ASSERT_FALSE(Ui().timSlide->isActive());
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{true, true, true, true}));
   EXPECT_TRUE(Ui().mnuList->menuAction()->isEnabled());
-  Window().mnuM_Click(1);
+  Window().RunCommand(Command::Forward);
   EXPECT_EQ(Index(), 2);
 }
 

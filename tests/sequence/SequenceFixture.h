@@ -75,8 +75,8 @@ class SequenceFixture : public WindowFixture {
 
   // Enabled states of the Move items back, forward, first, last.
   std::array<bool, 4> MoveStates() {
-    return {Ui().mnuM[0]->isEnabled(), Ui().mnuM[1]->isEnabled(), Ui().mnuM[3]->isEnabled(),
-            Ui().mnuM[4]->isEnabled()};
+    return {Ui().Item(Command::Back)->isEnabled(), Ui().Item(Command::Forward)->isEnabled(),
+            Ui().Item(Command::First)->isEnabled(), Ui().Item(Command::Last)->isEnabled()};
   }
 
   // The three slide states as the timer and the panel hold them.

@@ -53,10 +53,10 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
   State().m_Time = 3;
   Window().SetSlideMode(false);
   using Event = std::function<void()>;
-  const Event start = [&] { Window().mnuS_Click(0); };
-  const Event toolbarStart = [&] { State().btnStart->trigger(); };
-  const Event stop = [&] { Window().mnuS_Click(1); };
-  const Event toolbarStop = [&] { State().btnStop->trigger(); };
+  const Event start = [&] { Window().RunCommand(Command::Start); };
+  const Event toolbarStart = [&] { Ui().Button(Command::Start)->trigger(); };
+  const Event stop = [&] { Window().RunCommand(Command::Stop); };
+  const Event toolbarStop = [&] { Ui().Button(Command::Stop)->trigger(); };
   const Event esc = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
   const Event pictureDouble = [&] { QTest::mouseDClick(Ui().imgView, Qt::LeftButton); };
   const Event frameDouble = [&] {
@@ -102,8 +102,8 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
       EXPECT_EQ(Ui().timSlide->interval(), 3000);
     }
     // The commands follow at once.
-    EXPECT_EQ(State().btnStop->isEnabled(), c.to != Slide::kStopped);
-    EXPECT_EQ(State().btnTime->isEnabled(), c.to == Slide::kStopped);
+    EXPECT_EQ(Ui().Button(Command::Stop)->isEnabled(), c.to != Slide::kStopped);
+    EXPECT_EQ(Ui().Button(Command::Interval)->isEnabled(), c.to == Slide::kStopped);
     EXPECT_EQ(Ui().mnuList->menuAction()->isEnabled(), c.to != Slide::kRunning);
   }
 }
@@ -167,24 +167,24 @@ TEST_F(SlideShowTest, RepeatTurnedOnDuringTheShowGoesPastTheEnd) {
   OpenPictures(3);
   EnterSlideState(Slide::kRunning);
   Tick();
-  Window().mnuS_Click(3);
+  Window().RunCommand(Command::Loop);
   EXPECT_TRUE(State().m_Loop);
-  EXPECT_TRUE(Ui().mnuS[3]->isChecked());
-  EXPECT_TRUE(State().btnLoop->isChecked());
+  EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
+  EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
   Tick();
   Tick();
   EXPECT_EQ(Index(), 0);
   EXPECT_EQ(SlideState(), Slide::kRunning);
   // The toolbar button toggles it back, and button and item agree.
-  State().btnLoop->trigger();
+  Ui().Button(Command::Loop)->trigger();
   EXPECT_FALSE(State().m_Loop);
-  EXPECT_FALSE(Ui().mnuS[3]->isChecked());
-  EXPECT_FALSE(State().btnLoop->isChecked());
+  EXPECT_FALSE(Ui().Item(Command::Loop)->isChecked());
+  EXPECT_FALSE(Ui().Button(Command::Loop)->isChecked());
   // And the menu item, as the user chooses it.
-  Ui().mnuS[3]->trigger();
+  Ui().Item(Command::Loop)->trigger();
   EXPECT_TRUE(State().m_Loop);
-  EXPECT_TRUE(Ui().mnuS[3]->isChecked());
-  EXPECT_TRUE(State().btnLoop->isChecked());
+  EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
+  EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
 }
 
 TEST_F(SlideShowTest, BusyGuardSkipsATickThatArrivesDuringOne) {
@@ -211,13 +211,13 @@ TEST_F(SlideShowTest, PausedShowResumesFromTheHandChosenPicture) {
   OpenPictures(6);
   EnterSlideState(Slide::kRunning);
   Tick();
-  Window().mnuS_Click(0);  // pause
+  Window().RunCommand(Command::Start);  // pause
   EXPECT_EQ(Index(), 1);
-  Window().mnuM_Click(4);
+  Window().RunCommand(Command::Last);
   EXPECT_EQ(Index(), 5);
-  Window().mnuM_Click(0);
+  Window().RunCommand(Command::Back);
   EXPECT_EQ(Index(), 4);
-  Window().mnuS_Click(0);  // resume
+  Window().RunCommand(Command::Start);  // resume
   Tick();
   EXPECT_EQ(Index(), 5);
 }
@@ -225,7 +225,7 @@ TEST_F(SlideShowTest, PausedShowResumesFromTheHandChosenPicture) {
 TEST_F(SlideShowTest, RealTimerAdvancesAtIntervalZero) {
   OpenPictures(4);
   State().m_Time = 0;
-  Window().mnuS_Click(0);
+  Window().RunCommand(Command::Start);
   ASSERT_EQ(Ui().timSlide->interval(), 300);
   QElapsedTimer clock;
   clock.start();
@@ -233,17 +233,17 @@ TEST_F(SlideShowTest, RealTimerAdvancesAtIntervalZero) {
   EXPECT_GE(Index(), 2);
   // Two ticks take at least two periods.
   EXPECT_GE(clock.elapsed(), 2 * 300 - 50);
-  Window().mnuS_Click(1);
+  Window().RunCommand(Command::Stop);
 }
 
 TEST_F(SlideShowTest, StartingFromThePaneHandsTheFocusToThePictures) {
   OpenPictures(3);
-  Window().mnuV_Click(2);  // the slider, enabled now, would be next in line
+  Window().RunCommand(Command::Scale);  // the slider, enabled now, would be next in line
   Focus(Ui().lsvFolder);
-  Window().mnuS_Click(0);
+  Window().RunCommand(Command::Start);
   EXPECT_FALSE(Ui().lsvFolder->isEnabled());
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
-  Window().mnuS_Click(1);
+  Window().RunCommand(Command::Stop);
   EXPECT_TRUE(Ui().lsvFolder->isEnabled());
 }
 
@@ -251,7 +251,7 @@ TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
   OpenPictures(3);
   ASSERT_EQ(State().m_Time, 1);
   // Three steps to the right and Enter: 4 seconds.
-  const bool seen = WithDialog([&] { Ui().mnuS[4]->trigger(); },
+  const bool seen = WithDialog([&] { Ui().Item(Command::Interval)->trigger(); },
                                [&](QDialog* dialog) {
                                  EXPECT_EQ(dialog->objectName(), "frmSet");
                                  EXPECT_EQ(dialog->parentWidget(), &Window());
@@ -267,12 +267,12 @@ TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
   EXPECT_EQ(Panel(), QStringLiteral("4秒"));
   EXPECT_FALSE(State().pnlSlide->isEnabled());
   // The new interval sets the period of the next show.
-  Window().mnuS_Click(0);
+  Window().RunCommand(Command::Start);
   EXPECT_EQ(Ui().timSlide->interval(), 4000);
-  Window().mnuS_Click(1);
+  Window().RunCommand(Command::Stop);
 
   // The toolbar button opens it too; Esc keeps the interval.
-  EXPECT_TRUE(WithDialog([&] { State().btnTime->trigger(); },
+  EXPECT_TRUE(WithDialog([&] { Ui().Button(Command::Interval)->trigger(); },
                          [&](QDialog* dialog) {
                            auto* slider = dialog->findChild<QSlider*>("sldTime");
                            slider->setFocus();
@@ -294,7 +294,7 @@ TEST_F(SlideShowTest, IntervalDialogIsOffDuringTheShow) {
         modal->close();
       }
     });
-    Window().mnuS_Click(4);
+    Window().RunCommand(Command::Interval);
     QApplication::processEvents();
     EXPECT_FALSE(opened);
     EXPECT_EQ(SlideState(), state);
@@ -307,14 +307,14 @@ TEST_F(SlideShowTest, RunningHookFollowsTheTimer) {
   OpenPictures(2);
   QList<bool> seen;
   Window().Slides().SetRunningHook([&seen](bool running) { seen << running; });
-  Window().mnuS_Click(0);  // start
-  Window().mnuS_Click(0);  // pause
-  Window().mnuS_Click(0);  // resume
-  Window().mnuS_Click(1);  // stop
+  Window().RunCommand(Command::Start);  // start
+  Window().RunCommand(Command::Start);  // pause
+  Window().RunCommand(Command::Start);  // resume
+  Window().RunCommand(Command::Stop);   // stop
   EXPECT_EQ(seen, QList<bool>({true, false, true, false}));
   seen.clear();
   State().m_Loop = false;
-  Window().mnuS_Click(0);
+  Window().RunCommand(Command::Start);
   Tick();  // to the last picture
   Tick();  // past it: the show ends
   EXPECT_EQ(seen, QList<bool>({true, false}));

@@ -81,7 +81,7 @@ TEST_F(SlideSoakTest, LongShowAtIntervalZeroKeepsItsMemoryAndItsTimer) {
   StartWindow();
   ClickItem("p");
   ASSERT_EQ(Ui().lstFile->ListCount(), pictures);
-  Window().mnuS_Click(0);
+  Window().RunCommand(Command::Start);
   ASSERT_EQ(SlideState(), Slide::kRunning);
   ASSERT_EQ(Ui().timSlide->interval(), 300);
 
@@ -123,7 +123,7 @@ TEST_F(SlideSoakTest, LongShowAtIntervalZeroKeepsItsMemoryAndItsTimer) {
   EXPECT_FALSE(Window().Slides().Busy());
   EXPECT_FALSE(Ui().lsvFolder->isEnabled());
   // And it stops as the user stops it.
-  Window().mnuS_Click(1);
+  Window().RunCommand(Command::Stop);
   EXPECT_EQ(SlideState(), Slide::kStopped);
   EXPECT_TRUE(Ui().lsvFolder->isEnabled());
 }

@@ -9,7 +9,10 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <vector>
+
+#include "viewer/Commands.h"
 
 class QAction;
 class QLabel;
@@ -60,25 +63,51 @@ struct ViewerElements {
   QMenu* mnuHelp = nullptr;
   QMenu* mnuPopup = nullptr;
   std::vector<QAction*> mnuF, mnuM, mnuV, mnuS, mnuL, mnuH, mnuP;
+  // The toolbar's buttons by command; null for a command without one.
+  std::array<QAction*, kCommandCount> buttons{};
+
+  // A command's menu item, its popup item (null without one) and its toolbar
+  // button (null without one).
+  QAction* Item(Command command) const;
+  QAction* PopupItem(Command command) const;
+  QAction* Button(Command command) const { return buttons[static_cast<std::size_t>(command)]; }
+  // A menu's item array.
+  const std::vector<QAction*>& Items(MenuId menu) const;
 };
+
+inline const std::vector<QAction*>& ViewerElements::Items(MenuId menu) const {
+  switch (menu) {
+    case MenuId::Folder:
+      return mnuF;
+    case MenuId::Move:
+      return mnuM;
+    case MenuId::View:
+      return mnuV;
+    case MenuId::Slide:
+      return mnuS;
+    case MenuId::Help:
+      return mnuH;
+    case MenuId::Popup:
+      break;
+  }
+  return mnuP;
+}
+
+inline QAction* ViewerElements::Item(Command command) const {
+  const CommandDef& def = DefOf(command);
+  const std::vector<QAction*>& items = Items(def.menu);
+  return def.item < static_cast<int>(items.size()) ? items[def.item] : nullptr;
+}
+
+inline QAction* ViewerElements::PopupItem(Command command) const {
+  const int index = DefOf(command).popupItem;
+  return index >= 0 && index < static_cast<int>(mnuP.size()) ? mnuP[index] : nullptr;
+}
 
 // The fields of the main window that outlive one event.
 struct ViewerState {
   SettingStore* m_Setting = nullptr;
   ScrollView* m_Scroll = nullptr;
-
-  QAction* btnUp = nullptr;
-  QAction* btnTop = nullptr;
-  QAction* btnBack = nullptr;
-  QAction* btnForward = nullptr;
-  QAction* btnBottom = nullptr;
-  QAction* btnOriginal = nullptr;
-  QAction* btnFrame = nullptr;
-  QAction* btnScale = nullptr;
-  QAction* btnStart = nullptr;
-  QAction* btnLoop = nullptr;
-  QAction* btnStop = nullptr;
-  QAction* btnTime = nullptr;
 
   StatusPanel* pnlPath = nullptr;
   StatusPanel* pnlScale = nullptr;
@@ -102,6 +131,8 @@ class Viewer {
   virtual void BuildListMenu() = 0;
   virtual void ListFolder(const QString& path, const QString& selectKey) = 0;
   virtual void SetSlideMode(bool start) = 0;
+  // Runs a command as its menu item does (the item's handler with its index).
+  virtual void RunCommand(Command command) = 0;
   virtual void Resize() = 0;  // the window's layout routine
   virtual void lsvFolder_ItemClick(QListWidgetItem* item) = 0;
   virtual void mnuF_Click(int index) = 0;
