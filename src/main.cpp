@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   QApplication app(argc, argv);
+  // Lets the desktop match the window to its menu entry (icon, name).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
   parser.process(app);
   DriveTool drives;
   const OpenTarget start = StartTarget(drives.Map(), parser.positionalArguments());
