@@ -83,7 +83,6 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
 
   Window().RefreshCommands();
 
-  const ViewerState& s = State();
   const ViewerElements& ui = Ui();
   EXPECT_EQ(ui.Button(Command::Back)->isEnabled(), c.back);
   EXPECT_EQ(ui.Button(Command::First)->isEnabled(), c.back);

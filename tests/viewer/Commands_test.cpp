@@ -24,7 +24,9 @@ TEST(CommandTable, EachItemHoldsOneCommandAndTheLookUpsAgree) {
       EXPECT_EQ(CommandAt(MenuId::Popup, def.popupItem), def.command);
       EXPECT_NE(def.popupCaption, nullptr);
     }
-    if (def.buttonKey) EXPECT_EQ(ButtonCommand(QString::fromLatin1(def.buttonKey)), def.command);
+    if (def.buttonKey) {
+      EXPECT_EQ(ButtonCommand(QString::fromLatin1(def.buttonKey)), def.command);
+    }
   }
   EXPECT_EQ(CommandAt(MenuId::View, 3), std::nullopt);  // a separator
   EXPECT_EQ(CommandAt(MenuId::Move, -1), std::nullopt);
