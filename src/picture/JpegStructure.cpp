@@ -450,7 +450,9 @@ std::uint64_t ScanWorkBytes(const JpegLayout& layout) {
   std::array<std::uint64_t, 4> perComponent{};
   for (int c = 0; c < layout.components; ++c)
     perComponent[c] = ComponentCoefficientBytes(layout, c);
-  const std::uint64_t weight = layout.Arithmetic() ? kArithmeticScanWeight : 1;
+  const std::uint64_t weight = !layout.Arithmetic()   ? 1
+                               : layout.Progressive() ? kArithmeticScanWeight
+                                                      : kArithmeticSequentialWeight;
   std::uint64_t total = 0;
   for (const JpegScanInfo& scan : layout.scans) {
     for (int j = 0; j < scan.components; ++j) total += perComponent[scan.component[j]] * weight;
@@ -501,14 +503,16 @@ JpegVerdict CheckJpegBounds(const JpegLayout& layout, const unsigned char* data,
     if (exact < blocks) return JpegVerdict::kSizeAbsurd;
   }
 
-  // Even at 1/8 the output must fit the image bound.
-  if (blocks * kBytesPerPixel > maxImageBytes) return JpegVerdict::kImageTooLarge;
-  // The data that pays for a multi-scan decode: all of it but the zeros
-  // before markers.
+  // The data that pays for large pictures and for multi-scan decodes: all of it
+  // but the zeros before markers.
   std::uint64_t paying = 0;
   for (const JpegScanInfo& s : layout.scans) {
     paying += s.dataBytes - std::min(s.trailingZeroBytes, s.dataBytes);
   }
+  if (blocks > kFreeBlocks && paying < blocks) return JpegVerdict::kSizeAbsurd;
+
+  // Even at 1/8 the output must fit the image bound.
+  if (blocks * kBytesPerPixel > maxImageBytes) return JpegVerdict::kImageTooLarge;
   const std::uint64_t coefficients = CoefficientBytes(layout);
   if (coefficients > kMaxCoefficientBytes ||
       (coefficients > kFreeCoefficientBytes &&

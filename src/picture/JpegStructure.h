@@ -105,9 +105,22 @@ constexpr std::uint64_t kFreeScanWorkBytes = std::uint64_t{1} << 30;
 // 4.7 MB, where such photos hold 30 MB and more.
 constexpr std::uint64_t kCoefficientBytesPerDataByte = kCoefficientBytesPerBlock;
 constexpr std::uint64_t kScanWorkBytesPerDataByte = 8 * kCoefficientBytesPerBlock;
-// An arithmetic-coded scan costs the decoder about this many times a Huffman
-// scan of the same blocks.
+// Beyond this many 8x8 blocks of the full-resolution component (a 256 MP
+// picture; the largest camera pictures have 100 MP) a declared size must be
+// paid for with a byte of data per block. Real photos carry 4 to 30 bytes per
+// block, stitched panoramas of a gigapixel and more included; a hostile file
+// no longer buys seconds of decoding with a few bits a block.
+constexpr std::uint64_t kFreeBlocks = 4'000'000;
+
+// An arithmetic-coded progressive scan costs the decoder about this many times
+// a Huffman scan of the same blocks (17.5 against 7.7 ns per block in scans
+// that hold next to nothing).
 constexpr std::uint64_t kArithmeticScanWeight = 2;
+// An arithmetic-coded sequential scan decodes every coefficient of every block,
+// from the zeros it feeds itself once the data ends: up to 2.7 us a block with
+// data made to cost (fuzzing found a 197 KB file that took 3 s a decode). Such
+// a block counts as this many visits of an empty Huffman scan.
+constexpr std::uint64_t kArithmeticSequentialWeight = 16;
 
 }  // namespace jpeg_bounds
 

@@ -61,8 +61,11 @@ TEST(HostileFiles, ScanWorkIsBoundedBeforeDecoding) {
     QByteArray bytes;
     JpegVerdict expected;
   } cases[] = {
-      // A gigabyte of coefficients wants more than 1.2 MB of data to back it.
-      {"big, its own scans", big(0, false, kClaimData, '\x55'), JpegVerdict::kCoefficientsTooLarge},
+      // Beyond 4 M blocks each wants a byte of data.
+      {"big, its own scans", big(0, false, kClaimData, '\x55'), JpegVerdict::kSizeAbsurd},
+      // 12000 x 12000: 288 MB of coefficients want more than 1.2 MB of data.
+      {"12000, its own scans", big(0, false, kClaimData, '\x55', 12000),
+       JpegVerdict::kCoefficientsTooLarge},
       {"big, its own scans, 9 MB", big(0, false, 9 << 20, '\x55'), JpegVerdict::kAccepted},
       {"big, 499 scans, 9 MB", big(499, false, 9 << 20, '\x55'), JpegVerdict::kScanWorkTooLarge},
       // 8192 x 8192: 134 MB of coefficients, 805 MB of work in its own scans.
@@ -75,8 +78,7 @@ TEST(HostileFiles, ScanWorkIsBoundedBeforeDecoding) {
       // 100 scans of a 1.9 KB arithmetic stream, made plausible only by zeros
       // before the end marker, which the decoder would supply anyway.
       {"arithmetic, zero padding", big(100, true, 16 * 1024, '\0'), JpegVerdict::kSizeAbsurd},
-      {"arithmetic, 100 scans", big(100, true, 32 * 1024, '\x55'),
-       JpegVerdict::kCoefficientsTooLarge},
+      {"arithmetic, 100 scans", big(100, true, 32 * 1024, '\x55'), JpegVerdict::kSizeAbsurd},
       {"arithmetic, 8192, 100 scans", big(100, true, kClaimData, '\x55', 8192),
        JpegVerdict::kScanWorkTooLarge},
       {"arithmetic, 4096, own scans", big(0, true, kClaimData, '\x55', 4096),
@@ -115,12 +117,16 @@ TEST(HostileFiles, SingleScanFilesAreBoundedToo) {
     tjDestroy(tj);
   }
   // 35307 x 8621 in 4:4:4: 14 M blocks the arithmetic decoder would decode
-  // from 17 KB of data.
+  // from 17 KB of data (more than 4 M blocks: each wants a byte).
   JpegEncodeOptions o;
   o.arithmetic = true;
   const QByteArray claim =
       PadBeforeEnd(ForgeSize(EncodeJpeg(Seed(64, 48), o), 35307, 8621), 16 * 1024, '\x55');
-  EXPECT_EQ(VerdictOf(claim), JpegVerdict::kScanWorkTooLarge);
+  EXPECT_EQ(VerdictOf(claim), JpegVerdict::kSizeAbsurd);
+  // Found by fuzzing: 17240 x 1523, 197 KB, 3 s a decode.
+  EXPECT_EQ(VerdictOf(PadBeforeEnd(ForgeSize(EncodeJpeg(Seed(64, 48), o), 17240, 1523), 190 * 1024,
+                                   '\x55')),
+            JpegVerdict::kScanWorkTooLarge);
 }
 
 // The budgets against the layout of a real camera file: 100 MP (12288 x 8192)
@@ -179,6 +185,11 @@ TEST(HostileFiles, SizeClaimsCountOnlyUsableData) {
   const QByteArray smaller = ForgeSize(grey, 16000, 16000);
   EXPECT_EQ(VerdictOf(PadBeforeEnd(smaller, 9 << 20, '\x55')), JpegVerdict::kAccepted);
   EXPECT_EQ(VerdictOf(PadBeforeEnd(smaller, 9 << 20, '\0')), JpegVerdict::kSizeAbsurd);
+  // Beyond 256 MP a block must be paid with a byte: 34 MiB would back
+  // 65500 x 65500 at four bits a block, and took seconds to decode.
+  EXPECT_EQ(VerdictOf(PadBeforeEnd(claim, 34 << 20, '\x55')), JpegVerdict::kSizeAbsurd);
+  EXPECT_EQ(VerdictOf(PadBeforeEnd(ForgeSize(grey, 20000, 20000), 7 << 20, '\x55')),
+            JpegVerdict::kAccepted);
 
   // A flat picture made with optimised tables is mostly zero bits, a block in
   // two bits or one: it shows, baseline and progressive.
