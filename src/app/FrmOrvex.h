@@ -64,11 +64,13 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void RunCommand(Command command) override;
   void LockFolderPane(bool locked) override;
   void Resize() override;
-  void lsvFolder_ItemClick(QListWidgetItem* item) override;
-  void mnuF_Click(int index) override;
-  void mnuM_Click(int index) override;
-  void mnuV_Click(int index) override;
-  void mnuS_Click(int index) override;
+  // The handlers of the pane's item click and of the menus, each handed to
+  // the subsystem that owns it.
+  void lsvFolder_ItemClick(QListWidgetItem* item);
+  void mnuF_Click(int index);
+  void mnuM_Click(int index);
+  void mnuV_Click(int index);
+  void mnuS_Click(int index);
   void mnuL_Click(int index);
   void mnuH_Click(int index);
   void mnuP_Click(int index);

@@ -89,7 +89,7 @@ void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKeyI
     pane->scrollToItem(item);
   }
   m_State.m_Path = path;
-  if (item) m_Viewer.lsvFolder_ItemClick(item);
+  if (item) lsvFolder_ItemClick(item);
   m_Viewer.BuildListMenu();
 }
 

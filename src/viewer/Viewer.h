@@ -3,9 +3,10 @@
 // The main window owns every element and the viewer state; the subsystems
 // (folders, picture, sequence, commands) reach them through ViewerElements and
 // ViewerState, and call one another only through the Viewer interface, which
-// the window implements. So no subsystem includes the window, and this header
-// includes nothing from the other folders (the element classes are only
-// declared here).
+// the window implements: typed routines and queries, no event handlers. So
+// no subsystem includes the window, and this header includes nothing from the
+// other folders but the command table (the element classes are only declared
+// here). Tests put tests/viewer/FakeViewer.h in the window's place.
 #pragma once
 
 #include <QString>
@@ -137,9 +138,4 @@ class Viewer {
   // Runs a command as its menu item does (the item's handler with its index).
   virtual void RunCommand(Command command) = 0;
   virtual void Resize() = 0;  // the window's layout routine
-  virtual void lsvFolder_ItemClick(QListWidgetItem* item) = 0;
-  virtual void mnuF_Click(int index) = 0;
-  virtual void mnuM_Click(int index) = 0;
-  virtual void mnuV_Click(int index) = 0;
-  virtual void mnuS_Click(int index) = 0;
 };

@@ -1,0 +1,108 @@
+// The slide show with only its own widgets (the timer, the file list, the
+// slide panel) behind a fake viewer: its three states, the timer's period,
+// what it asks of the rest of the viewer, and the ticks at the end of the
+// folder. The window tests check the same show wired into the real window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "components/DriveTool.h"
+#include "components/StatusBar.h"
+#include "sequence/FileList.h"
+#include "sequence/SlideShow.h"
+#include "viewer/FakeViewer.h"
+
+namespace {
+
+class SlideShowAloneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Root.isValid());
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+      QFile f(m_Root.filePath(QString::fromLatin1(name)));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    m_Drives.SetDriveMap(DriveMap(m_Root.path(), {}));
+    m_Files = std::make_unique<FileList>(m_Drives);
+    ASSERT_TRUE(m_Files->SetPath(QStringLiteral("C:")));
+    m_Files->SetListIndex(0);
+    m_Ui.lstFile = m_Files.get();
+    m_Ui.timSlide = &m_Timer;
+    m_State.pnlSlide = m_Bar.AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67);
+    m_State.m_Time = 2;
+  }
+
+  QTemporaryDir m_Root;
+  DriveTool m_Drives{DriveMap(QStringLiteral("/"), {})};
+  std::unique_ptr<FileList> m_Files;
+  QTimer m_Timer;
+  StatusBar m_Bar;
+  ViewerElements m_Ui;
+  ViewerState m_State;
+  FakeViewer m_Viewer;
+  SlideShow m_Show{m_Viewer, m_Ui, m_State};
+};
+
+TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
+  const struct {
+    bool start;
+    SlideShowState state;
+    const char* panel;
+    bool timer;
+  } steps[] = {
+      {true, SlideShowState::Running, "2秒", true},
+      {true, SlideShowState::Paused, "PAUSE", false},
+      {true, SlideShowState::Running, "2秒", true},
+      {false, SlideShowState::Stopped, "2秒", false},
+      {false, SlideShowState::Stopped, "2秒", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "start " << step.start << " to " << int(step.state));
+    m_Viewer.calls.clear();
+    m_Show.SetSlideMode(step.start);
+    EXPECT_EQ(m_Show.ShowState(), step.state);
+    EXPECT_EQ(m_Show.SlideMode(), step.state != SlideShowState::Stopped);
+    EXPECT_EQ(m_State.pnlSlide->isEnabled(), m_Show.SlideMode());
+    EXPECT_EQ(m_State.pnlSlide->text(), QString::fromUtf8(step.panel));
+    EXPECT_EQ(m_Timer.isActive(), step.timer);
+    if (step.timer) EXPECT_EQ(m_Timer.interval(), 2000);
+    // The folder side locks its pane, and the window lays itself out.
+    EXPECT_EQ(m_Viewer.calls,
+              QStringList({QStringLiteral("LockFolderPane %1").arg(m_Show.SlideMode() ? 1 : 0),
+                           QStringLiteral("Resize")}));
+  }
+}
+
+TEST_F(SlideShowAloneTest, TicksStepToTheEndThenStopOrStartAgain) {
+  for (const bool loop : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "loop " << loop);
+    m_State.m_Loop = loop;
+    m_Files->SetListIndex(1);
+    m_Show.SetSlideMode(true);
+    m_Show.timSlide_Timer();
+    EXPECT_EQ(m_Files->ListIndex(), 2);
+    m_Show.timSlide_Timer();
+    EXPECT_EQ(m_Files->ListIndex(), loop ? 0 : 2);
+    EXPECT_EQ(m_Show.ShowState(), loop ? SlideShowState::Running : SlideShowState::Stopped);
+    EXPECT_FALSE(m_Show.Busy());
+    m_Show.SetSlideMode(false);
+  }
+}
+
+TEST_F(SlideShowAloneTest, ATickDuringATickIsSkipped) {
+  m_Show.SetSlideMode(true);
+  int nested = 0;
+  QObject::connect(m_Files.get(), &FileList::Click, [&] {
+    EXPECT_TRUE(m_Show.Busy());
+    if (nested++ == 0) m_Show.timSlide_Timer();
+  });
+  m_Show.timSlide_Timer();
+  EXPECT_EQ(m_Files->ListIndex(), 1);
+  EXPECT_EQ(nested, 1);
+  EXPECT_FALSE(m_Show.Busy());
+}
+
+}  // namespace
