@@ -246,7 +246,7 @@ class WindowStep {
     QApplication::processEvents();
     ui.lstFile->setEnabled(true);
     ui.lstFile->SetPath(QStringLiteral("C:"));
-    window_->mnuV_Click(1);
+    window_->RunCommand(Command::Fit);
     ui.lstFile->setFocus();
     QApplication::processEvents();
   }

@@ -275,7 +275,7 @@ class WindowBench {
     QApplication::processEvents();
     ui.lstFile->setEnabled(true);
     ui.lstFile->SetPath(QStringLiteral("C:"));
-    m_Window->mnuV_Click(1);
+    m_Window->RunCommand(Command::Fit);
   }
   ~WindowBench() { m_Window->close(); }
   FrmOrvex& Window() { return *m_Window; }
@@ -440,7 +440,7 @@ void BM_ZoomRepaintOurs(benchmark::State& state, const Picture* p) {
 void BM_ZoomRepaintWindow(benchmark::State& state, const Picture* p) {
   FrmOrvex& w = g_WindowBench->Window();
   ViewerElements& ui = w.Ui();
-  w.mnuV_Click(2);
+  w.RunCommand(Command::Scale);
   ui.sldScale->setValue(500);
   ui.lstFile->SetListIndex(g_WindowBench->IndexOf(p->path));
   if (ui.imgView->width() < p->width * 4) state.SkipWithError("not shown at 500 %");
@@ -458,7 +458,7 @@ void BM_ZoomRepaintWindow(benchmark::State& state, const Picture* p) {
     benchmark::ClobberMemory();
   }
   ui.sldScale->setValue(100);
-  w.mnuV_Click(1);
+  w.RunCommand(Command::Fit);
 }
 
 void BM_ZoomRepaintPlain(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // Test entry point: one QApplication for the whole run, offscreen unless the
 // caller chose another platform.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

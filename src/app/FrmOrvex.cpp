@@ -551,6 +551,7 @@ void FrmOrvex::ListFolder(const QString& path, const QString& selectKey) {
   m_Folders->ListFolder(path, selectKey);
 }
 void FrmOrvex::SetSlideMode(bool start) { m_Slides->SetSlideMode(start); }
+void FrmOrvex::LockFolderPane(bool locked) { m_Folders->SetLocked(locked); }
 void FrmOrvex::RunCommand(Command command) {
   const CommandDef& def = DefOf(command);
   switch (def.menu) {

@@ -62,6 +62,7 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void ListFolder(const QString& path, const QString& selectKey) override;
   void SetSlideMode(bool start) override;
   void RunCommand(Command command) override;
+  void LockFolderPane(bool locked) override;
   void Resize() override;
   void lsvFolder_ItemClick(QListWidgetItem* item) override;
   void mnuF_Click(int index) override;

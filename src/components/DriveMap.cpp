@@ -127,8 +127,8 @@ QString BlockDeviceDisk(const QString& name) {
   return name;
 }
 
-DriveMap::DriveMap(QString root, std::vector<MountEntry> mounts,
-                   std::function<bool(const QString& device)> isRemovable)
+DriveMap::DriveMap(const QString& root, std::vector<MountEntry> mounts,
+                   const std::function<bool(const QString& device)>& isRemovable)
     : root_(QDir::cleanPath(root.isEmpty() ? QStringLiteral("/") : root)) {
   // A later mount on the same mount point hides the earlier one.
   std::map<QString, MountEntry> visible;

@@ -38,8 +38,8 @@ class DriveMap {
   // media, run/media and mnt folders, and removable, optical and network mounts anywhere below
   // root, get the letters D: onward in order of mount point. `isRemovable` tells whether a
   // device (such as "/dev/sdb1") is removable; without it no device counts as removable.
-  DriveMap(QString root, std::vector<MountEntry> mounts,
-           std::function<bool(const QString& device)> isRemovable = {});
+  DriveMap(const QString& root, std::vector<MountEntry> mounts,
+           const std::function<bool(const QString& device)>& isRemovable = {});
 
   // The map of this machine: "/" as C:, the mounts from /proc/self/mounts, removability from
   // /sys/block/<disk>/removable.

@@ -2,7 +2,8 @@
 
 DriveTool::DriveTool() : m_Map(DriveMap::FromSystem()) {}
 
-DriveTool::DriveTool(DriveMap fixed) : m_Map(fixed), m_Source([fixed] { return fixed; }) {}
+DriveTool::DriveTool(DriveMap fixed)
+    : m_Map(fixed), m_Source([map = std::move(fixed)] { return map; }) {}
 
 void DriveTool::SetDriveMap(DriveMap map) {
   SetDriveSource([map = std::move(map)] { return map; });

@@ -66,7 +66,7 @@ QVariant SettingStore::GetValue(const QVariant& key, const QVariant& def) {
   if (name.isEmpty()) return def;
   QSettings& s = Store();
   if (!s.contains(name)) return def;
-  const QVariant stored = s.value(name);
+  QVariant stored = s.value(name);
 
   switch (def.typeId()) {
     case QMetaType::Bool: {

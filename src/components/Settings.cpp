@@ -104,7 +104,7 @@ bool NormaliseBool(const QVariant& stored, bool def) {
 
 QString NormalisePath(const QVariant& stored, const QString& def) {
   if (stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::QByteArray) return def;
-  const QString path = stored.toString();
+  QString path = stored.toString();
   if (path == PathTool::DriveList()) return path;
   // A NUL or another control character names no folder the viewer could have saved (the folder
   // functions would cut the text at a NUL and list another folder): like a folder that cannot

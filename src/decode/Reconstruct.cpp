@@ -64,6 +64,8 @@ struct ColourTables {
     constexpr int kBits = 16;
     constexpr double kOne = 1 << kBits;
     constexpr int kHalf = 1 << (kBits - 1);
+    // Only positive factors are fixed, so adding a half and cutting rounds them.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     auto fix = [&](double x) { return static_cast<int>(x * kOne + 0.5); };
     for (int i = 0; i < 256; ++i) {
       const int x = i - 128;

@@ -155,6 +155,16 @@ void FolderCommands::lsvFolder_ItemClick(QListWidgetItem* item) {
   m_Viewer.RefreshCommands();
 }
 
+void FolderCommands::SetLocked(bool locked) {
+  FolderPane* pane = m_Ui.lsvFolder;
+  if (locked && m_Ui.frmOrvex->focusWidget() == pane && m_Ui.lstFile->isEnabled()) {
+    // A disabled pane cannot keep the focus. The picture side takes it, not
+    // whichever element would come next (a toolbar button, the slider).
+    m_Ui.lstFile->setFocus();
+  }
+  pane->setEnabled(!locked);
+}
+
 void FolderCommands::lsvFolder_DblClick() {
   FolderPane* pane = m_Ui.lsvFolder;
   QListWidgetItem* selected = pane->SelectedItem();

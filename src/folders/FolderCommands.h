@@ -35,6 +35,10 @@ class FolderCommands {
   // letter is not listed.
   static QString DriveIconKey(int kind);
 
+  // Disables the pane while a slide show is on; a pane that held the focus
+  // hands it to the picture side (the file list), where it can go.
+  void SetLocked(bool locked);
+
   // Enters a folder or drive item, or goes up for the ".." item.
   void OpenFolderItem(QListWidgetItem* item);
 

@@ -106,7 +106,7 @@ QString FolderPane::TwoLineText(const QString& text, const QFont& font, int widt
   first.setLineWidth(width);
   layout.endLayout();
   const int cut = std::max(1, first.textLength());
-  const QString head = text.left(cut).trimmed();
+  QString head = text.left(cut).trimmed();
   const QString rest = text.mid(cut).trimmed();
   if (rest.isEmpty()) return head;
   return head + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);

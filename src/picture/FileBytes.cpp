@@ -41,6 +41,7 @@ void OnBusError(int sig, siginfo_t* info, void* context) {
       const std::uintptr_t from = address & ~(g_page - 1);
       // Zero pages over the rest of the mapping: the faulting read, and every
       // later one, reads zeros. The mapping's own munmap removes them.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): mmap takes the page's address
       void* zero = ::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
       if (zero != MAP_FAILED) {

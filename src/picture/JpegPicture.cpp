@@ -204,8 +204,8 @@ int JpegPicture::ParseExifOrientation(const unsigned char* tiff, std::size_t len
       case 1:
         value = tiff[at];
         break;
-      case 6:
-        value = static_cast<std::int8_t>(tiff[at]);
+      case 6:                                        // SBYTE: the byte is signed
+        value = static_cast<std::int8_t>(tiff[at]);  // NOLINT(bugprone-signed-char-misuse)
         break;
       case 3:
         value = u16(at);

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "components/StatusBar.h"
-#include "folders/FolderPane.h"
 #include "sequence/FileList.h"
 #include "sequence/FrmSet.h"
 #include "sequence/IntervalRules.h"
@@ -21,34 +20,32 @@ int SlidePeriodMs(int seconds) {
 SlideShow::SlideShow(Viewer& viewer, ViewerElements& ui, ViewerState& state)
     : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
 
-bool SlideShow::SlideMode() const { return m_State.pnlSlide->isEnabled(); }
+bool SlideShow::SlideMode() const { return m_Mode != SlideShowState::Stopped; }
 
 void SlideShow::SetSlideMode(bool start) {
   QTimer* timer = m_Ui.timSlide;
   if (start) {
-    if (SlideMode()) {
+    if (m_Mode != SlideShowState::Stopped) {
       // Running becomes paused and paused running, with the same period.
-      if (timer->isActive()) {
+      if (m_Mode == SlideShowState::Running) {
         timer->stop();
+        m_Mode = SlideShowState::Paused;
       } else {
         timer->start();
+        m_Mode = SlideShowState::Running;
       }
     } else {
       timer->start(SlidePeriodMs(m_State.m_Time));
+      m_Mode = SlideShowState::Running;
     }
-    m_State.pnlSlide->setEnabled(true);
   } else {
     timer->stop();
-    m_State.pnlSlide->setEnabled(false);
+    m_Mode = SlideShowState::Stopped;
   }
-  FolderPane* pane = m_Ui.lsvFolder;
-  if (SlideMode() && m_Ui.frmOrvex->focusWidget() == pane && m_Ui.lstFile->isEnabled()) {
-    // A disabled pane cannot keep the focus. The picture side takes it, not
-    // whichever element would come next (a toolbar button, the slider).
-    m_Ui.lstFile->setFocus();
-  }
-  pane->setEnabled(!SlideMode());
-  if (SlideMode() && !timer->isActive()) {
+  // The panel shows the slide mode greyed while there is none.
+  m_State.pnlSlide->setEnabled(SlideMode());
+  m_Viewer.LockFolderPane(SlideMode());
+  if (m_Mode == SlideShowState::Paused) {
     m_State.pnlSlide->setText(QStringLiteral("PAUSE"));
   } else {
     ShowInterval();

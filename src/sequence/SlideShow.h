@@ -18,11 +18,17 @@ inline constexpr int kMsPerSecond = 1000;
 // times 1000, and kSlideZeroPeriodMs for 0.
 int SlidePeriodMs(int seconds);
 
+// Stopped: no show. Running: the timer ticks. Paused: the show is on, the
+// timer stopped.
+enum class SlideShowState { Stopped, Running, Paused };
+
 class SlideShow {
  public:
   SlideShow(Viewer& viewer, ViewerElements& ui, ViewerState& state);
 
+  // True while a show runs or is paused (the slide-mode flag).
   bool SlideMode() const;
+  SlideShowState ShowState() const { return m_Mode; }
   // True while the timer's handler runs (a tick that comes then is skipped).
   bool Busy() const { return m_Busy; }
   // true starts the show, or toggles running and paused when it is on;
@@ -41,5 +47,6 @@ class SlideShow {
   ViewerElements& m_Ui;
   ViewerState& m_State;
   bool m_Busy = false;
+  SlideShowState m_Mode = SlideShowState::Stopped;
   std::function<void(bool)> m_OnRunning;
 };

@@ -131,6 +131,9 @@ class Viewer {
   virtual void BuildListMenu() = 0;
   virtual void ListFolder(const QString& path, const QString& selectKey) = 0;
   virtual void SetSlideMode(bool start) = 0;
+  // Disables the folder pane while a slide show is on (the picture side takes
+  // the focus the pane held), enables it again after.
+  virtual void LockFolderPane(bool locked) = 0;
   // Runs a command as its menu item does (the item's handler with its index).
   virtual void RunCommand(Command command) = 0;
   virtual void Resize() = 0;  // the window's layout routine

@@ -1,10 +1,10 @@
 // Qt's own dialog texts come in Japanese when the translation is installed.
 #include "components/QtTexts.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <gtest/gtest.h>
 
 TEST(QtTextsTest, StandardButtonsSpeakJapanese) {
   const QString file =
