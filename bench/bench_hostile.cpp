@@ -227,6 +227,14 @@ int main(int argc, char** argv) {
           PadBeforeEnd(ForgeSize(grey, 16000, 16000), 9 << 20, '\x55')),
       Put(dir, "baseline-65500-34MiB-data", "grey baseline 65500^2 backed by 34 MiB of 0x55",
           PadBeforeEnd(ForgeSize(grey, 65500, 65500), 34 << 20, '\x55')),
+      // The most a hostile file gets within the bounds: a progressive claim
+      // whose coefficients its data pays for, and an arithmetic sequential one
+      // at the free work allowance.
+      Put(dir, "prog-16000-6scans-4MiB", "grey progressive 16000^2, own 6 scans, 4 MiB data",
+          PadBeforeEnd(ForgeSize(greyProg, 16000, 16000), 4 << 20, '\x55')),
+      Put(dir, "arith-seq-5792-32KB", "grey arithmetic sequential 5792^2, 32 KB data",
+          PadBeforeEnd(ForgeSize(Encode(64, 64, true, false, true), 5792, 5792), 32 * 1024,
+                       '\x55')),
       PutSparse(dir, "sparse-1GiB-picture-first", "150x103 picture, then a 1 GiB hole, FF D9",
                 small, off_t{1} << 30),
       PutSparse(dir, "sparse-1GiB-open-scan", "the same without the picture's end marker",
