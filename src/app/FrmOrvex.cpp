@@ -70,11 +70,11 @@ QFont GothicFont(int points) {
 FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_Drives(drives) {
   SubstituteGothic();
   m_Ui.frmOrvex = this;
-  m_Commands = std::make_unique<CommandState>(m_Ui, m_State);
   m_Folders = std::make_unique<FolderCommands>(*this, m_Ui, m_State, m_Drives);
   m_Display = std::make_unique<PictureDisplay>(*this, m_Ui, m_State, m_Drives);
   m_Navigation = std::make_unique<Navigation>(*this, m_Ui, m_State);
   m_Slides = std::make_unique<SlideShow>(*this, m_Ui, m_State);
+  m_Commands = std::make_unique<CommandState>(m_Ui, m_State, *m_Slides);
   m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
   m_ScreenSaver = std::make_unique<ScreenSaver>();
   m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
@@ -427,8 +427,7 @@ void FrmOrvex::OpenPath(const OpenTarget& target) {
 }
 
 OpenTarget FrmOrvex::DropTarget(const QMimeData* data) const {
-  const bool slideMode = m_State.pnlSlide && m_State.pnlSlide->isEnabled();
-  if (slideMode || !m_State.pnlSlide || !data || !data->hasUrls()) return {};
+  if (!m_Started || m_Slides->SlideMode() || !data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
   const QString host = AbsoluteHostPath(urls.first().toLocalFile(), QDir::currentPath());

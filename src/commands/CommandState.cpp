@@ -7,8 +7,10 @@
 #include "components/StatusBar.h"
 #include "folders/FolderPane.h"
 #include "sequence/FileList.h"
+#include "sequence/SlideShow.h"
 
-CommandState::CommandState(ViewerElements& ui, ViewerState& state) : m_Ui(ui), m_State(state) {}
+CommandState::CommandState(ViewerElements& ui, ViewerState& state, const SlideShow& slides)
+    : m_Ui(ui), m_State(state), m_Slides(slides) {}
 
 void CommandState::RefreshCommands() {
   const FileList* files = m_Ui.lstFile;
@@ -16,8 +18,8 @@ void CommandState::RefreshCommands() {
   facts.count = files->ListCount();
   facts.listEnabled = files->isEnabled();
   facts.index = files->ListIndex();
-  facts.timerRunning = m_Ui.timSlide->isActive();
-  facts.slideMode = m_State.pnlSlide->isEnabled();
+  facts.timerRunning = m_Slides.ShowState() == SlideShowState::Running;
+  facts.slideMode = m_Slides.SlideMode();
   const QListWidgetItem* first = m_Ui.lsvFolder->FirstItem();
   facts.parentListed = first && FolderPane::Text(first) == QLatin1String("..");
 

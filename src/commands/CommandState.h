@@ -7,12 +7,16 @@
 
 #include "viewer/Viewer.h"
 
+class SlideShow;
+
 class CommandState {
  public:
-  CommandState(ViewerElements& ui, ViewerState& state);
+  // The slide mode comes from the slide show that owns it.
+  CommandState(ViewerElements& ui, ViewerState& state, const SlideShow& slides);
   void RefreshCommands();
 
  private:
   ViewerElements& m_Ui;
   ViewerState& m_State;
+  const SlideShow& m_Slides;
 };

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/WindowFixture.h"
+#include "sequence/SlideShow.h"
 
 enum class PaneHead { Parent, Drives, Empty };
 
@@ -78,8 +79,17 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
   Window().BuildListMenu();
   files->setEnabled(c.listEnabled);
   files->SetListIndex(c.index);
-  if (c.timerRunning) Ui().timSlide->start(60000);  // never fires during the test
-  State().pnlSlide->setEnabled(c.slideMode);
+  // The slide show in the case's state; a running timer that never fires
+  // during the test.
+  Window().SetSlideMode(false);
+  if (c.slideMode) {
+    Window().SetSlideMode(true);
+    if (!c.timerRunning) Window().SetSlideMode(true);  // paused
+  }
+  if (c.timerRunning) Ui().timSlide->start(60000);
+  ASSERT_EQ(Window().Slides().ShowState(), !c.slideMode     ? SlideShowState::Stopped
+                                           : c.timerRunning ? SlideShowState::Running
+                                                            : SlideShowState::Paused);
 
   Window().RefreshCommands();
 
