@@ -129,7 +129,7 @@ QString BlockDeviceDisk(const QString& name) {
 
 DriveMap::DriveMap(const QString& root, std::vector<MountEntry> mounts,
                    const std::function<bool(const QString& device)>& isRemovable)
-    : root_(QDir::cleanPath(root.isEmpty() ? QStringLiteral("/") : root)) {
+    : m_Root(QDir::cleanPath(root.isEmpty() ? QStringLiteral("/") : root)) {
   // A later mount on the same mount point hides the earlier one.
   std::map<QString, MountEntry> visible;
   for (MountEntry& m : mounts) {
@@ -138,13 +138,13 @@ DriveMap::DriveMap(const QString& root, std::vector<MountEntry> mounts,
     visible[point] = std::move(m);
   }
 
-  const QString media = JoinHost(root_, QStringLiteral("media"));
-  const QString runMedia = JoinHost(root_, QStringLiteral("run/media"));
-  const QString mnt = JoinHost(root_, QStringLiteral("mnt"));
+  const QString media = JoinHost(m_Root, QStringLiteral("media"));
+  const QString runMedia = JoinHost(m_Root, QStringLiteral("run/media"));
+  const QString mnt = JoinHost(m_Root, QStringLiteral("mnt"));
   QChar letter = QLatin1Char('D');
   for (const auto& [point, m] : visible) {
     if (letter > QLatin1Char('Z')) break;
-    if (point == root_ || !IsWithin(point, root_)) continue;
+    if (point == m_Root || !IsWithin(point, m_Root)) continue;
     if (IsPseudoFileSystem(m.fsType)) continue;
     const bool underMedia = IsWithin(point, media) || IsWithin(point, runMedia);
     const bool removable = isRemovable && isRemovable(m.device);
@@ -160,7 +160,7 @@ DriveMap::DriveMap(const QString& root, std::vector<MountEntry> mounts,
     } else {
       continue;  // an ordinary part of the root tree, reached through C:
     }
-    drives_.push_back({letter, point, kind});
+    m_Drives.push_back({letter, point, kind});
     letter = QChar(letter.unicode() + 1);
   }
 }
@@ -173,7 +173,7 @@ DriveMap DriveMap::FromSystem() {
 }
 
 const DriveMap::Drive* DriveMap::FindDrive(QChar letter) const {
-  for (const Drive& d : drives_) {
+  for (const Drive& d : m_Drives) {
     if (d.letter == letter) return &d;
   }
   return nullptr;
@@ -192,7 +192,7 @@ QString DriveMap::ToHost(const QString& key) const {
   const QChar letter = key[0].toUpper();
   QString base;
   if (letter == QLatin1Char('C')) {
-    base = root_;
+    base = m_Root;
   } else if (const Drive* d = FindDrive(letter)) {
     base = d->mountPoint;
   } else {
@@ -213,7 +213,7 @@ QString DriveMap::ToKey(const QString& hostPath) const {
   if (!QDir::isAbsolutePath(hostPath)) return QString();
   const QString path = QDir::cleanPath(hostPath);
   const Drive* best = nullptr;
-  for (const Drive& d : drives_) {
+  for (const Drive& d : m_Drives) {
     if (IsWithin(path, d.mountPoint) && (!best || d.mountPoint.size() > best->mountPoint.size())) {
       best = &d;
     }
@@ -223,9 +223,9 @@ QString DriveMap::ToKey(const QString& hostPath) const {
   if (best) {
     letter = best->letter;
     relative = RelativeTo(path, best->mountPoint);
-  } else if (IsWithin(path, root_)) {
+  } else if (IsWithin(path, m_Root)) {
     letter = QLatin1Char('C');
-    relative = RelativeTo(path, root_);
+    relative = RelativeTo(path, m_Root);
   } else {
     return QString();
   }

@@ -56,7 +56,7 @@ class DriveMap {
   QString ToKey(const QString& hostPath) const;
 
   // The host folder of C: (no trailing "/" unless it is "/").
-  const QString& Root() const { return root_; }
+  const QString& Root() const { return m_Root; }
 
   struct Drive {
     QChar letter;
@@ -64,11 +64,11 @@ class DriveMap {
     int kind;
   };
   // The lettered drives, D: onward.
-  const std::vector<Drive>& Drives() const { return drives_; }
+  const std::vector<Drive>& Drives() const { return m_Drives; }
 
  private:
   const Drive* FindDrive(QChar letter) const;
 
-  QString root_;
-  std::vector<Drive> drives_;
+  QString m_Root;
+  std::vector<Drive> m_Drives;
 };

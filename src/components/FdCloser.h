@@ -5,13 +5,13 @@
 
 class FdCloser {
  public:
-  explicit FdCloser(int fd) : fd_(fd) {}
+  explicit FdCloser(int fd) : m_Fd(fd) {}
   ~FdCloser() {
-    if (fd_ >= 0) ::close(fd_);
+    if (m_Fd >= 0) ::close(m_Fd);
   }
   FdCloser(const FdCloser&) = delete;
   FdCloser& operator=(const FdCloser&) = delete;
 
  private:
-  int fd_;
+  int m_Fd;
 };

@@ -38,68 +38,68 @@ class BarCorner : public QWidget {
 ScrollView::ScrollView() = default;
 
 ScrollView::~ScrollView() {
-  if (frame_) frame_->removeEventFilter(this);
-  if (view_) view_->removeEventFilter(this);
-  delete hbar_.data();
-  delete vbar_.data();
-  delete corner_.data();
-  if (view_) view_->clearMask();
+  if (m_Frame) m_Frame->removeEventFilter(this);
+  if (m_View) m_View->removeEventFilter(this);
+  delete m_Hbar.data();
+  delete m_Vbar.data();
+  delete m_Corner.data();
+  if (m_View) m_View->clearMask();
 }
 
 void ScrollView::SetFrame(QWidget* frame) {
-  if (frame_ == frame) return;
-  if (frame_) frame_->removeEventFilter(this);
-  delete hbar_.data();
-  delete vbar_.data();
-  delete corner_.data();
-  frame_ = frame;
-  if (!frame_) return;
+  if (m_Frame == frame) return;
+  if (m_Frame) m_Frame->removeEventFilter(this);
+  delete m_Hbar.data();
+  delete m_Vbar.data();
+  delete m_Corner.data();
+  m_Frame = frame;
+  if (!m_Frame) return;
 
-  hbar_ = new QScrollBar(Qt::Horizontal, frame_);
-  vbar_ = new QScrollBar(Qt::Vertical, frame_);
-  hbar_->setObjectName(QStringLiteral("hbarScroll"));
-  vbar_->setObjectName(QStringLiteral("vbarScroll"));
-  for (QScrollBar* bar : {hbar_.data(), vbar_.data()}) {
+  m_Hbar = new QScrollBar(Qt::Horizontal, m_Frame);
+  m_Vbar = new QScrollBar(Qt::Vertical, m_Frame);
+  m_Hbar->setObjectName(QStringLiteral("hbarScroll"));
+  m_Vbar->setObjectName(QStringLiteral("vbarScroll"));
+  for (QScrollBar* bar : {m_Hbar.data(), m_Vbar.data()}) {
     bar->hide();
     bar->setSingleStep(kLineStepPx);
     connect(bar, &QScrollBar::valueChanged, this, [this] { PlaceView(); });
   }
-  corner_ = new BarCorner(frame_);
-  corner_->setObjectName(QStringLiteral("cornerScroll"));
-  corner_->hide();
-  frame_->installEventFilter(this);
+  m_Corner = new BarCorner(m_Frame);
+  m_Corner->setObjectName(QStringLiteral("cornerScroll"));
+  m_Corner->hide();
+  m_Frame->installEventFilter(this);
   Relayout();
 }
 
 void ScrollView::SetView(QWidget* view) {
-  if (view_ == view) return;
-  if (view_) {
-    view_->removeEventFilter(this);
-    view_->clearMask();
+  if (m_View == view) return;
+  if (m_View) {
+    m_View->removeEventFilter(this);
+    m_View->clearMask();
   }
-  view_ = view;
-  if (view_) view_->installEventFilter(this);
+  m_View = view;
+  if (m_View) m_View->installEventFilter(this);
   UpdateView();
 }
 
 void ScrollView::UpdateView() {
-  if (hbar_) hbar_->setValue(0);
-  if (vbar_) vbar_->setValue(0);
+  if (m_Hbar) m_Hbar->setValue(0);
+  if (m_Vbar) m_Vbar->setValue(0);
   Relayout();
 }
 
 QRect ScrollView::InnerRect() const {
-  if (auto* f = qobject_cast<QFrame*>(frame_.data())) return f->contentsRect();
-  return frame_->rect();
+  if (auto* f = qobject_cast<QFrame*>(m_Frame.data())) return f->contentsRect();
+  return m_Frame->rect();
 }
 
 void ScrollView::Relayout() {
-  if (!frame_ || !hbar_ || !vbar_ || laying_) return;
-  laying_ = true;
+  if (!m_Frame || !m_Hbar || !m_Vbar || m_Laying) return;
+  m_Laying = true;
   const QRect inner = InnerRect();
-  const QSize viewSize = view_ ? view_->size() : QSize(0, 0);
-  const int barH = hbar_->sizeHint().height();
-  const int barW = vbar_->sizeHint().width();
+  const QSize viewSize = m_View ? m_View->size() : QSize(0, 0);
+  const int barH = m_Hbar->sizeHint().height();
+  const int barW = m_Vbar->sizeHint().width();
 
   // A bar takes room from the other direction, which can make the other bar needed too.
   bool needH = viewSize.width() > inner.width();
@@ -111,32 +111,32 @@ void ScrollView::Relayout() {
   const int visibleW = std::max(0, inner.width() - (needV ? barW : 0));
   const int visibleH = std::max(0, inner.height() - (needH ? barH : 0));
 
-  hbar_->setRange(0, needH ? viewSize.width() - visibleW : 0);
-  hbar_->setPageStep(std::max(1, visibleW));
-  vbar_->setRange(0, needV ? viewSize.height() - visibleH : 0);
-  vbar_->setPageStep(std::max(1, visibleH));
+  m_Hbar->setRange(0, needH ? viewSize.width() - visibleW : 0);
+  m_Hbar->setPageStep(std::max(1, visibleW));
+  m_Vbar->setRange(0, needV ? viewSize.height() - visibleH : 0);
+  m_Vbar->setPageStep(std::max(1, visibleH));
 
-  visible_ = QRect(inner.topLeft(), QSize(visibleW, visibleH));
-  hbar_->setGeometry(inner.left(), inner.top() + visibleH, visibleW, barH);
-  vbar_->setGeometry(inner.left() + visibleW, inner.top(), barW, visibleH);
-  hbar_->setVisible(needH);
-  vbar_->setVisible(needV);
-  hbar_->raise();
-  vbar_->raise();
-  if (corner_) {
-    corner_->setGeometry(inner.left() + visibleW, inner.top() + visibleH, barW, barH);
-    corner_->setVisible(needH && needV);
-    corner_->raise();
+  m_Visible = QRect(inner.topLeft(), QSize(visibleW, visibleH));
+  m_Hbar->setGeometry(inner.left(), inner.top() + visibleH, visibleW, barH);
+  m_Vbar->setGeometry(inner.left() + visibleW, inner.top(), barW, visibleH);
+  m_Hbar->setVisible(needH);
+  m_Vbar->setVisible(needV);
+  m_Hbar->raise();
+  m_Vbar->raise();
+  if (m_Corner) {
+    m_Corner->setGeometry(inner.left() + visibleW, inner.top() + visibleH, barW, barH);
+    m_Corner->setVisible(needH && needV);
+    m_Corner->raise();
   }
-  laying_ = false;
+  m_Laying = false;
   PlaceView();
 }
 
 void ScrollView::PlaceView() {
-  if (!frame_ || !view_ || !hbar_ || !vbar_) return;
+  if (!m_Frame || !m_View || !m_Hbar || !m_Vbar) return;
   const QPoint corner = InnerRect().topLeft();
-  const QPoint target(corner.x() - hbar_->value(), corner.y() - vbar_->value());
-  if (view_->pos() != target) view_->move(target);
+  const QPoint target(corner.x() - m_Hbar->value(), corner.y() - m_Vbar->value());
+  if (m_View->pos() != target) m_View->move(target);
   ClipView();
 }
 
@@ -144,20 +144,20 @@ void ScrollView::PlaceView() {
 // is masked to the area left inside the frame's border and beside the bars,
 // so a large view never paints over the border or the bars' corner.
 void ScrollView::ClipView() {
-  const QRect own = view_->rect();
-  const QRect visible = visible_.translated(-view_->pos()) & own;
+  const QRect own = m_View->rect();
+  const QRect visible = m_Visible.translated(-m_View->pos()) & own;
   if (visible == own) {
-    if (!view_->mask().isEmpty()) view_->clearMask();
+    if (!m_View->mask().isEmpty()) m_View->clearMask();
     return;
   }
   // An empty mask means no mask at all; a view with nothing to show keeps
   // one pixel's mask outside itself instead.
   const QRegion mask = visible.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(visible);
-  if (view_->mask() != mask) view_->setMask(mask);
+  if (m_View->mask() != mask) m_View->setMask(mask);
 }
 
 bool ScrollView::Wheel(QWheelEvent* event) {
-  if (!hbar_ || !vbar_) return false;
+  if (!m_Hbar || !m_Vbar) return false;
   QPoint pixels = event->pixelDelta();
   const QPoint angle = event->angleDelta();
   const int lines = QApplication::wheelScrollLines();
@@ -172,19 +172,19 @@ bool ScrollView::Wheel(QWheelEvent* event) {
   }
   // Shift turns the vertical wheel sideways; so does a view that only scrolls sideways.
   if (dx == 0 &&
-      ((event->modifiers() & Qt::ShiftModifier) || (!vbar_->isVisible() && hbar_->isVisible()))) {
+      ((event->modifiers() & Qt::ShiftModifier) || (!m_Vbar->isVisible() && m_Hbar->isVisible()))) {
     dx = dy;
     dy = 0;
   }
-  if (!hbar_->isVisible() && !vbar_->isVisible()) return false;
-  if (dx != 0 && hbar_->isVisible()) hbar_->setValue(hbar_->value() - dx);
-  if (dy != 0 && vbar_->isVisible()) vbar_->setValue(vbar_->value() - dy);
+  if (!m_Hbar->isVisible() && !m_Vbar->isVisible()) return false;
+  if (dx != 0 && m_Hbar->isVisible()) m_Hbar->setValue(m_Hbar->value() - dx);
+  if (dy != 0 && m_Vbar->isVisible()) m_Vbar->setValue(m_Vbar->value() - dy);
   return true;
 }
 
 bool ScrollView::eventFilter(QObject* watched, QEvent* event) {
-  const bool onFrame = watched == frame_.data();
-  const bool onView = watched == view_.data();
+  const bool onFrame = watched == m_Frame.data();
+  const bool onView = watched == m_View.data();
   if (!onFrame && !onView) return false;
   switch (event->type()) {
     case QEvent::Resize:

@@ -25,8 +25,8 @@ class ScrollView : public QObject {
   // new size and scroll back to the start.
   void UpdateView();
 
-  QScrollBar* HorizontalBar() const { return hbar_; }
-  QScrollBar* VerticalBar() const { return vbar_; }
+  QScrollBar* HorizontalBar() const { return m_Hbar; }
+  QScrollBar* VerticalBar() const { return m_Vbar; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,12 +38,12 @@ class ScrollView : public QObject {
   void ClipView();
   bool Wheel(class QWheelEvent* event);
 
-  QPointer<QWidget> frame_;
-  QPointer<QWidget> view_;
-  QPointer<QScrollBar> hbar_;
-  QPointer<QScrollBar> vbar_;
-  QPointer<QWidget> corner_;
+  QPointer<QWidget> m_Frame;
+  QPointer<QWidget> m_View;
+  QPointer<QScrollBar> m_Hbar;
+  QPointer<QScrollBar> m_Vbar;
+  QPointer<QWidget> m_Corner;
   // The part of the frame's inner area that the bars leave to the view.
-  QRect visible_;
-  bool laying_ = false;
+  QRect m_Visible;
+  bool m_Laying = false;
 };

@@ -13,21 +13,21 @@
 SettingStore::SettingStore() = default;
 
 SettingStore::~SettingStore() {
-  if (settings_) Sync();
+  if (m_Settings) Sync();
 }
 
 void SettingStore::SetAppName(const QVariant& name) {
   const QString newName = name.toString();
-  if (newName == appName_) return;
-  if (settings_) {
+  if (newName == m_AppName) return;
+  if (m_Settings) {
     Sync();
-    settings_.reset();
+    m_Settings.reset();
   }
-  appName_ = newName;
+  m_AppName = newName;
 }
 
 QString SettingStore::FileName() const {
-  QString app = appName_.isEmpty() ? QCoreApplication::applicationName() : appName_;
+  QString app = m_AppName.isEmpty() ? QCoreApplication::applicationName() : m_AppName;
   if (app.isEmpty()) app = QStringLiteral("orvex");
   app.replace(QLatin1Char('/'), QLatin1Char('_'));
   // The same file as QSettings(NativeFormat, UserScope, app, app). The path is worked out
@@ -37,16 +37,16 @@ QString SettingStore::FileName() const {
 }
 
 QSettings& SettingStore::Store() {
-  if (!settings_) {
+  if (!m_Settings) {
     // Temporary and lock files that killed saves of earlier runs left go first.
     RemoveSaveLeftovers(FileName());
     // A missing, unreadable or damaged file reads as whatever part of it can be parsed.
-    settings_ = std::make_unique<QSettings>(FileName(), QSettings::NativeFormat);
+    m_Settings = std::make_unique<QSettings>(FileName(), QSettings::NativeFormat);
     // Saving goes through a temporary file renamed over the old one (QSaveFile), so a crash
     // while saving leaves the old file whole; never fall back to writing in place.
-    settings_->setAtomicSyncRequired(true);
+    m_Settings->setAtomicSyncRequired(true);
   }
-  return *settings_;
+  return *m_Settings;
 }
 
 // A whole number held by the stored value (a number, or decimal text as the file holds it).
@@ -132,7 +132,7 @@ void SettingStore::SetValue(const QVariant& key, const QVariant& value) {
       break;
   }
   Store().setValue(name, out);
-  pending_ = true;
+  m_Pending = true;
 }
 
 // The identity of a file on disk; a saved settings file is a new file renamed into place.
@@ -151,7 +151,7 @@ static FileIdentity IdentityOf(const QString& path) {
 
 bool SettingStore::Sync() {
   QSettings& s = Store();
-  if (!pending_) {
+  if (!m_Pending) {
     s.sync();  // nothing to write; picks up changes made by others
     return true;
   }
@@ -168,12 +168,12 @@ bool SettingStore::Sync() {
     written = after.exists && !(after == before);
   }
   if (written) {
-    pending_ = false;
-    lastError_.clear();
+    m_Pending = false;
+    m_LastError.clear();
   } else {
     const QString reason = SaveFailureReason(s.fileName());
-    lastError_ = s.fileName() + QStringLiteral(": ") +
-                 (reason.isEmpty() ? QStringLiteral("the file could not be replaced") : reason);
+    m_LastError = s.fileName() + QStringLiteral(": ") +
+                  (reason.isEmpty() ? QStringLiteral("the file could not be replaced") : reason);
   }
   return written;
 }

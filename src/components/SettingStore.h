@@ -29,7 +29,7 @@ class SettingStore {
   // then stay pending (and readable) and the next Sync tries again.
   bool Sync();
   // After a Sync that failed: the file and the reason, such as "No space left on device".
-  QString LastError() const { return lastError_; }
+  QString LastError() const { return m_LastError; }
 
   // Where the settings live.
   QString FileName() const;
@@ -37,8 +37,8 @@ class SettingStore {
  private:
   QSettings& Store();
 
-  QString appName_;
-  bool pending_ = false;
-  QString lastError_;
-  std::unique_ptr<QSettings> settings_;
+  QString m_AppName;
+  bool m_Pending = false;
+  QString m_LastError;
+  std::unique_ptr<QSettings> m_Settings;
 };

@@ -12,16 +12,16 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 }
 
 void ImageView::SetPicture(const QImage& image) {
-  image_ = image;
-  shrunk_ = QImage();
+  m_Image = image;
+  m_Shrunk = QImage();
   // Every pixel is covered by an opaque picture, so nothing below needs painting.
-  setAttribute(Qt::WA_OpaquePaintEvent, !image_.isNull() && !image_.hasAlphaChannel());
+  setAttribute(Qt::WA_OpaquePaintEvent, !m_Image.isNull() && !m_Image.hasAlphaChannel());
   update();
 }
 
 void ImageView::ClearPicture() {
-  image_ = QImage();
-  shrunk_ = QImage();
+  m_Image = QImage();
+  m_Shrunk = QImage();
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   update();
 }
@@ -34,20 +34,20 @@ void ImageView::ClearPicture() {
 const QImage& ImageView::PaintSource(double devicePerUnit) {
   const QSize device(std::max(1, qRound(width() * devicePerUnit)),
                      std::max(1, qRound(height() * devicePerUnit)));
-  const bool areaShrink = image_.width() > kAreaShrinkLimit * device.width() ||
-                          image_.height() > kAreaShrinkLimit * device.height();
+  const bool areaShrink = m_Image.width() > kAreaShrinkLimit * device.width() ||
+                          m_Image.height() > kAreaShrinkLimit * device.height();
   if (!areaShrink) {
-    shrunk_ = QImage();
-    return image_;
+    m_Shrunk = QImage();
+    return m_Image;
   }
-  if (shrunk_.size() != device) {
-    shrunk_ = image_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (m_Shrunk.size() != device) {
+    m_Shrunk = m_Image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
-  return shrunk_;
+  return m_Shrunk;
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {
-  if (image_.isNull() || width() <= 0 || height() <= 0) return;
+  if (m_Image.isNull() || width() <= 0 || height() <= 0) return;
   const QRect exposed = event->rect() & rect();
   if (exposed.isEmpty()) return;
 
@@ -84,15 +84,15 @@ void ImageView::paintEvent(QPaintEvent* event) {
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) leftPressed_ = true;
+  if (event->button() == Qt::LeftButton) m_LeftPressed = true;
   Q_EMIT mousePressed(event->button());
   event->accept();
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    const bool wasPressed = leftPressed_;
-    leftPressed_ = false;
+    const bool wasPressed = m_LeftPressed;
+    m_LeftPressed = false;
     if (wasPressed && rect().contains(event->position().toPoint())) Q_EMIT clicked();
   }
   event->accept();

@@ -17,8 +17,8 @@ class ImageView : public QWidget {
   // size (set by the caller) is the size it is shown at.
   void SetPicture(const QImage& image);
   void ClearPicture();
-  bool HasPicture() const { return !image_.isNull(); }
-  const QImage& Picture() const { return image_; }
+  bool HasPicture() const { return !m_Image.isNull(); }
+  const QImage& Picture() const { return m_Image; }
 
   // Device pixels per picture pixel, below which a stretch is drawn with
   // nearest-neighbour sampling: from 3x up the pixels are meant to be seen.
@@ -31,7 +31,7 @@ class ImageView : public QWidget {
 
   // Size of the shrunk copy kept from the last paint, in device pixels;
   // empty when the last paint drew from the picture itself.
-  QSize ShrunkCopySize() const { return shrunk_.size(); }
+  QSize ShrunkCopySize() const { return m_Shrunk.size(); }
 
  Q_SIGNALS:
   // A left-button press and release over the picture.
@@ -49,9 +49,9 @@ class ImageView : public QWidget {
  private:
   const QImage& PaintSource(double devicePerUnit);
 
-  QImage image_;
+  QImage m_Image;
   // The picture shrunk to the widget's size in device pixels, made on the
   // first paint that needs it and kept while picture and size stay the same.
-  QImage shrunk_;
-  bool leftPressed_ = false;
+  QImage m_Shrunk;
+  bool m_LeftPressed = false;
 };
