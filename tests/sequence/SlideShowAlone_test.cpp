@@ -32,7 +32,7 @@ class SlideShowAloneTest : public ::testing::Test {
     m_Ui.lstFile = m_Files.get();
     m_Ui.timSlide = &m_Timer;
     m_State.pnlSlide = m_Bar.AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67);
-    m_State.m_Time = 2;
+    m_Show.SetInterval(2);
   }
 
   QTemporaryDir m_Root;
@@ -68,7 +68,9 @@ TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
     EXPECT_EQ(m_State.pnlSlide->isEnabled(), m_Show.SlideMode());
     EXPECT_EQ(m_State.pnlSlide->text(), QString::fromUtf8(step.panel));
     EXPECT_EQ(m_Timer.isActive(), step.timer);
-    if (step.timer) EXPECT_EQ(m_Timer.interval(), 2000);
+    if (step.timer) {
+      EXPECT_EQ(m_Timer.interval(), 2000);
+    }
     // The folder side locks its pane, and the window lays itself out.
     EXPECT_EQ(m_Viewer.calls,
               QStringList({QStringLiteral("LockFolderPane %1").arg(m_Show.SlideMode() ? 1 : 0),
@@ -79,7 +81,7 @@ TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
 TEST_F(SlideShowAloneTest, TicksStepToTheEndThenStopOrStartAgain) {
   for (const bool loop : {false, true}) {
     SCOPED_TRACE(testing::Message() << "loop " << loop);
-    m_State.m_Loop = loop;
+    m_Show.SetLoop(loop);
     m_Files->SetListIndex(1);
     m_Show.SetSlideMode(true);
     m_Show.timSlide_Timer();
