@@ -380,16 +380,17 @@ void FrmOrvex::Load() {
 
   // From here on the commands' states follow the viewer's.
   m_Started = true;
-  m_State.pnlPath = m_Ui.stbOrvex->Panel(QStringLiteral("Path"));
-  m_State.pnlScale = m_Ui.stbOrvex->Panel(QStringLiteral("Scale"));
-  m_State.pnlSlide = m_Ui.stbOrvex->Panel(QStringLiteral("Slide"));
+  // Each status panel goes to the subsystem that writes it.
+  m_Folders->SetPathPanel(m_Ui.stbOrvex->Panel(QStringLiteral("Path")));
+  m_Display->SetScalePanel(m_Ui.stbOrvex->Panel(QStringLiteral("Scale")));
+  m_Slides->SetSlidePanel(m_Ui.stbOrvex->Panel(QStringLiteral("Slide")));
 
   m_Ui.sldScale->setEnabled(false);
   if (m_Display->ViewMode() == kViewScale) m_Ui.sldScale->setEnabled(true);
   m_Ui.imgView->hide();
   m_Ui.picView->SetBorder(false);
   m_Ui.picPage->SetBorder(false);
-  m_State.pnlSlide->setEnabled(false);
+  m_Slides->SlidePanel()->setEnabled(false);
 
   RestorePlacement();
   show();
@@ -532,9 +533,9 @@ void FrmOrvex::Resize() {
   m_Ui.stbOrvex->setGeometry(out.status);
   if (out.pane) m_Ui.lsvFolder->setGeometry(*out.pane);
   if (out.frame) m_Ui.picFrame->setGeometry(*out.frame);
-  if (m_Display->ViewMode() == kViewFit && m_State.pnlScale) {
+  if (m_Display->ViewMode() == kViewFit && m_Display->ScalePanel()) {
     ShowPicture();
-  } else if (m_State.pnlScale) {
+  } else if (m_Display->ScalePanel()) {
     // The other modes keep the picture; what was drawn for the old size is
     // drawn again for the new one.
     m_Display->RedrawForNewSize();

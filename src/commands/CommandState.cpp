@@ -16,7 +16,7 @@ void CommandState::RefreshCommands() {
   const FileList* files = m_Ui.lstFile;
   CommandFacts facts;
   facts.count = files->ListCount();
-  facts.listEnabled = files->isEnabled();
+  facts.listEnabled = files->FolderSelected();
   facts.index = files->ListIndex();
   facts.timerRunning = m_Slides.ShowState() == SlideShowState::Running;
   facts.slideMode = m_Slides.SlideMode();

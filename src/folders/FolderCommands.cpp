@@ -142,14 +142,14 @@ void FolderCommands::lsvFolder_ItemClick(QListWidgetItem* item) {
   FileList* files = m_Ui.lstFile;
   const QString key = FolderPane::Key(item);
   if (FolderPane::Text(item) != kParentText) {
-    files->setEnabled(true);
+    files->SetFolderSelected(true);
     // A folder that cannot be read leaves the list on the folder it held.
     files->SetPath(key);
     if (files->ListCount() > 0) files->SetListIndex(0);
   } else {
-    files->setEnabled(false);
+    files->SetFolderSelected(false);
   }
-  m_State.pnlPath->setText(key);
+  m_PathPanel->setText(key);
   m_Viewer.ShowPicture();
   m_Viewer.BuildListMenu();
   m_Viewer.RefreshCommands();

@@ -14,6 +14,7 @@
 #include "viewer/Viewer.h"
 
 class DriveTool;
+class StatusPanel;
 
 class FolderCommands {
  public:
@@ -42,6 +43,9 @@ class FolderCommands {
   // The last left press in the pane, -1 after a press of another button.
   float DownX() const { return m_DownX; }
   float DownY() const { return m_DownY; }
+  // The status panel that shows the selected item's path (pnlPath).
+  StatusPanel* PathPanel() const { return m_PathPanel; }
+  void SetPathPanel(StatusPanel* panel) { m_PathPanel = panel; }
 
   // Disables the pane while a slide show is on; a pane that held the focus
   // hands it to the picture side (the file list), where it can go.
@@ -68,4 +72,5 @@ class FolderCommands {
   QString m_Path;  // listed in the pane, or "@" for the drives
   float m_DownX = -1;
   float m_DownY = -1;
+  StatusPanel* m_PathPanel = nullptr;
 };

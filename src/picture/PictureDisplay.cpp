@@ -112,7 +112,7 @@ PictureDisplay::PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& 
 void PictureDisplay::ShowPicture() {
   LoadAndLayout();
   DrawPageBar();
-  m_State.pnlScale->setText(ScaleText(m_Scale));
+  m_ScalePanel->setText(ScaleText(m_Scale));
   WriteCaption();
 }
 
@@ -135,7 +135,7 @@ void PictureDisplay::LoadAndLayout() {
 
   JpegPicture jpeg;
   bool opened = false;
-  if (files->isEnabled() && !files->FileName().isEmpty()) {
+  if (files->FolderSelected() && !files->FileName().isEmpty()) {
     const DriveMap& drives = m_Drives.Map();
     const QString host = drives.ToHost(files->FullPath());
     if (!host.isEmpty() && IsValidJpeg(host)) {
@@ -186,7 +186,7 @@ void PictureDisplay::PrintMessage() {
 void PictureDisplay::DrawPageBar() {
   FileList* files = m_Ui.lstFile;
   const int count = files->ListCount();
-  m_PageShown = count >= 1 && files->isEnabled();
+  m_PageShown = count >= 1 && files->FolderSelected();
   m_PageIndex = files->ListIndex();
   m_PageCount = count;
   PaintPageBar();
@@ -220,7 +220,7 @@ void PictureDisplay::RedrawForNewSize() {
 
 void PictureDisplay::WriteCaption() {
   QString caption;
-  if (m_Ui.lstFile->isEnabled()) caption = m_Ui.lstFile->FileName();
+  if (m_Ui.lstFile->FolderSelected()) caption = m_Ui.lstFile->FileName();
   if (caption.isEmpty()) caption = QStringLiteral("(表示なし)");
   // Qt reads "[*]" in a window title as the window-modified mark and drops
   // it; a doubled one stands for the text itself.

@@ -11,6 +11,7 @@
 #include "viewer/Viewer.h"
 
 class DriveTool;
+class StatusPanel;
 
 class PictureDisplay {
  public:
@@ -28,6 +29,10 @@ class PictureDisplay {
   int ViewMode() const { return m_View; }
   // Start-up: the saved mode, before the View command applies it.
   void SetViewMode(int view) { m_View = view; }
+  // The status panel that shows the scale (pnlScale); null before start-up
+  // has composed the status bar.
+  StatusPanel* ScalePanel() const { return m_ScalePanel; }
+  void SetScalePanel(StatusPanel* panel) { m_ScalePanel = panel; }
 
   // After the layout has given the frame or the page bar another size: draws
   // what the last showing drew on them (the invalid-JPEG message, the page
@@ -46,6 +51,7 @@ class PictureDisplay {
   ViewerState& m_State;
   const DriveTool& m_Drives;
   int m_View = kViewOriginal;
+  StatusPanel* m_ScalePanel = nullptr;
   double m_Scale = 0;
   // What the last showing drew, and for which inner sizes.
   bool m_MessageShown = false;

@@ -55,3 +55,8 @@ void FileList::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
   }
 }
+
+void FileList::SetFolderSelected(bool selected) {
+  m_FolderSelected = selected;
+  setEnabled(selected);
+}

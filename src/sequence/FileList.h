@@ -38,6 +38,12 @@ class FileList : public QWidget {
   // Full path of the current entry in the system's form, empty when none.
   QString FullPath() const;
 
+  // Whether the folder pane has a folder or drive selected (false for the
+  // ".." item): only then are the entries the pictures the viewer shows. The
+  // list is disabled, and so refuses the focus, while none is.
+  bool FolderSelected() const { return m_FolderSelected; }
+  void SetFolderSelected(bool selected);
+
  Q_SIGNALS:
   void Click();
   // A key the list turns into a command (Home and End: first and last picture).
@@ -52,4 +58,5 @@ class FileList : public QWidget {
   QString m_Pattern = QStringLiteral("*.jpg;*.jpeg");
   QStringList m_Entries;
   int m_Index = -1;
+  bool m_FolderSelected = true;
 };

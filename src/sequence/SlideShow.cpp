@@ -43,10 +43,10 @@ void SlideShow::SetSlideMode(bool start) {
     m_Mode = SlideShowState::Stopped;
   }
   // The panel shows the slide mode greyed while there is none.
-  m_State.pnlSlide->setEnabled(SlideMode());
+  m_SlidePanel->setEnabled(SlideMode());
   m_Viewer.LockFolderPane(SlideMode());
   if (m_Mode == SlideShowState::Paused) {
-    m_State.pnlSlide->setText(QStringLiteral("PAUSE"));
+    m_SlidePanel->setText(QStringLiteral("PAUSE"));
   } else {
     ShowInterval();
   }
@@ -54,7 +54,7 @@ void SlideShow::SetSlideMode(bool start) {
   if (m_OnRunning) m_OnRunning(timer->isActive());
 }
 
-void SlideShow::ShowInterval() { m_State.pnlSlide->setText(IntervalText(m_Time)); }
+void SlideShow::ShowInterval() { m_SlidePanel->setText(IntervalText(m_Time)); }
 
 void SlideShow::timSlide_Timer() {
   if (m_Busy) return;

@@ -1,5 +1,5 @@
 // The slide show: stopped, running or paused, held in the slide timer and in
-// the enabled state of the status panel pnlSlide (the slide-mode flag). Owns
+// the status panel pnlSlide (enabled while the show is on). Owns
 // the timer's tick, the Slide menu commands and the pause toggle that Esc and
 // the double clicks on the picture press.
 #pragma once
@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "viewer/Viewer.h"
+
+class StatusPanel;
 
 // Timer period for an interval of 0 seconds, in milliseconds: the fastest
 // slide show still leaves time to look at each picture.
@@ -38,6 +40,9 @@ class SlideShow {
   // takes a new one at its next start.
   qint16 Interval() const { return m_Time; }
   void SetInterval(qint16 seconds) { m_Time = seconds; }
+  // The status panel that shows the interval or "PAUSE" (pnlSlide).
+  StatusPanel* SlidePanel() const { return m_SlidePanel; }
+  void SetSlidePanel(StatusPanel* panel) { m_SlidePanel = panel; }
   // true starts the show, or toggles running and paused when it is on;
   // false stops it.
   void SetSlideMode(bool start);
@@ -56,6 +61,7 @@ class SlideShow {
   bool m_Busy = false;
   bool m_Loop = false;
   qint16 m_Time = 1;
+  StatusPanel* m_SlidePanel = nullptr;
   SlideShowState m_Mode = SlideShowState::Stopped;
   std::function<void(bool)> m_OnRunning;
 };

@@ -35,7 +35,6 @@ class PictureHolder;
 class ScrollView;
 class SettingStore;
 class StatusBar;
-class StatusPanel;
 
 // Every element of the main window, by its own name. Menu item arrays count
 // separators, so an index here is the item's index in its menu.
@@ -105,17 +104,14 @@ inline QAction* ViewerElements::PopupItem(Command command) const {
   return index >= 0 && index < static_cast<int>(mnuP.size()) ? mnuP[index] : nullptr;
 }
 
-// The window's shared services and status panels. The viewer's own state is
-// held by its owners: the view mode by PictureDisplay, the listed folder and
-// the last press by FolderCommands, the loop flag and the interval by
-// SlideShow, the current index by the file list.
+// The window's shared services. The viewer's own state is held by its
+// owners: the view mode and pnlScale by PictureDisplay, the listed folder,
+// the last press and pnlPath by FolderCommands, the loop flag, the interval
+// and pnlSlide by SlideShow, the current index and whether a folder is
+// selected by the file list.
 struct ViewerState {
   SettingStore* m_Setting = nullptr;
   ScrollView* m_Scroll = nullptr;
-
-  StatusPanel* pnlPath = nullptr;
-  StatusPanel* pnlScale = nullptr;
-  StatusPanel* pnlSlide = nullptr;
 };
 
 // The routines the subsystems call on one another; the window implements

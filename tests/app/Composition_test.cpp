@@ -14,8 +14,11 @@
 #include "WindowFixture.h"
 #include "components/BandBar.h"
 #include "components/PictureBox.h"
+#include "folders/FolderCommands.h"
 #include "picture/ImageView.h"
+#include "picture/PictureDisplay.h"
 #include "picture/PictureHolder.h"
+#include "sequence/SlideShow.h"
 
 using CompositionTest = WindowFixture;
 
@@ -98,9 +101,9 @@ TEST_F(CompositionTest, ToolbarHasTwelveButtonsInFourGroups) {
 
 TEST_F(CompositionTest, StatusBarAndBandBar) {
   StartWindow();
-  StatusPanel* path = State().pnlPath;
-  StatusPanel* scale = State().pnlScale;
-  StatusPanel* slide = State().pnlSlide;
+  StatusPanel* path = Window().Folders().PathPanel();
+  StatusPanel* scale = Window().Display().ScalePanel();
+  StatusPanel* slide = Window().Slides().SlidePanel();
   ASSERT_TRUE(path && scale && slide);
   EXPECT_EQ(path->Key(), "Path");
   EXPECT_EQ(scale->Key(), "Scale");

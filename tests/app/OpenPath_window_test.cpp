@@ -46,7 +46,7 @@ class OpenPathWindowTest : public WindowFixture {
     EXPECT_EQ(Window().Folders().ListedPath(), listed);
     ASSERT_NE(Ui().lsvFolder->SelectedItem(), nullptr);
     EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), selected);
-    EXPECT_EQ(State().pnlPath->text(), selected);
+    EXPECT_EQ(Window().Folders().PathPanel()->text(), selected);
     EXPECT_EQ(Ui().lstFile->FileName(), file);
     EXPECT_EQ(Ui().lstFile->ListIndex(), index);
     EXPECT_EQ(Window().windowTitle(), file);

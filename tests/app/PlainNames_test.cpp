@@ -11,6 +11,9 @@
 
 #include "app/WindowFixture.h"
 #include "components/AboutBox.h"
+#include "folders/FolderCommands.h"
+#include "picture/PictureDisplay.h"
+#include "sequence/SlideShow.h"
 
 namespace {
 
@@ -71,10 +74,10 @@ TEST_F(PlainNamesTest, NamesShowAsWrittenEverywhere) {
     ASSERT_EQ(Ui().lstFile->FileName(), file);
 
     // Status bar: the path panel and its neighbours are plain labels.
-    EXPECT_EQ(State().pnlPath->text(), Key(name));
-    for (QLabel* panel :
-         {static_cast<QLabel*>(State().pnlPath), static_cast<QLabel*>(State().pnlScale),
-          static_cast<QLabel*>(State().pnlSlide)}) {
+    EXPECT_EQ(Window().Folders().PathPanel()->text(), Key(name));
+    for (QLabel* panel : {static_cast<QLabel*>(Window().Folders().PathPanel()),
+                          static_cast<QLabel*>(Window().Display().ScalePanel()),
+                          static_cast<QLabel*>(Window().Slides().SlidePanel())}) {
       EXPECT_EQ(panel->textFormat(), Qt::PlainText) << panel->objectName().toStdString();
     }
 

@@ -26,8 +26,8 @@ TEST_F(StartupTest, FirstStartWithEmptySettings) {
   EXPECT_FALSE(Ui().sldScale->isEnabled());
   EXPECT_FALSE(Ui().Item(Command::Loop)->isChecked());
   EXPECT_FALSE(Ui().Button(Command::Loop)->isChecked());
-  EXPECT_EQ(State().pnlSlide->text(), QStringLiteral("1秒"));
-  EXPECT_FALSE(State().pnlSlide->isEnabled());
+  EXPECT_EQ(Window().Slides().SlidePanel()->text(), QStringLiteral("1秒"));
+  EXPECT_FALSE(Window().Slides().SlidePanel()->isEnabled());
   for (Command bar : {Command::ToolBar, Command::PageBar, Command::StatusBar}) {
     EXPECT_TRUE(Ui().Item(bar)->isChecked()) << static_cast<int>(bar);
   }
@@ -77,7 +77,7 @@ TEST_F(StartupTest, SavedScaleModeEnablesTheSlider) {
   EXPECT_TRUE(Ui().sldScale->isEnabled());
   EXPECT_TRUE(Ui().Item(Command::Scale)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Scale)->isChecked());
-  EXPECT_EQ(State().pnlSlide->text(), QStringLiteral("0秒"));
+  EXPECT_EQ(Window().Slides().SlidePanel()->text(), QStringLiteral("0秒"));
   CloseWindow();
   EXPECT_TRUE(ReadSettings().contains("Time=0"));
 }

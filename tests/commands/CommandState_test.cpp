@@ -77,7 +77,7 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
   ASSERT_TRUE(files->SetPath(Key(folder)));
   ASSERT_EQ(files->ListCount(), c.pictures);
   Window().BuildListMenu();
-  files->setEnabled(c.listEnabled);
+  files->SetFolderSelected(c.listEnabled);
   files->SetListIndex(c.index);
   // The slide show in the case's state; a running timer that never fires
   // during the test.

@@ -12,6 +12,7 @@
 #include "app/WindowFixture.h"
 #include "components/FolderDialog.h"
 #include "folders/FolderCommands.h"
+#include "sequence/SlideShow.h"
 
 // A tree of pictures, and a removable drive D: below media:
 //   C:\root.jpg  C:\Pics\2000\{a.jpg,b.jpg,sub\}  C:\Pics\2001\c.jpg
@@ -114,9 +115,10 @@ TEST_P(PaneCommandTest, LeavesWhatTheUserShouldSee) {
   EXPECT_EQ(Window().Folders().ListedPath().toStdString(), c.listed);
   EXPECT_EQ(SelectedText().toStdString(), c.selected);
   EXPECT_EQ(Ui().lstFile->isEnabled(), c.listEnabled);
+  EXPECT_EQ(Ui().lstFile->FolderSelected(), c.listEnabled);
   EXPECT_EQ(Ui().lstFile->Path().toStdString(), c.listPath);
   EXPECT_EQ(Ui().lstFile->FileName().toStdString(), c.fileName);
-  EXPECT_EQ(State().pnlPath->text().toStdString(), c.panel);
+  EXPECT_EQ(Window().Folders().PathPanel()->text().toStdString(), c.panel);
   // Only an enabled file list shows its picture.
   EXPECT_EQ(Window().windowTitle().toStdString(),
             c.listEnabled && *c.fileName ? c.fileName : "(表示なし)");
@@ -239,7 +241,7 @@ TEST_F(FolderCommandsTest, DraggingNeverLeavesAnUnhandledSelection) {
   QApplication::sendEvent(Viewport(), &move);
   QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, to);
   EXPECT_EQ(SelectedText(), "2001");
-  EXPECT_EQ(State().pnlPath->text(), Key("Pics/2001"));
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("Pics/2001"));
   EXPECT_EQ(Ui().lstFile->Path(), Key("Pics/2001"));
 }
 
@@ -302,7 +304,7 @@ TEST_F(FolderCommandsTest, CancelledPickerChangesNothing) {
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "2000");
   EXPECT_EQ(Ui().lstFile->Path(), Key("Pics/2000"));
-  EXPECT_EQ(State().pnlPath->text(), Key("Pics/2000"));
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("Pics/2000"));
 }
 
 TEST_F(FolderCommandsTest, PickerPutsTheFocusInThePane) {
@@ -322,7 +324,7 @@ TEST_F(FolderCommandsTest, ArrowKeysInThePaneShowThePicturesOfEachFolder) {
   QTest::keyClick(Pane(), Qt::Key_Down);
   EXPECT_EQ(SelectedText(), "2000");
   EXPECT_EQ(Window().windowTitle(), "a.jpg");
-  EXPECT_EQ(State().pnlPath->text(), Key("Pics/2000"));
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("Pics/2000"));
   QTest::keyClick(Pane(), Qt::Key_Down);
   EXPECT_EQ(Window().windowTitle(), "c.jpg");
   QTest::keyClick(Pane(), Qt::Key_End);
@@ -366,7 +368,7 @@ TEST_F(FolderCommandsTest, FolderMenuFollowsTheSlideShowAndTheListing) {
   EXPECT_TRUE(Ui().Item(Command::Quit)->isEnabled());
   // While a slide show runs, open and up are off and do nothing.
   Window().RunCommand(Command::Start);
-  ASSERT_TRUE(State().pnlSlide->isEnabled());
+  ASSERT_TRUE(Window().Slides().SlidePanel()->isEnabled());
   Window().RunCommand(Command::Up);
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_FALSE(Ui().Item(Command::Open)->isEnabled());

@@ -70,7 +70,7 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
   EXPECT_EQ(SelectedText(), "..");
   // The ".." item is handled as clicked: no picture, the path of the folder.
   EXPECT_FALSE(Ui().lstFile->isEnabled());
-  EXPECT_EQ(State().pnlPath->text(), Key("Pics"));
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("Pics"));
   EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
   RemoveRaw(Host("Pics/d"), "bad\xff");
   RemoveRaw(Host("Pics"), "bad\xc3(");
@@ -123,7 +123,7 @@ TEST_F(FolderListingTest, PathsInOtherFormsAreListedInTheFormOfTheKeys) {
     EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
     EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->FirstItem()), c.listed);
     EXPECT_NE(Ui().lsvFolder->FindKey(c.childKey), nullptr);
-    EXPECT_EQ(State().pnlPath->text(), c.listed);
+    EXPECT_EQ(Window().Folders().PathPanel()->text(), c.listed);
   }
   // Going up from a folder listed in another form still selects it.
   Window().ListFolder(QStringLiteral("c:\\Pics\\b\\"), QString());
@@ -177,7 +177,7 @@ TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
   EXPECT_TRUE(Ui().lstFile->isEnabled());
   EXPECT_EQ(Ui().lstFile->Path(), "C:");
   EXPECT_EQ(Ui().lstFile->FileName(), "root.jpg");
-  EXPECT_EQ(State().pnlPath->text(), "C:");
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:");
   EXPECT_EQ(Window().windowTitle(), "root.jpg");
   ExpectListMenuFollowsFileList();
   // Up is off in the drive list, since its first item is no "..".
@@ -214,7 +214,8 @@ TEST_F(DriveListTest, TheSelectedItemIsTheOneKeyedOrTheFirst) {
     EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
     EXPECT_EQ(SelectedText(), c.selected);
     EXPECT_EQ(Ui().lsvFolder->currentItem(), Ui().lsvFolder->SelectedItem());
-    EXPECT_EQ(State().pnlPath->text(), FolderPane::Key(Ui().lsvFolder->SelectedItem()));
+    EXPECT_EQ(Window().Folders().PathPanel()->text(),
+              FolderPane::Key(Ui().lsvFolder->SelectedItem()));
     ExpectListMenuFollowsFileList();
   }
 }
@@ -230,7 +231,7 @@ TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
   ClickItem("F:");
   Ui().lstFile->SetListIndex(1);
   ClickItem("E:");
-  EXPECT_EQ(State().pnlPath->text(), "E:");
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), "E:");
   EXPECT_TRUE(Ui().lstFile->isEnabled());
   EXPECT_EQ(Ui().lstFile->Path(), "F:");
   EXPECT_EQ(Ui().lstFile->ListIndex(), 0);
@@ -239,7 +240,7 @@ TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
   EXPECT_EQ(Ui().lstFile->Path(), "C:");
-  EXPECT_EQ(State().pnlPath->text(), "C:");
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:");
 }
 
 TEST_F(FolderListingTest, LinksLeadWhereTheyPointAndUpGoesBackTheWayIn) {
@@ -292,7 +293,7 @@ TEST_F(FolderListingTest, UnreadableFoldersCannotBeEnteredOrShown) {
   ClickItem("later");
   EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\open");
   EXPECT_EQ(Ui().lstFile->FileName(), "o.jpg");
-  EXPECT_EQ(State().pnlPath->text(), "C:\\Pics\\later");
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:\\Pics\\later");
   Window().Folders().OpenFolderItem(PaneItem("later"));
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
@@ -322,7 +323,7 @@ TEST_F(FolderListingTest, TenThousandSubFoldersListAndTheLeftOneIsScrolledIntoVi
   Ui().lsvFolder->setFocus();
   QTest::keyClick(Ui().lsvFolder, Qt::Key_Up);
   EXPECT_EQ(FolderPane::Text(Ui().lsvFolder->SelectedItem()), "f09998");
-  EXPECT_EQ(State().pnlPath->text(), "C:\\Big\\f09998");
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:\\Big\\f09998");
 }
 
 TEST_F(FolderListingTest, HasSubFolderCountsOnlyFoldersNotBeginningWithADot) {

@@ -50,7 +50,7 @@ class PictureDisplayTest : public WindowFixture {
     ClickItem("p");
   }
   void Show(int index) { Ui().lstFile->SetListIndex(index); }
-  QString ScaleText() const { return m_Window->State().pnlScale->text(); }
+  QString ScaleText() const { return m_Window->Display().ScalePanel()->text(); }
 };
 
 TEST_F(PictureDisplayTest, ShowsTheFirstPictureAtItsOwnSize) {
@@ -65,7 +65,7 @@ TEST_F(PictureDisplayTest, ShowsTheFirstPictureAtItsOwnSize) {
   EXPECT_EQ(Ui().picView->geometry(),
             QRect(Ui().picFrame->contentsRect().topLeft(), QSize(120, 90)));
   EXPECT_EQ(ScaleText(), "100%");
-  EXPECT_EQ(State().pnlPath->text(), Key("p"));
+  EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("p"));
   // The holder lets go of the picture once the image element has it.
   EXPECT_FALSE(Ui().picOrg->HasPicture());
   Show(1);

@@ -142,7 +142,10 @@ TEST_F(FileListTest, DisablingKeepsFolderEntriesAndIndex) {
   FileList list(m_Drives);
   ASSERT_TRUE(list.SetPath("C:\\p"));
   list.SetListIndex(0);
-  list.setEnabled(false);
+  EXPECT_TRUE(list.FolderSelected());
+  // ".." selected in the pane: no folder, and the list refuses the focus.
+  list.SetFolderSelected(false);
+  EXPECT_FALSE(list.FolderSelected());
   EXPECT_FALSE(list.isEnabled());
   EXPECT_EQ(list.Path(), "C:\\p");
   EXPECT_EQ(list.ListCount(), 1);

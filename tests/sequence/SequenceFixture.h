@@ -82,7 +82,7 @@ class SequenceFixture : public WindowFixture {
   // The three slide states as the timer and the panel hold them.
   enum class Slide { kStopped, kRunning, kPaused };
   Slide SlideState() {
-    const bool flag = State().pnlSlide->isEnabled();
+    const bool flag = Window().Slides().SlidePanel()->isEnabled();
     const bool timer = Ui().timSlide->isActive();
     if (!flag) return timer ? Slide(-1) : Slide::kStopped;
     return timer ? Slide::kRunning : Slide::kPaused;

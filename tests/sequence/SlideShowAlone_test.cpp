@@ -31,7 +31,7 @@ class SlideShowAloneTest : public ::testing::Test {
     m_Files->SetListIndex(0);
     m_Ui.lstFile = m_Files.get();
     m_Ui.timSlide = &m_Timer;
-    m_State.pnlSlide = m_Bar.AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67);
+    m_Show.SetSlidePanel(m_Bar.AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67));
     m_Show.SetInterval(2);
   }
 
@@ -65,8 +65,8 @@ TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
     m_Show.SetSlideMode(step.start);
     EXPECT_EQ(m_Show.ShowState(), step.state);
     EXPECT_EQ(m_Show.SlideMode(), step.state != SlideShowState::Stopped);
-    EXPECT_EQ(m_State.pnlSlide->isEnabled(), m_Show.SlideMode());
-    EXPECT_EQ(m_State.pnlSlide->text(), QString::fromUtf8(step.panel));
+    EXPECT_EQ(m_Show.SlidePanel()->isEnabled(), m_Show.SlideMode());
+    EXPECT_EQ(m_Show.SlidePanel()->text(), QString::fromUtf8(step.panel));
     EXPECT_EQ(m_Timer.isActive(), step.timer);
     if (step.timer) {
       EXPECT_EQ(m_Timer.interval(), 2000);

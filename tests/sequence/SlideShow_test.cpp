@@ -17,7 +17,7 @@
 class SlideShowTest : public SequenceFixture {
  protected:
   void Tick() { Window().Slides().timSlide_Timer(); }
-  QString Panel() { return State().pnlSlide->text(); }
+  QString Panel() { return Window().Slides().SlidePanel()->text(); }
 
   // Runs `open`, which opens the interval dialog, and hands the dialog to
   // `interact` once it is the active modal window; `interact` must close it.
@@ -265,7 +265,7 @@ TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
   EXPECT_TRUE(seen);
   EXPECT_EQ(Window().Slides().Interval(), 4);
   EXPECT_EQ(Panel(), QStringLiteral("4秒"));
-  EXPECT_FALSE(State().pnlSlide->isEnabled());
+  EXPECT_FALSE(Window().Slides().SlidePanel()->isEnabled());
   // The new interval sets the period of the next show.
   Window().RunCommand(Command::Start);
   EXPECT_EQ(Ui().timSlide->interval(), 4000);
