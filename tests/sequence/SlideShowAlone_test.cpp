@@ -68,7 +68,9 @@ TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
     EXPECT_EQ(m_State.pnlSlide->isEnabled(), m_Show.SlideMode());
     EXPECT_EQ(m_State.pnlSlide->text(), QString::fromUtf8(step.panel));
     EXPECT_EQ(m_Timer.isActive(), step.timer);
-    if (step.timer) EXPECT_EQ(m_Timer.interval(), 2000);
+    if (step.timer) {
+      EXPECT_EQ(m_Timer.interval(), 2000);
+    }
     // The folder side locks its pane, and the window lays itself out.
     EXPECT_EQ(m_Viewer.calls,
               QStringList({QStringLiteral("LockFolderPane %1").arg(m_Show.SlideMode() ? 1 : 0),
