@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -27,6 +28,18 @@ class WindowFixture : public ::testing::Test {
   void SetChooser(std::function<QString(QWidget*)> chooser) { m_Chooser = std::move(chooser); }
 
  protected:
+  WindowFixture() = default;
+  // The drive root is made from the template (QTemporaryDir's form), e.g. MemoryTemplate().
+  explicit WindowFixture(const QString& rootTemplate) : m_Root(rootTemplate) {}
+
+  // A template in the memory file system when the machine has one, else in the temporary
+  // folder: a fixture of thousands of folders is made and removed there without the disk.
+  static QString MemoryTemplate() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString folder = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return folder + QStringLiteral("/orvex-test-XXXXXX");
+  }
+
   void SetUp() override {
     ASSERT_TRUE(m_Root.isValid());
     ASSERT_TRUE(m_Config.isValid());

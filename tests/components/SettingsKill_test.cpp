@@ -4,9 +4,11 @@
 // left beside it goes at the next start.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -51,20 +53,27 @@ TEST(SettingsKillTest, FileIsAlwaysOneWholeSaveAfterAKill) {
   QRandomGenerator random(seed);
   int seen[2] = {0, 0};
   int leftBehind = 0;  // kills after which more than the file was in the folder
-  for (int kill = 0; kill < 200; ++kill) {
+  // Each kill is aimed by the saver's own progress: right after "ready" (inside its first save)
+  // or right after a "saved" (inside the save that follows), then a random moment of up to 3 ms
+  // later. A loaded machine makes the saves slower, never the aim worse. The run ends after
+  // 200 kills, or earlier once 30 s went by and both files were seen.
+  QElapsedTimer running;
+  running.start();
+  int kills = 0;
+  for (; kills < 200 && !(running.elapsed() > 30000 && seen[0] > 0 && seen[1] > 0); ++kills) {
     // The saver begins with the set that the file does not hold.
     const bool holdsSecond = Read(file) == whole[1];
     QProcess saver;
     ASSERT_TRUE(StartSaver(saver, config, {"loop", holdsSecond ? "a" : "b"}));
     ASSERT_TRUE(saver.waitForReadyRead(10000));
     ASSERT_EQ(saver.readLine().trimmed(), "ready");
-    // None or one whole save first (at most two seconds: a lock that the last kill
-    // left empty holds a save up until it is judged stale), then a moment
-    // within the next one.
+    // None or one whole save first, then a moment within the next one. A loaded disk makes a
+    // save slow: the wait is for the saver's word, with a bound far above a save's time.
     const int saves = random.bounded(2);
     QElapsedTimer waited;
     waited.start();
-    for (int done = 0; done < saves && waited.elapsed() < 2000;) {
+    for (int done = 0; done < saves;) {
+      ASSERT_LT(waited.elapsed(), 30000) << "kill " << kills << ": no save ended in 30 s";
       if (saver.canReadLine() || saver.waitForReadyRead(50)) {
         while (saver.canReadLine()) done += saver.readLine().trimmed() == "saved";
       }
@@ -76,14 +85,23 @@ TEST(SettingsKillTest, FileIsAlwaysOneWholeSaveAfterAKill) {
 
     const QByteArray now = Read(file);
     ASSERT_TRUE(now == whole[0] || now == whole[1])
-        << "kill " << kill << ": " << now.left(200).constData();
+        << "kill " << kills << ": " << now.left(200).constData();
     ++seen[now == whole[1] ? 1 : 0];
     if (QDir(folder).entryList(QDir::Files | QDir::Hidden).size() > 1) ++leftBehind;
+    // A kill between a lock's making and its first byte leaves it empty. The store takes such a
+    // lock for a dead process's once it is a second old; a save that meets a younger one waits
+    // for the lock's own stale time, half a minute. The next saver starts once it would be taken.
+    for (const QString& lockName : {file + ".lock", file + ".lock.rmlock"}) {
+      const QFileInfo lock(lockName);
+      if (!lock.exists() || lock.size() != 0) continue;
+      const qint64 age = lock.lastModified().msecsTo(QDateTime::currentDateTime());
+      if (age < 1100) QThread::msleep(static_cast<unsigned long>(1100 - age));
+    }
   }
   // The kills fell in the middle of the saves, not only between them.
   EXPECT_GT(seen[0], 0);
   EXPECT_GT(seen[1], 0);
-  std::printf("old/new files after the kills: %d/%d; leftovers after %d kills\n", seen[0], seen[1],
+  std::printf("a/b files after %d kills: %d/%d; leftovers after %d\n", kills, seen[0], seen[1],
               leftBehind);
 
   // The next start clears what the killed saves left; the file stays as it was.

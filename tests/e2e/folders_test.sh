@@ -29,17 +29,22 @@ differ() {
   d=$(compare -metric AE "$1" "$2" null: 2>&1) || true
   [[ ${d%% *} != 0 ]]
 }
+# Checks for e2e_wait_screenshot: the status bar of the screenshot (saved as the named picture)
+# differs from, or is the same as, an earlier one. The bar is painted after the title is set.
+bar_differs() { differ "$1" "$(status_bar "$3" "$2")"; }
+bar_same() { ! differ "$1" "$(status_bar "$3" "$2")"; }
 
 e2e_start_app
 wid=$(e2e_wait_window '^\(表示なし\)$')
 xdotool windowsize --sync "$wid" 640 480
+e2e_sync "$wid"
 shot=$(e2e_screenshot "$wid" 1-listed.png)
 bar1=$(status_bar "$shot" 1-status.png)
 
 # The focus starts in the folder pane, on "..": Down selects alpha.
 e2e_key "$wid" Down
 e2e_wait_title "$wid" '^a1\.jpg$' >/dev/null
-shot=$(e2e_screenshot "$wid" 2-alpha-selected.png)
+shot=$(e2e_wait_screenshot "$wid" 2-alpha-selected.png bar_differs "$bar1" 2-status.png) || true
 bar2=$(status_bar "$shot" 2-status.png)
 differ "$bar1" "$bar2" || e2e_fail "the status bar did not change when alpha was selected"
 
@@ -52,7 +57,7 @@ bar3=$(status_bar "$shot" 3-status.png)
 # Down: its sub-folder inner and its picture.
 e2e_key "$wid" Down
 e2e_wait_title "$wid" '^i1\.jpg$' >/dev/null
-shot=$(e2e_screenshot "$wid" 4-inner-selected.png)
+shot=$(e2e_wait_screenshot "$wid" 4-inner-selected.png bar_differs "$bar3" 4-status.png) || true
 bar4=$(status_bar "$shot" 4-status.png)
 differ "$bar3" "$bar4" || e2e_fail "the status bar did not change when inner was selected"
 
@@ -60,7 +65,7 @@ differ "$bar3" "$bar4" || e2e_fail "the status bar did not change when inner was
 # status bar reads as it did when alpha was selected the first time.
 e2e_key "$wid" BackSpace
 e2e_wait_title "$wid" '^a1\.jpg$' >/dev/null
-shot=$(e2e_screenshot "$wid" 5-back-up.png)
+shot=$(e2e_wait_screenshot "$wid" 5-back-up.png bar_same "$bar2" 5-status.png) || true
 bar5=$(status_bar "$shot" 5-status.png)
 differ "$bar2" "$bar5" && e2e_fail "after going up the status bar differs from the first look at alpha"
 

@@ -279,21 +279,34 @@ e2e_focus() {
   done
 }
 
+# Waits until the program has handled every event sent to it before (keys, clicks): the window
+# is pinged and answers from the program's event loop (see wm_ping.py). What a title or a
+# screenshot shows afterwards is the state after those events. A window closed by them, or a
+# program that ended, passes at once.
+e2e_sync() {
+  local wid=$1
+  python3 "$E2E_LIB_DIR/wm_ping.py" "$wid" "$E2E_TIMEOUT" ||
+    e2e_fail "window $wid did not answer within ${E2E_TIMEOUT}s"
+}
+
 # Sends keys (xdotool key names: Return, Escape, ctrl+q, Right...) to the window: the focus is
 # set first, then the keys are typed through the X test extension as a real keyboard would.
+# Returns once the program has handled them.
 e2e_key() {
   local wid=$1
   shift
   e2e_focus "$wid"
   xdotool key --clearmodifiers --delay 20 "$@"
+  e2e_sync "$wid"
 }
 
-# Types text into the window.
+# Types text into the window; returns once the program has handled it.
 e2e_type() {
   local wid=$1
   shift
   e2e_focus "$wid"
   xdotool type --clearmodifiers --delay 20 "$*"
+  e2e_sync "$wid"
 }
 
 # Clicks at x, y inside the window (pixels from its top-left corner); button 1 unless given.
@@ -303,6 +316,7 @@ e2e_click() {
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
   fi
   xdotool mousemove --window "$wid" --sync "$x" "$y" click "$button"
+  e2e_sync "$wid"
 }
 
 # Saves a picture of the window; a relative file name is taken inside E2E_OUT. Prints the path.
@@ -311,6 +325,29 @@ e2e_screenshot() {
   [[ $file == /* ]] || file=$E2E_OUT/$file
   import -window "$wid" "$file" || e2e_fail "no screenshot of window $wid"
   echo "$file"
+}
+
+# Takes screenshots of the window until the check passes and prints the path of the last one;
+# returns 1 when time runs out (the last screenshot stays for the caller's own message). The check
+# is a command that gets the screenshot's path as its last argument. The program paints after it
+# has handled an event, so a picture is waited for as any other condition.
+#   shot=$(e2e_wait_screenshot "$wid" fit.png covers 400x300) || true
+e2e_wait_screenshot() {
+  local wid=$1 file=$2 shot deadline
+  shift 2
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  while :; do
+    shot=$(e2e_screenshot "$wid" "$file")
+    if "$@" "$shot"; then
+      echo "$shot"
+      return 0
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "$shot"
+      return 1
+    fi
+    sleep "$E2E_POLL"
+  done
 }
 
 # Closes the window as its close box does: the program receives WM_DELETE_WINDOW and may close

@@ -112,10 +112,14 @@ exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.orvex.Orvex.desktop
 e2e_start_program /usr/bin/orvex "$E2E_TMP/pics/a.jpg"
 wid=$(e2e_wait_window '^a\.jpg$')
 xdotool windowsize --sync "$wid" 900 700
-sleep 0.3
-shot=$(e2e_screenshot "$wid" installed.png)
-box=$(convert "$shot" -fuzz 7% -fill black +opaque '#30c050' -bordercolor black -border 1 -trim \
-  -format '%wx%h' info: 2>/dev/null)
+green_box() {
+  convert "$1" -fuzz 7% -fill black +opaque '#30c050' -bordercolor black -border 1 -trim \
+    -format '%wx%h' info: 2>/dev/null
+}
+green_covers() { [[ $(green_box "$2") == "$1" ]]; }
+# The picture is painted after the resize was handled: the screenshot waits for it.
+shot=$(e2e_wait_screenshot "$wid" installed.png green_covers 400x300) || true
+box=$(green_box "$shot")
 [[ $box == 400x300 ]] || e2e_fail "the picture covers $box, not 400x300"
 e2e_close "$wid"
 e2e_wait_exit

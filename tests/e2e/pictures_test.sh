@@ -20,6 +20,20 @@ colour_box() {
   convert "$1" -fuzz 7% -fill black +opaque "$2" -bordercolor black -border 1 -trim \
     -format '%wx%h' info: 2>/dev/null
 }
+# Checks for e2e_wait_screenshot: the colour covers exactly WxH; fitted (larger than 400x300 and
+# 4:3 within a pixel of rounding); the message's red shows.
+covers() { [[ $(colour_box "$3" "$1") == "$2" ]]; }
+fitted() {
+  local box w h
+  box=$(colour_box "$1" '#30c050')
+  w=${box%x*} h=${box#*x}
+  ((w > 400 && h > 300 && w * 3 - h * 4 <= 4 && h * 4 - w * 3 <= 4))
+}
+message_shown() {
+  local box
+  box=$(colour_box "$1" '#ff0000')
+  [[ -n $box && $box != 1x1 ]]
+}
 
 e2e_start_app
 wid=$(e2e_wait_window '^\(表示なし\)$')
@@ -29,15 +43,15 @@ xdotool windowsize --sync "$wid" 1000 760
 e2e_key "$wid" Down
 e2e_wait_title "$wid" '^a\.jpg$' >/dev/null
 
-shot=$(e2e_screenshot "$wid" original.png)
+# The title changes before the picture is painted: the screenshot waits for the paint.
+shot=$(e2e_wait_screenshot "$wid" original.png covers '#30c050' 400x300) || true
 box=$(colour_box "$shot" '#30c050')
 [[ $box == 400x300 ]] || e2e_fail "at its own size the picture covers $box, not 400x300"
 
 # Fit to the area: View menu, access key A.
 e2e_key "$wid" alt+v
 e2e_key "$wid" a
-sleep 0.3
-shot=$(e2e_screenshot "$wid" fit.png)
+shot=$(e2e_wait_screenshot "$wid" fit.png fitted) || true
 box=$(colour_box "$shot" '#30c050')
 w=${box%x*} h=${box#*x}
 ((w > 400 && h > 300)) || e2e_fail "fitted, the picture covers $box"
@@ -52,15 +66,15 @@ e2e_key "$wid" s Return
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove --window "$wid" $((WIDTH - 40)) 33
 for _ in 1 2 3 4 5; do xdotool keydown ctrl click 5 keyup ctrl; done
-sleep 0.3
-shot=$(e2e_screenshot "$wid" scale-50.png)
+e2e_sync "$wid"
+shot=$(e2e_wait_screenshot "$wid" scale-50.png covers '#30c050' 200x150) || true
 box=$(colour_box "$shot" '#30c050')
 [[ $box == 200x150 ]] || e2e_fail "at 50 % the picture covers $box, not 200x150"
 
 # The broken file: two pictures on from the picture side.
 e2e_key "$wid" space Right Right
 e2e_wait_title "$wid" '^bad\.jpg$' >/dev/null
-shot=$(e2e_screenshot "$wid" broken.png)
+shot=$(e2e_wait_screenshot "$wid" broken.png message_shown) || true
 box=$(colour_box "$shot" '#ff0000')
 [[ -n $box && $box != 1x1 ]] || e2e_fail "no message for the broken file"
 e2e_log "message covers $box"

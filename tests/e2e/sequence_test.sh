@@ -65,7 +65,8 @@ until [[ $(xdotool getwindowname "$wid") != "$held" ]]; do
 done
 e2e_screenshot "$wid" resumed.png >/dev/null
 
-# Shift+Insert stops it; the title holds still again.
+# Shift+Insert stops it; the title holds still again. e2e_key returns once the program has
+# handled the key, so the title read next is the one the stopped show stays on.
 e2e_key "$wid" shift+Insert
 stopped=$(xdotool getwindowname "$wid")
 sleep 0.9  # a negative check again

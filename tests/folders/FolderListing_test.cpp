@@ -9,6 +9,9 @@
 
 class FolderListingTest : public WindowFixture {
  protected:
+  // Some listings here hold 10,000 folders: made in memory, they cost no disk time.
+  FolderListingTest() : WindowFixture(MemoryTemplate()) {}
+
   // What the pane holds, one "text|key|icon|tag" line per item; a tag that
   // was never set reads "-".
   QStringList PaneItems() {
