@@ -38,6 +38,7 @@
 #include "components/WindowPlacement.h"
 #include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
+#include "picture/DisplayRules.h"
 #include "picture/ImageView.h"
 #include "picture/PictureDisplay.h"
 #include "picture/PictureHolder.h"
@@ -363,10 +364,11 @@ void FrmOrvex::Load() {
   QString here = m_Drives.Map().ToKey(QDir::currentPath());
   if (here.isEmpty()) here = PathTool::DriveList();
   const ViewerSettings settings = LoadSettings(store, here);
-  m_State.m_Path = settings.path;
-  m_State.m_View = settings.view;
-  m_State.m_Loop = settings.loop;
-  m_State.m_Time = settings.time;
+  // Each loaded value goes to the subsystem that owns it.
+  m_Folders->SetListedPath(settings.path);
+  m_Display->SetViewMode(settings.view);
+  m_Slides->SetLoop(settings.loop);
+  m_Slides->SetInterval(settings.time);
   m_Ui.clbOrvex->setVisible(settings.toolBar);
   m_Ui.picPage->setVisible(settings.pageBar);
   m_Ui.stbOrvex->setVisible(settings.statusBar);
@@ -383,7 +385,7 @@ void FrmOrvex::Load() {
   m_State.pnlSlide = m_Ui.stbOrvex->Panel(QStringLiteral("Slide"));
 
   m_Ui.sldScale->setEnabled(false);
-  if (m_State.m_View == 2) m_Ui.sldScale->setEnabled(true);
+  if (m_Display->ViewMode() == kViewScale) m_Ui.sldScale->setEnabled(true);
   m_Ui.imgView->hide();
   m_Ui.picView->SetBorder(false);
   m_Ui.picPage->SetBorder(false);
@@ -396,17 +398,17 @@ void FrmOrvex::Load() {
   if (m_Start.ok) {
     OpenPath(m_Start);
   } else {
-    ListFolder(m_State.m_Path, QString());
+    ListFolder(m_Folders->ListedPath(), QString());
   }
   ShowPicture();
   SetSlideMode(false);
   BuildListMenu();
-  m_Ui.Item(Command::Loop)->setChecked(m_State.m_Loop);
+  m_Ui.Item(Command::Loop)->setChecked(m_Slides->Loop());
   m_Ui.Item(Command::ToolBar)->setChecked(!m_Ui.clbOrvex->isHidden());
   m_Ui.Item(Command::PageBar)->setChecked(!m_Ui.picPage->isHidden());
   m_Ui.Item(Command::StatusBar)->setChecked(!m_Ui.stbOrvex->isHidden());
-  RunCommand(ViewCommand(m_State.m_View));
-  m_Ui.Button(Command::Loop)->setChecked(m_State.m_Loop);
+  RunCommand(ViewCommand(m_Display->ViewMode()));
+  m_Ui.Button(Command::Loop)->setChecked(m_Slides->Loop());
   RefreshCommands();
   repaint();
   m_Ui.lsvFolder->setFocus();
@@ -479,10 +481,11 @@ void FrmOrvex::Unload() {
   m_ScreenSaver->SetHeld(false);
   if (SettingStore* store = m_State.m_Setting) {
     ViewerSettings settings;
-    settings.path = m_State.m_Path;
-    settings.view = m_State.m_View;
-    settings.loop = m_State.m_Loop;
-    settings.time = m_State.m_Time;
+    // Each value is read from the subsystem that owns it.
+    settings.path = m_Folders->ListedPath();
+    settings.view = m_Display->ViewMode();
+    settings.loop = m_Slides->Loop();
+    settings.time = m_Slides->Interval();
     settings.toolBar = !m_Ui.clbOrvex->isHidden();
     settings.pageBar = !m_Ui.picPage->isHidden();
     settings.statusBar = !m_Ui.stbOrvex->isHidden();
@@ -529,7 +532,7 @@ void FrmOrvex::Resize() {
   m_Ui.stbOrvex->setGeometry(out.status);
   if (out.pane) m_Ui.lsvFolder->setGeometry(*out.pane);
   if (out.frame) m_Ui.picFrame->setGeometry(*out.frame);
-  if (m_State.m_View == 1 && m_State.pnlScale) {
+  if (m_Display->ViewMode() == kViewFit && m_State.pnlScale) {
     ShowPicture();
   } else if (m_State.pnlScale) {
     // The other modes keep the picture; what was drawn for the old size is

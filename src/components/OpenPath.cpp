@@ -14,15 +14,10 @@
 
 namespace {
 
-const QString kDriveList = QStringLiteral("@");
-
 bool IsPictureName(const QString& name) {
   return name.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
          name.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
 }
-
-// A drive root is a key of two characters: "C:", "D:".
-bool IsDriveKey(const QString& key) { return key.size() == 2 && key[1] == QLatin1Char(':'); }
 
 QString LastName(const QString& key) { return key.mid(key.lastIndexOf(QLatin1Char('\\')) + 1); }
 
@@ -36,8 +31,8 @@ OpenTarget Refuse(const QString& hostPath, const QString& why) {
 // drives with the drive selected.
 OpenTarget ShowFolder(const QString& hostPath, const QString& key) {
   OpenTarget t;
-  if (IsDriveKey(key)) {
-    t.listPath = kDriveList;
+  if (PathTool::IsDriveName(key)) {
+    t.listPath = PathTool::DriveList();
   } else {
     if (LastName(key).startsWith(QLatin1Char('.'))) {
       return Refuse(hostPath, QStringLiteral("folders whose name begins with \".\" are not "

@@ -88,7 +88,7 @@ void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKeyI
     pane->SelectItem(item);
     pane->scrollToItem(item);
   }
-  m_State.m_Path = path;
+  m_Path = path;
   if (item) lsvFolder_ItemClick(item);
   m_Viewer.BuildListMenu();
 }
@@ -168,7 +168,7 @@ void FolderCommands::SetLocked(bool locked) {
 void FolderCommands::lsvFolder_DblClick() {
   FolderPane* pane = m_Ui.lsvFolder;
   QListWidgetItem* selected = pane->SelectedItem();
-  QListWidgetItem* hit = pane->HitTest(m_State.m_DownX, m_State.m_DownY);
+  QListWidgetItem* hit = pane->HitTest(m_DownX, m_DownY);
   if (selected && hit && FolderPane::Key(selected) == FolderPane::Key(hit)) {
     OpenFolderItem(selected);
   }
@@ -183,11 +183,11 @@ void FolderCommands::lsvFolder_KeyDown(int key, bool& consumed) {
 }
 
 void FolderCommands::lsvFolder_MouseDown(Qt::MouseButton button, float x, float y) {
-  m_State.m_DownX = -1;
-  m_State.m_DownY = -1;
+  m_DownX = -1;
+  m_DownY = -1;
   if (button == Qt::LeftButton) {
-    m_State.m_DownX = x;
-    m_State.m_DownY = y;
+    m_DownX = x;
+    m_DownY = y;
   } else if (button == Qt::RightButton) {
     FolderPane* pane = m_Ui.lsvFolder;
     QListWidgetItem* hit = pane->HitTest(x, y);

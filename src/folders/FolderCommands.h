@@ -22,7 +22,7 @@ class FolderCommands {
   // Fills the pane with the listing of `path` ("@" or a folder that cannot
   // be opened gives the drive list), selects the item keyed `selectKey` (the
   // first item when it is empty or names no item), stores the listed path
-  // in m_Path, handles the selected item as clicked and rebuilds the List menu.
+  // (ListedPath), handles the selected item as clicked and rebuilds the List menu.
   void ListFolder(const QString& path, const QString& selectKey);
   // True when the folder `path` (a drive path, such as C:\Pics) holds a
   // folder whose name does not begin with "."; false also when it cannot be
@@ -34,6 +34,14 @@ class FolderCommands {
   // "Drive" (3), "Remote" (4), "Cdrom" (5); empty for any other kind, whose
   // letter is not listed.
   static QString DriveIconKey(int kind);
+
+  // The folder listed in the pane, "@" for the drive list.
+  const QString& ListedPath() const { return m_Path; }
+  // Start-up: the saved folder, before anything is listed.
+  void SetListedPath(const QString& path) { m_Path = path; }
+  // The last left press in the pane, -1 after a press of another button.
+  float DownX() const { return m_DownX; }
+  float DownY() const { return m_DownY; }
 
   // Disables the pane while a slide show is on; a pane that held the focus
   // hands it to the picture side (the file list), where it can go.
@@ -57,4 +65,7 @@ class FolderCommands {
   ViewerState& m_State;
   DriveTool& m_Drives;
   FolderDialog::Chooser m_Chooser;
+  QString m_Path;  // listed in the pane, or "@" for the drives
+  float m_DownX = -1;
+  float m_DownY = -1;
 };

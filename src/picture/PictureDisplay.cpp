@@ -150,7 +150,7 @@ void PictureDisplay::LoadAndLayout() {
   const QSizeF inner = frame->InnerSize();
   const int slider = m_Ui.sldScale->sliderPosition();
   QSize own = opened ? jpeg.size() : QSize(0, 0);
-  m_Scale = ChooseScale(m_State.m_View, outer, inner, own, opened, slider);
+  m_Scale = ChooseScale(m_View, outer, inner, own, opened, slider);
   if (opened) {
     const qreal dpr = image->devicePixelRatioF();
     const QSize shown = ScaledSize(own, m_Scale);
@@ -160,7 +160,7 @@ void PictureDisplay::LoadAndLayout() {
     if (decoded.isNull()) {
       // A file the decoder refuses shows as an empty holder does.
       own = QSize(0, 0);
-      m_Scale = ChooseScale(m_State.m_View, outer, inner, own, false, slider);
+      m_Scale = ChooseScale(m_View, outer, inner, own, false, slider);
     }
   }
   holder->AutoSize();
@@ -241,7 +241,7 @@ void PictureDisplay::mnuV_Click(int index) {
     m_Ui.Item(*command)->setChecked(true);
     m_Ui.sldScale->setEnabled(*command == Command::Scale);
     m_Ui.Button(*command)->setChecked(true);
-    m_State.m_View = view;
+    m_View = view;
   } else {
     QAction* item = m_Ui.Item(*command);
     item->setChecked(!item->isChecked());

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPalette>
 
+#include "picture/DisplayRules.h"
 #include "viewer/Viewer.h"
 
 class DriveTool;
@@ -15,7 +16,7 @@ class PictureDisplay {
  public:
   PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state, const DriveTool& drives);
 
-  // Shows the file list's current file by m_View. Every call checks and
+  // Shows the file list's current file by the view mode. Every call checks and
   // decodes the file again; no failure reaches the caller.
   void ShowPicture();
   // The View command: 0 to 2 choose the view mode, 4 to 6 show or hide the
@@ -23,6 +24,10 @@ class PictureDisplay {
   void mnuV_Click(int index);
   void sldScale_Change();
   void sldScale_Scroll();
+  // The view mode: kViewOriginal, kViewFit or kViewScale (0, 1, 2 as saved).
+  int ViewMode() const { return m_View; }
+  // Start-up: the saved mode, before the View command applies it.
+  void SetViewMode(int view) { m_View = view; }
 
   // After the layout has given the frame or the page bar another size: draws
   // what the last showing drew on them (the invalid-JPEG message, the page
@@ -40,6 +45,7 @@ class PictureDisplay {
   ViewerElements& m_Ui;
   ViewerState& m_State;
   const DriveTool& m_Drives;
+  int m_View = kViewOriginal;
   double m_Scale = 0;
   // What the last showing drew, and for which inner sizes.
   bool m_MessageShown = false;

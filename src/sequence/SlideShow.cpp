@@ -35,7 +35,7 @@ void SlideShow::SetSlideMode(bool start) {
         m_Mode = SlideShowState::Running;
       }
     } else {
-      timer->start(SlidePeriodMs(m_State.m_Time));
+      timer->start(SlidePeriodMs(m_Time));
       m_Mode = SlideShowState::Running;
     }
   } else {
@@ -54,7 +54,7 @@ void SlideShow::SetSlideMode(bool start) {
   if (m_OnRunning) m_OnRunning(timer->isActive());
 }
 
-void SlideShow::ShowInterval() { m_State.pnlSlide->setText(IntervalText(m_State.m_Time)); }
+void SlideShow::ShowInterval() { m_State.pnlSlide->setText(IntervalText(m_Time)); }
 
 void SlideShow::timSlide_Timer() {
   if (m_Busy) return;
@@ -62,7 +62,7 @@ void SlideShow::timSlide_Timer() {
   FileList* files = m_Ui.lstFile;
   if (files->ListIndex() < files->ListCount() - 1) {
     files->SetListIndex(files->ListIndex() + 1);
-  } else if (m_State.m_Loop) {
+  } else if (m_Loop) {
     files->SetListIndex(0);
   } else {
     SetSlideMode(false);
@@ -84,12 +84,12 @@ void SlideShow::mnuS_Click(int index) {
       case Command::Loop: {
         QAction* repeat = m_Ui.Item(Command::Loop);
         repeat->setChecked(!repeat->isChecked());
-        m_State.m_Loop = repeat->isChecked();
-        m_Ui.Button(Command::Loop)->setChecked(m_State.m_Loop);
+        m_Loop = repeat->isChecked();
+        m_Ui.Button(Command::Loop)->setChecked(m_Loop);
         break;
       }
       case Command::Interval:
-        m_State.m_Time = FrmSet::ShowEx(m_Ui.frmOrvex, m_State.m_Time);
+        m_Time = FrmSet::ShowEx(m_Ui.frmOrvex, m_Time);
         ShowInterval();
         break;
       default:

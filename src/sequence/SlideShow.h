@@ -31,6 +31,13 @@ class SlideShow {
   SlideShowState ShowState() const { return m_Mode; }
   // True while the timer's handler runs (a tick that comes then is skipped).
   bool Busy() const { return m_Busy; }
+  // Whether the show starts again after the last picture (the Loop command).
+  bool Loop() const { return m_Loop; }
+  void SetLoop(bool loop) { m_Loop = loop; }
+  // The interval in seconds, 0 to 60 (the Interval command); a running show
+  // takes a new one at its next start.
+  qint16 Interval() const { return m_Time; }
+  void SetInterval(qint16 seconds) { m_Time = seconds; }
   // true starts the show, or toggles running and paused when it is on;
   // false stops it.
   void SetSlideMode(bool start);
@@ -47,6 +54,8 @@ class SlideShow {
   ViewerElements& m_Ui;
   ViewerState& m_State;
   bool m_Busy = false;
+  bool m_Loop = false;
+  qint16 m_Time = 1;
   SlideShowState m_Mode = SlideShowState::Stopped;
   std::function<void(bool)> m_OnRunning;
 };

@@ -1,12 +1,12 @@
 // The viewer's shared record and routines.
 //
-// The main window owns every element and the viewer state; the subsystems
+// The main window owns every element and the shared services; the subsystems
 // (folders, picture, sequence, commands) reach them through ViewerElements and
-// ViewerState, and call one another only through the Viewer interface, which
-// the window implements: typed routines and queries, no event handlers. So
-// no subsystem includes the window, and this header includes nothing from the
-// other folders but the command table (the element classes are only declared
-// here). Tests put tests/viewer/FakeViewer.h in the window's place.
+// ViewerState, hold their own state, and call one another only through the
+// Viewer interface, which the window implements: typed routines and queries,
+// no event handlers. So no subsystem includes the window, and this header
+// includes nothing from the other folders but the command table (the element
+// classes are only declared here). Tests put tests/viewer/FakeViewer.h in the window's place.
 #pragma once
 
 #include <QString>
@@ -105,7 +105,10 @@ inline QAction* ViewerElements::PopupItem(Command command) const {
   return index >= 0 && index < static_cast<int>(mnuP.size()) ? mnuP[index] : nullptr;
 }
 
-// The fields of the main window that outlive one event.
+// The window's shared services and status panels. The viewer's own state is
+// held by its owners: the view mode by PictureDisplay, the listed folder and
+// the last press by FolderCommands, the loop flag and the interval by
+// SlideShow, the current index by the file list.
 struct ViewerState {
   SettingStore* m_Setting = nullptr;
   ScrollView* m_Scroll = nullptr;
@@ -113,13 +116,6 @@ struct ViewerState {
   StatusPanel* pnlPath = nullptr;
   StatusPanel* pnlScale = nullptr;
   StatusPanel* pnlSlide = nullptr;
-
-  qint32 m_View = 0;    // 0 original size, 1 fit to the frame, 2 slider scale
-  QString m_Path;       // folder listed in the pane, or "@" for the drives
-  bool m_Loop = false;  // the slide show starts again after the last picture
-  qint16 m_Time = 1;    // slide interval in seconds, 0 to 60
-  float m_DownX = -1;   // last left press in the folder pane, -1 after others
-  float m_DownY = -1;
 };
 
 // The routines the subsystems call on one another; the window implements

@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "components/OpenPath.h"
 #include "components/PictureBox.h"
+#include "folders/FolderCommands.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class OpenPathWindowTest : public WindowFixture {
 
   void ExpectShowing(const QString& listed, const QString& selected, const QString& file,
                      int index) {
-    EXPECT_EQ(State().m_Path, listed);
+    EXPECT_EQ(Window().Folders().ListedPath(), listed);
     ASSERT_NE(Ui().lsvFolder->SelectedItem(), nullptr);
     EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), selected);
     EXPECT_EQ(State().pnlPath->text(), selected);
@@ -76,7 +77,7 @@ TEST_F(OpenPathWindowTest, FolderArgumentShowsItsFirstPicture) {
 TEST_F(OpenPathWindowTest, DriveRootArgumentShowsTheDriveList) {
   MakeJpeg("a.jpg");
   StartWith("");
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), "C:");
   EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
 }
@@ -85,7 +86,7 @@ TEST_F(OpenPathWindowTest, ArgumentThatCannotOpenStartsAsWithout) {
   MakeDir("saved/sub");
   WriteSettings("[General]\nPath=C:\\\\saved\n");
   StartWith("missing.jpg");
-  EXPECT_EQ(State().m_Path, Key("saved"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("saved"));
   EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "..");
 }
 
@@ -100,7 +101,7 @@ TEST_F(OpenPathWindowTest, DropOpensFoldersAndPicturesButNotDuringASlideShow) {
   EXPECT_TRUE(Drop(Host("trip/day/b.jpg")));
   ExpectShowing(Key("trip"), Key("trip/day"), "b.jpg", 1);
   EXPECT_TRUE(Drop(Host("trip")));
-  EXPECT_EQ(State().m_Path, "C:");
+  EXPECT_EQ(Window().Folders().ListedPath(), "C:");
   EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), Key("trip"));
   EXPECT_TRUE(Drop(Host("trip/day/notes.txt")));
   ExpectShowing(Key("trip"), Key("trip/day"), "a.jpg", 0);
@@ -108,10 +109,10 @@ TEST_F(OpenPathWindowTest, DropOpensFoldersAndPicturesButNotDuringASlideShow) {
 
   Window().SetSlideMode(true);
   EXPECT_FALSE(Drop(Host("start")));
-  EXPECT_EQ(State().m_Path, Key("trip"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("trip"));
   Window().SetSlideMode(false);
   EXPECT_TRUE(Drop(Host("start")));
-  EXPECT_EQ(State().m_Path, "C:");
+  EXPECT_EQ(Window().Folders().ListedPath(), "C:");
 }
 
 }  // namespace

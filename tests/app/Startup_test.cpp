@@ -7,6 +7,9 @@
 #include "WindowFixture.h"
 #include "components/BandBar.h"
 #include "components/PictureBox.h"
+#include "folders/FolderCommands.h"
+#include "picture/PictureDisplay.h"
+#include "sequence/SlideShow.h"
 
 using StartupTest = WindowFixture;
 
@@ -14,9 +17,9 @@ TEST_F(StartupTest, FirstStartWithEmptySettings) {
   MakeDir("pics");
   FrmOrvex& w = StartWindow();
   EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(State().m_Path, "C:");  // the current directory is the drive root
+  EXPECT_EQ(Window().Folders().ListedPath(), "C:");  // the current directory is the drive root
   EXPECT_EQ(PaneTexts(), QStringList({"..", "pics"}));
-  EXPECT_EQ(State().m_View, 0);
+  EXPECT_EQ(Window().Display().ViewMode(), 0);
   EXPECT_TRUE(Ui().Item(Command::Original)->isChecked());
   EXPECT_FALSE(Ui().Item(Command::Fit)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Original)->isChecked());
@@ -56,12 +59,12 @@ TEST_F(StartupTest, SettingsOutliveTheWindow) {
 
   StartWindow();
   // The listed folder comes back, not the sub-folder on screen.
-  EXPECT_EQ(State().m_Path, Key("a"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("a"));
   EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "..");
-  EXPECT_EQ(State().m_View, 1);
+  EXPECT_EQ(Window().Display().ViewMode(), 1);
   EXPECT_TRUE(Ui().Item(Command::Fit)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Fit)->isChecked());
-  EXPECT_TRUE(State().m_Loop);
+  EXPECT_TRUE(Window().Slides().Loop());
   EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
   EXPECT_FALSE(Ui().Item(Command::PageBar)->isChecked());
@@ -82,7 +85,7 @@ TEST_F(StartupTest, SavedScaleModeEnablesTheSlider) {
 TEST_F(StartupTest, RemovedFolderStartsInTheDriveListAndSavesIt) {
   WriteSettings("[General]\nPath=C:\\\\gone\n");
   StartWindow();
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(PaneTexts(), QStringList({"C:"}));
   CloseWindow();
   EXPECT_TRUE(ReadSettings().contains("Path=@")) << ReadSettings().toStdString();
@@ -96,7 +99,7 @@ TEST_F(StartupTest, ControlCharacterInThePathStartsInTheDriveList) {
     SCOPED_TRACE(path);
     WriteSettings(QStringLiteral("[General]\nPath=") + QLatin1String(path) + QLatin1Char('\n'));
     StartWindow();
-    EXPECT_EQ(State().m_Path, "@");
+    EXPECT_EQ(Window().Folders().ListedPath(), "@");
     EXPECT_EQ(PaneTexts(), QStringList({"C:"}));
     CloseWindow();
     // Saved back as the drive list, not as a string of odd characters.
@@ -123,10 +126,10 @@ TEST_F(StartupTest, ForeignValuesAreBroughtBack) {
     SCOPED_TRACE(c.file);
     WriteSettings(QStringLiteral("[General]\n") + QString::fromLatin1(c.file));
     StartWindow();
-    EXPECT_EQ(State().m_View, c.view);
+    EXPECT_EQ(Window().Display().ViewMode(), c.view);
     EXPECT_TRUE(Ui().Item(ViewCommand(c.view))->isChecked());
-    EXPECT_EQ(State().m_Time, c.time);
-    EXPECT_EQ(State().m_Loop, c.loop);
+    EXPECT_EQ(Window().Slides().Interval(), c.time);
+    EXPECT_EQ(Window().Slides().Loop(), c.loop);
     EXPECT_EQ(!Ui().clbOrvex->isHidden(), c.toolbar);
     EXPECT_EQ(Ui().Item(Command::ToolBar)->isChecked(), c.toolbar);
     CloseWindow();
@@ -143,7 +146,7 @@ TEST_F(StartupTest, GarbageSettingsFileIsReplacedByAGoodOne) {
     f.write(junk);
   }
   StartWindow();
-  EXPECT_EQ(State().m_View, 0);
+  EXPECT_EQ(Window().Display().ViewMode(), 0);
   CloseWindow();
   const QString text = ReadSettings();
   EXPECT_TRUE(text.contains("View=0")) << text.toStdString();

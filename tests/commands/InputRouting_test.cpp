@@ -14,7 +14,10 @@
 
 #include "../sequence/SequenceFixture.h"
 #include "components/PictureBox.h"
+#include "folders/FolderCommands.h"
 #include "picture/ImageView.h"
+#include "picture/PictureDisplay.h"
+#include "sequence/SlideShow.h"
 
 namespace {
 
@@ -165,13 +168,13 @@ TEST_F(InputRoutingTest, BackspaceGoesUpAndFocusesThePane) {
   Window().RunCommand(Command::Start);  // paused
   KeySpy spy(Ui().lstFile);
   QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
-  EXPECT_EQ(State().m_Path, Key("a"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("a"));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
   EXPECT_EQ(spy.keys.size(), 1);
   Window().RunCommand(Command::Stop);
 
   QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
-  EXPECT_EQ(State().m_Path, "C:");
+  EXPECT_EQ(Window().Folders().ListedPath(), "C:");
   EXPECT_EQ(PaneTexts(), QStringList({"..", "a"}));
   EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "a");
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
@@ -179,10 +182,10 @@ TEST_F(InputRoutingTest, BackspaceGoesUpAndFocusesThePane) {
 
   // From the drive list there is no way up; the pane keeps the focus.
   QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   KeySpy paneSpy(Ui().lsvFolder);
   QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
   EXPECT_TRUE(paneSpy.keys.isEmpty());
 }
@@ -200,13 +203,13 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
   const auto index = [this](int want) { return [this, want] { EXPECT_EQ(Index(), want); }; };
   const auto view = [this](int want) {
     return [this, want] {
-      EXPECT_EQ(State().m_View, want);
+      EXPECT_EQ(Window().Display().ViewMode(), want);
       EXPECT_TRUE(Ui().Item(ViewCommand(want))->isChecked());
     };
   };
   const auto middle = [this] { Ui().lstFile->SetListIndex(1); };
   const Case cases[] = {
-      {"Up", {}, [this] { EXPECT_EQ(State().m_Path, "C:"); }},
+      {"Up", {}, [this] { EXPECT_EQ(Window().Folders().ListedPath(), "C:"); }},
       {"Back", middle, index(0)},
       {"Foward", middle, index(2)},
       {"Top", middle, index(0)},
@@ -220,7 +223,7 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
       {"Loop",
        {},
        [this] {
-         EXPECT_TRUE(State().m_Loop);
+         EXPECT_TRUE(Window().Slides().Loop());
          EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
          EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
        }},
@@ -278,7 +281,7 @@ TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
     Ui().lstFile->SetListIndex(c.from);
     Window().mnuP_Click(c.item);
     EXPECT_EQ(Index(), c.index);
-    EXPECT_EQ(State().m_View, c.view);
+    EXPECT_EQ(Window().Display().ViewMode(), c.view);
     for (int v = 0; v <= 2; ++v)
       EXPECT_EQ(Ui().PopupItem(ViewCommand(v))->isChecked(), v == c.view) << v;
   }

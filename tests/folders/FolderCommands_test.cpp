@@ -111,7 +111,7 @@ TEST_P(PaneCommandTest, LeavesWhatTheUserShouldSee) {
   StartInPics();
   Prepare();
   c.command(*this);
-  EXPECT_EQ(State().m_Path.toStdString(), c.listed);
+  EXPECT_EQ(Window().Folders().ListedPath().toStdString(), c.listed);
   EXPECT_EQ(SelectedText().toStdString(), c.selected);
   EXPECT_EQ(Ui().lstFile->isEnabled(), c.listEnabled);
   EXPECT_EQ(Ui().lstFile->Path().toStdString(), c.listPath);
@@ -194,7 +194,7 @@ TEST_F(FolderCommandsTest, FolderWithoutSubFoldersIsNeverEntered) {
                    [&] { busy += !!QApplication::overrideCursor(); });
   DoubleClick("2002");
   Key(Qt::Key_Return);
-  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "2002");
   EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\2002");
   EXPECT_EQ(Window().windowTitle(), "d.jpg");
@@ -204,16 +204,16 @@ TEST_F(FolderCommandsTest, FolderWithoutSubFoldersIsNeverEntered) {
 TEST_F(FolderCommandsTest, DoubleClickOnEmptySpaceOpensNothing) {
   StartInPics();
   QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, EmptySpace());
-  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "2000");  // the selection stays
   EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
   // A left press on empty space, then a double click reported there after a
   // press on the selected item elsewhere, opens nothing either.
   Click("2000");
-  State().m_DownX = static_cast<float>(EmptySpace().x());
-  State().m_DownY = static_cast<float>(EmptySpace().y());
+  Window().Folders().lsvFolder_MouseDown(Qt::LeftButton, static_cast<float>(EmptySpace().x()),
+                                         static_cast<float>(EmptySpace().y()));
   Window().Folders().lsvFolder_DblClick();
-  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
 }
 
 TEST_F(FolderCommandsTest, PressesAreRecordedForTheLeftButtonOnly) {
@@ -221,11 +221,11 @@ TEST_F(FolderCommandsTest, PressesAreRecordedForTheLeftButtonOnly) {
   const QPoint at = Centre("2001");
   QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
   QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, at);
-  EXPECT_EQ(State().m_DownX, at.x());
-  EXPECT_EQ(State().m_DownY, at.y());
+  EXPECT_EQ(Window().Folders().DownX(), at.x());
+  EXPECT_EQ(Window().Folders().DownY(), at.y());
   QTest::mouseClick(Viewport(), Qt::MiddleButton, {}, at);
-  EXPECT_EQ(State().m_DownX, -1);
-  EXPECT_EQ(State().m_DownY, -1);
+  EXPECT_EQ(Window().Folders().DownX(), -1);
+  EXPECT_EQ(Window().Folders().DownY(), -1);
   EXPECT_EQ(SelectedText(), "2001");
 }
 
@@ -284,7 +284,7 @@ TEST_F(FolderCommandsTest, RightPressOnTheSelectedFolderPopsUpTheListMenu) {
     QTest::mouseClick(Viewport(), Qt::RightButton, {}, EmptySpace());
     EXPECT_TRUE(watch.Seen().isEmpty());
     EXPECT_EQ(SelectedText(), "2000");
-    EXPECT_EQ(State().m_DownX, -1);
+    EXPECT_EQ(Window().Folders().DownX(), -1);
   }
 }
 
@@ -299,7 +299,7 @@ TEST_F(FolderCommandsTest, CancelledPickerChangesNothing) {
   Window().RunCommand(Command::Open);
   EXPECT_TRUE(asked);
   EXPECT_EQ(PaneTexts(), before);
-  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "2000");
   EXPECT_EQ(Ui().lstFile->Path(), Key("Pics/2000"));
   EXPECT_EQ(State().pnlPath->text(), Key("Pics/2000"));
@@ -311,7 +311,7 @@ TEST_F(FolderCommandsTest, PickerPutsTheFocusInThePane) {
   const QString chosen = Host("Pics/2000");
   SetChooser([chosen](QWidget*) { return chosen; });
   Window().RunCommand(Command::Open);
-  EXPECT_EQ(State().m_Path, Key("Pics/2000"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics/2000"));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Pane()));
 }
 
@@ -368,7 +368,7 @@ TEST_F(FolderCommandsTest, FolderMenuFollowsTheSlideShowAndTheListing) {
   Window().RunCommand(Command::Start);
   ASSERT_TRUE(State().pnlSlide->isEnabled());
   Window().RunCommand(Command::Up);
-  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_FALSE(Ui().Item(Command::Open)->isEnabled());
   EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
   EXPECT_TRUE(Ui().Item(Command::Quit)->isEnabled());
@@ -378,7 +378,7 @@ TEST_F(FolderCommandsTest, FolderMenuFollowsTheSlideShowAndTheListing) {
   Window().ListFolder(QStringLiteral("@"), QString());
   EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
   Key(Qt::Key_Backspace);
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
 }
 
@@ -402,7 +402,7 @@ TEST_F(FolderCommandsTest, LeftPressOnEmptySpaceKeepsTheSelection) {
   }
   QTest::mouseClick(Viewport(), Qt::LeftButton, {}, EmptySpace());
   Key(Qt::Key_Return);
-  EXPECT_EQ(State().m_Path, Key("Pics/2000"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics/2000"));
 }
 
 // The pane is narrower than a grid cell plus a vertical scroll bar; the items
@@ -488,16 +488,16 @@ TEST_F(FolderCommandsTest, ADriveWhoseMediumIsGoneListsTheDrives) {
   ClickItem("D:");
   *mounted = false;  // the stick is pulled; its mount folder stays
   Window().Folders().OpenFolderItem(Pane()->SelectedItem());
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(PaneTexts(), QStringList({"C:"}));
   EXPECT_EQ(SelectedText(), "C:");
   // The same for a folder of that drive given by path (the picker, the
   // saved folder): probed against the mounts of now.
   *mounted = true;
   Window().ListFolder("D:", QString());
-  ASSERT_EQ(State().m_Path, "D:");
+  ASSERT_EQ(Window().Folders().ListedPath(), "D:");
   *mounted = false;
   Window().ListFolder("D:", QString());
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
 }

@@ -66,7 +66,7 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
     EXPECT_EQ(Ui().lsvFolder->FindKey(FolderPane::Key(Ui().lsvFolder->item(i))),
               Ui().lsvFolder->item(i));
   }
-  EXPECT_EQ(State().m_Path, Key("Pics"));
+  EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "..");
   // The ".." item is handled as clicked: no picture, the path of the folder.
   EXPECT_FALSE(Ui().lstFile->isEnabled());
@@ -120,7 +120,7 @@ TEST_F(FolderListingTest, PathsInOtherFormsAreListedInTheFormOfTheKeys) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     Window().ListFolder(QString::fromUtf8(c.path), QString());
-    EXPECT_EQ(State().m_Path, c.listed);
+    EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
     EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->FirstItem()), c.listed);
     EXPECT_NE(Ui().lsvFolder->FindKey(c.childKey), nullptr);
     EXPECT_EQ(State().pnlPath->text(), c.listed);
@@ -128,7 +128,7 @@ TEST_F(FolderListingTest, PathsInOtherFormsAreListedInTheFormOfTheKeys) {
   // Going up from a folder listed in another form still selects it.
   Window().ListFolder(QStringLiteral("c:\\Pics\\b\\"), QString());
   Window().RunCommand(Command::Up);
-  EXPECT_EQ(State().m_Path, "C:\\Pics");
+  EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics");
   EXPECT_EQ(SelectedText(), "b");
 }
 
@@ -171,7 +171,7 @@ TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
                              "F:|F:|Drive|-",
                              "G:|G:|Remote|-",
                          }));
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   // The first drive is handled as clicked: its root folder's pictures.
   EXPECT_EQ(SelectedText(), "C:");
   EXPECT_TRUE(Ui().lstFile->isEnabled());
@@ -211,7 +211,7 @@ TEST_F(DriveListTest, TheSelectedItemIsTheOneKeyedOrTheFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " / " + c.selectKey);
     Window().ListFolder(QString::fromUtf8(c.path), QString::fromUtf8(c.selectKey));
-    EXPECT_EQ(State().m_Path, c.listed);
+    EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
     EXPECT_EQ(SelectedText(), c.selected);
     EXPECT_EQ(Ui().lsvFolder->currentItem(), Ui().lsvFolder->SelectedItem());
     EXPECT_EQ(State().pnlPath->text(), FolderPane::Key(Ui().lsvFolder->SelectedItem()));
@@ -236,7 +236,7 @@ TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
   EXPECT_EQ(Ui().lstFile->ListIndex(), 0);
   // Entering it finds nothing to open: the drive list, its first drive.
   Window().Folders().OpenFolderItem(Ui().lsvFolder->FindKey("E:"));
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
   EXPECT_EQ(Ui().lstFile->Path(), "C:");
   EXPECT_EQ(State().pnlPath->text(), "C:");
@@ -254,12 +254,12 @@ TEST_F(FolderListingTest, LinksLeadWhereTheyPointAndUpGoesBackTheWayIn) {
   ASSERT_NE(up, nullptr);
   EXPECT_EQ(FolderPane::IconKey(up), "Folder2");
   Window().Folders().OpenFolderItem(up);
-  EXPECT_EQ(State().m_Path, "C:\\Pics\\up");
+  EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics\\up");
   EXPECT_EQ(PaneTexts(), QStringList({"..", "Pics"}));
   ClickItem("Pics");
   EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up\\Pics");
   Window().RunCommand(Command::Up);
-  EXPECT_EQ(State().m_Path, "C:\\Pics");
+  EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics");
   EXPECT_EQ(SelectedText(), "up");
   EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up");
   EXPECT_EQ(Ui().lstFile->FileName(), "top.jpg");
@@ -294,7 +294,7 @@ TEST_F(FolderListingTest, UnreadableFoldersCannotBeEnteredOrShown) {
   EXPECT_EQ(Ui().lstFile->FileName(), "o.jpg");
   EXPECT_EQ(State().pnlPath->text(), "C:\\Pics\\later");
   Window().Folders().OpenFolderItem(PaneItem("later"));
-  EXPECT_EQ(State().m_Path, "@");
+  EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
   SetMode(Host("Pics/locked"), 0755);
   SetMode(Host("Pics/later"), 0755);

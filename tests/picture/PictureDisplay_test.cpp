@@ -189,7 +189,7 @@ TEST_F(PictureDisplayTest, ViewCommandKeepsMarksButtonsAndSliderTogether) {
   for (int view : {2, 0, 1, 1, 2, 0}) {
     SCOPED_TRACE(view);
     Window().RunCommand(ViewCommand(view));
-    EXPECT_EQ(State().m_View, view);
+    EXPECT_EQ(Window().Display().ViewMode(), view);
     for (int i = 0; i <= 2; ++i) {
       EXPECT_EQ(Ui().Item(ViewCommand(i))->isChecked(), i == view) << i;
       EXPECT_EQ(buttons[i]->isChecked(), i == view) << i;

@@ -32,7 +32,7 @@ class SlideShowAloneTest : public ::testing::Test {
     m_Ui.lstFile = m_Files.get();
     m_Ui.timSlide = &m_Timer;
     m_State.pnlSlide = m_Bar.AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67);
-    m_State.m_Time = 2;
+    m_Show.SetInterval(2);
   }
 
   QTemporaryDir m_Root;
@@ -81,7 +81,7 @@ TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
 TEST_F(SlideShowAloneTest, TicksStepToTheEndThenStopOrStartAgain) {
   for (const bool loop : {false, true}) {
     SCOPED_TRACE(testing::Message() << "loop " << loop);
-    m_State.m_Loop = loop;
+    m_Show.SetLoop(loop);
     m_Files->SetListIndex(1);
     m_Show.SetSlideMode(true);
     m_Show.timSlide_Timer();

@@ -50,7 +50,7 @@ class SlideShowTest : public SequenceFixture {
 
 TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
   OpenPictures(5);
-  State().m_Time = 3;
+  Window().Slides().SetInterval(3);
   Window().SetSlideMode(false);
   using Event = std::function<void()>;
   const Event start = [&] { Window().RunCommand(Command::Start); };
@@ -116,16 +116,16 @@ TEST_F(SlideShowTest, PeriodFollowsTheInterval) {
   } cases[] = {{0, 300}, {1, 1000}, {7, 7000}, {60, 60000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
-    State().m_Time = c.seconds;
+    Window().Slides().SetInterval(c.seconds);
     EnterSlideState(Slide::kRunning);
     EXPECT_EQ(Ui().timSlide->interval(), c.period);
     EXPECT_EQ(Panel(), QString::number(c.seconds) + QStringLiteral("秒"));
   }
   // The period set at the start holds through a pause, also when the
   // interval changed meanwhile.
-  State().m_Time = 5;
+  Window().Slides().SetInterval(5);
   EnterSlideState(Slide::kRunning);
-  State().m_Time = 9;
+  Window().Slides().SetInterval(9);
   Window().SetSlideMode(true);
   Window().SetSlideMode(true);
   EXPECT_EQ(SlideState(), Slide::kRunning);
@@ -150,7 +150,7 @@ TEST_F(SlideShowTest, TicksStepAndEndByTheRepeatFlag) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "loop " << c.loop << " from " << c.from);
-    State().m_Loop = c.loop;
+    Window().Slides().SetLoop(c.loop);
     Ui().lstFile->SetListIndex(c.from);
     EnterSlideState(Slide::kRunning);
     Tick();
@@ -168,7 +168,7 @@ TEST_F(SlideShowTest, RepeatTurnedOnDuringTheShowGoesPastTheEnd) {
   EnterSlideState(Slide::kRunning);
   Tick();
   Window().RunCommand(Command::Loop);
-  EXPECT_TRUE(State().m_Loop);
+  EXPECT_TRUE(Window().Slides().Loop());
   EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
   Tick();
@@ -177,12 +177,12 @@ TEST_F(SlideShowTest, RepeatTurnedOnDuringTheShowGoesPastTheEnd) {
   EXPECT_EQ(SlideState(), Slide::kRunning);
   // The toolbar button toggles it back, and button and item agree.
   Ui().Button(Command::Loop)->trigger();
-  EXPECT_FALSE(State().m_Loop);
+  EXPECT_FALSE(Window().Slides().Loop());
   EXPECT_FALSE(Ui().Item(Command::Loop)->isChecked());
   EXPECT_FALSE(Ui().Button(Command::Loop)->isChecked());
   // And the menu item, as the user chooses it.
   Ui().Item(Command::Loop)->trigger();
-  EXPECT_TRUE(State().m_Loop);
+  EXPECT_TRUE(Window().Slides().Loop());
   EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
 }
@@ -224,7 +224,7 @@ TEST_F(SlideShowTest, PausedShowResumesFromTheHandChosenPicture) {
 
 TEST_F(SlideShowTest, RealTimerAdvancesAtIntervalZero) {
   OpenPictures(4);
-  State().m_Time = 0;
+  Window().Slides().SetInterval(0);
   Window().RunCommand(Command::Start);
   ASSERT_EQ(Ui().timSlide->interval(), 300);
   QElapsedTimer clock;
@@ -249,7 +249,7 @@ TEST_F(SlideShowTest, StartingFromThePaneHandsTheFocusToThePictures) {
 
 TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
   OpenPictures(3);
-  ASSERT_EQ(State().m_Time, 1);
+  ASSERT_EQ(Window().Slides().Interval(), 1);
   // Three steps to the right and Enter: 4 seconds.
   const bool seen = WithDialog([&] { Ui().Item(Command::Interval)->trigger(); },
                                [&](QDialog* dialog) {
@@ -263,7 +263,7 @@ TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
                                  QTest::keyClick(slider, Qt::Key_Return);
                                });
   EXPECT_TRUE(seen);
-  EXPECT_EQ(State().m_Time, 4);
+  EXPECT_EQ(Window().Slides().Interval(), 4);
   EXPECT_EQ(Panel(), QStringLiteral("4秒"));
   EXPECT_FALSE(State().pnlSlide->isEnabled());
   // The new interval sets the period of the next show.
@@ -279,7 +279,7 @@ TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
                            QTest::keyClick(slider, Qt::Key_End);
                            QTest::keyClick(slider, Qt::Key_Escape);
                          }));
-  EXPECT_EQ(State().m_Time, 4);
+  EXPECT_EQ(Window().Slides().Interval(), 4);
   EXPECT_EQ(Panel(), QStringLiteral("4秒"));
 }
 
@@ -313,7 +313,7 @@ TEST_F(SlideShowTest, RunningHookFollowsTheTimer) {
   Window().RunCommand(Command::Stop);   // stop
   EXPECT_EQ(seen, QList<bool>({true, false, true, false}));
   seen.clear();
-  State().m_Loop = false;
+  Window().Slides().SetLoop(false);
   Window().RunCommand(Command::Start);
   Tick();  // to the last picture
   Tick();  // past it: the show ends
