@@ -97,7 +97,7 @@ ScaledIdct::ScaledIdct(const std::array<std::uint16_t, 64>& quant) {
 // At 2x2 the basis functions of even index above 0 average to nothing over
 // each half of the block, and an odd one has opposite signs on the two halves:
 // the four samples are sums and differences of four partial sums.
-void ScaledIdct::Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const {
+bool ScaledIdct::Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const {
   static constexpr int kUsed[5] = {0, 1, 3, 5, 7};
   float p[2][2] = {{0, 0}, {0, 0}};
   for (const int v : kUsed) {
@@ -105,14 +105,20 @@ void ScaledIdct::Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_
       p[v != 0][u != 0] += static_cast<float>(coef[8 * v + u]) * q2_[8 * v + u];
     }
   }
-  out[0] = ToSample(p[0][0] + p[0][1] + p[1][0] + p[1][1]);
-  out[1] = ToSample(p[0][0] - p[0][1] + p[1][0] - p[1][1]);
-  out[stride] = ToSample(p[0][0] + p[0][1] - p[1][0] - p[1][1]);
-  out[stride + 1] = ToSample(p[0][0] - p[0][1] - p[1][0] + p[1][1]);
+  const float s[4] = {p[0][0] + p[0][1] + p[1][0] + p[1][1], p[0][0] - p[0][1] + p[1][0] - p[1][1],
+                      p[0][0] + p[0][1] - p[1][0] - p[1][1], p[0][0] - p[0][1] - p[1][0] + p[1][1]};
+  out[0] = ToSample(s[0]);
+  out[1] = ToSample(s[1]);
+  out[stride] = ToSample(s[2]);
+  out[stride + 1] = ToSample(s[3]);
+  for (const float v : s) {
+    if (!(std::fabs(v) <= static_cast<float>(kMaxOvershoot))) return false;
+  }
+  return true;
 }
 
 template <int S>
-void ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
+bool ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
                           std::ptrdiff_t stride) const {
   const float* basis = TheBases().b[S].data();
 #if defined(__SSE2__)
@@ -147,17 +153,25 @@ void ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
     const int dc = (coef[0] * q0_ + 4) >> 3;
     const std::uint8_t s = Clamp(dc + 128);
     for (int i = 0; i < S; ++i) std::memset(out + i * stride, s, S);
-    return;
+    return dc >= -kMaxOvershoot && dc <= kMaxOvershoot;
   }
   const __m128 bias = _mm_set1_ps(128.5f);
   const __m128 lo = _mm_setzero_ps();
   const __m128 hi = _mm_set1_ps(255.5f);
+  __m128 least = bias;
+  __m128 most = bias;
   for (int i = 0; i < S; ++i) {
     __m128 acc[kVectors];
     for (int j = 0; j < kVectors; ++j) acc[j] = bias;
     for (int m = 0; m < n; ++m) {
       const __m128 w = _mm_set1_ps(basis[rowIndex[m] * S + i]);
       for (int j = 0; j < kVectors; ++j) acc[j] = _mm_add_ps(acc[j], _mm_mul_ps(w, rows[m][j]));
+    }
+    least = _mm_min_ps(least, acc[0]);
+    most = _mm_max_ps(most, acc[0]);
+    if constexpr (kVectors == 2) {
+      least = _mm_min_ps(least, acc[1]);
+      most = _mm_max_ps(most, acc[1]);
     }
     // Clamped to 0..255.5 first, so truncation rounds half up.
     __m128i q0 = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(acc[0], lo), hi));
@@ -175,6 +189,12 @@ void ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
       std::memcpy(o, &word, 2);
     }
   }
+  // For S = 2 the upper lanes hold zeros plus the bias: in range.
+  const __m128 limit = _mm_set1_ps(static_cast<float>(kMaxOvershoot));
+  const __m128 low = _mm_sub_ps(_mm_sub_ps(least, bias), _mm_sub_ps(lo, limit));
+  const __m128 high = _mm_sub_ps(limit, _mm_sub_ps(most, bias));
+  // Both non-negative in every lane (a NaN fails too).
+  return _mm_movemask_ps(_mm_cmpge_ps(_mm_min_ps(low, high), lo)) == 0xF;
 #else
   float rows[8][S];
   int rowIndex[8];
@@ -200,8 +220,9 @@ void ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
     const int dc = (coef[0] * q0_ + 4) >> 3;
     const std::uint8_t s = Clamp(dc + 128);
     for (int i = 0; i < S; ++i) std::memset(out + i * stride, s, S);
-    return;
+    return dc >= -kMaxOvershoot && dc <= kMaxOvershoot;
   }
+  bool inRange = true;
   for (int i = 0; i < S; ++i) {
     float acc[S];
     for (int j = 0; j < S; ++j) acc[j] = 0;
@@ -210,29 +231,30 @@ void ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
       for (int j = 0; j < S; ++j) acc[j] += w * rows[m][j];
     }
     std::uint8_t* o = out + i * stride;
-    for (int j = 0; j < S; ++j) o[j] = ToSample(acc[j]);
+    for (int j = 0; j < S; ++j) {
+      o[j] = ToSample(acc[j]);
+      if (!(std::fabs(acc[j]) <= static_cast<float>(kMaxOvershoot))) inRange = false;
+    }
   }
+  return inRange;
 #endif
 }
 
-void ScaledIdct::Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
+bool ScaledIdct::Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
                      std::ptrdiff_t stride) const {
   if (dcOnly || size == 1) {
     const int dc = (coef[0] * q0_ + 4) >> 3;
     const std::uint8_t s = Clamp(dc + 128);
     for (int i = 0; i < size; ++i) std::memset(out + i * stride, s, static_cast<std::size_t>(size));
-    return;
+    return dc >= -kMaxOvershoot && dc <= kMaxOvershoot;
   }
   switch (size) {
     case 2:
-      Run2(coef, out, stride);
-      break;
+      return Run2(coef, out, stride);
     case 4:
-      RunSized<4>(coef, out, stride);
-      break;
+      return RunSized<4>(coef, out, stride);
     default:
-      RunSized<8>(coef, out, stride);
-      break;
+      return RunSized<8>(coef, out, stride);
   }
 }
 

@@ -15,14 +15,22 @@ class ScaledIdct {
  public:
   explicit ScaledIdct(const std::array<std::uint16_t, 64>& quant);
   // Writes size x size samples for one block. coef holds 64 coefficients in
-  // natural order, or only the DC one when dcOnly.
-  void Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
+  // natural order, or only the DC one when dcOnly. False when a sample before
+  // limiting lies more than kMaxOvershoot from the middle grey: only damaged
+  // or hostile data gets there, and libjpeg does not clamp such a sample (its
+  // range table wraps it; its 16-bit SIMD transforms may overflow), so the
+  // picture would differ from its decode and the caller must use libjpeg's.
+  bool Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
            std::ptrdiff_t stride) const;
+
+  // libjpeg's range table gives the clamped value for samples (before the
+  // level shift) in -512..511; a margin for the rounding of this transform.
+  static constexpr int kMaxOvershoot = 500;
 
  private:
   template <int S>
-  void RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
-  void Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
+  bool RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
+  bool Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
   std::array<float, 64> qf_{};
   // For 2x2: quantiser times both first-sample basis values.
   std::array<float, 64> q2_{};

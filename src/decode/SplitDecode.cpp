@@ -515,6 +515,7 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
   const int threads = std::clamp(options.threads, 1, kMaxChunks);
   // Inverse transforms, a band of MCU rows per task.
   const int mcuBands = std::min(f.mcusY, threads * 2);
+  std::atomic<bool> outOfRange{false};
   run(mcuBands, [&](int band) {
     const int y0 = f.mcusY * band / mcuBands;
     const int y1 = f.mcusY * (band + 1) / mcuBands;
@@ -528,18 +529,18 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
           const int row = (my * f.comp[c].v + f.blockRow[b]) * p.size;
           const int col = (mx * f.comp[c].h + f.blockCol[b]) * p.size;
           std::uint8_t* out = s.planes[c].data() + static_cast<std::size_t>(row) * p.planeW + col;
-          if (!full[c]) {
-            block[0] = dc;
-            idct[c]->Run(p.size, block, true, out, p.planeW);
-          } else {
-            std::memcpy(block, coef, sizeof(block));
-            block[0] = dc;
-            idct[c]->Run(p.size, block, false, out, p.planeW);
+          block[0] = dc;
+          if (full[c]) std::memcpy(block + 1, coef + 1, sizeof(block) - sizeof(block[0]));
+          if (!idct[c]->Run(p.size, block, !full[c], out, p.planeW)) {
+            outOfRange.store(true, std::memory_order_relaxed);
           }
         });
       }
     }
   });
+
+  // A sample libjpeg would not merely clamp: its picture is not ours.
+  if (outOfRange.load()) return false;
 
   // Upsampling and colour, a band of output rows per task.
   const int rowBands = std::min(outH, threads * 2);

@@ -344,6 +344,72 @@ TEST(SplitDecode, DamagedFilesAreRefusedOrRightNeverWrong) {
   std::printf("damaged files: %d refusals, %d right pictures\n", refused, accepted);
 }
 
+// Multiplies every quantiser of every 8-bit table by factor (at most 255).
+QByteArray ScaleQuantisers(QByteArray jpeg, int factor) {
+  for (qsizetype i = 2; i + 4 < jpeg.size();) {
+    const auto marker = static_cast<std::uint8_t>(jpeg[i + 1]);
+    const int length =
+        static_cast<std::uint8_t>(jpeg[i + 2]) << 8 | static_cast<std::uint8_t>(jpeg[i + 3]);
+    if (marker == 0xDA) break;
+    if (marker == 0xDB) {
+      for (qsizetype t = i + 4; t + 65 <= i + 2 + length; t += 65) {
+        for (int k = 1; k <= 64; ++k) {
+          const int q = static_cast<std::uint8_t>(jpeg[t + k]) * factor;
+          jpeg[t + k] = static_cast<char>(std::min(q, 255));
+        }
+      }
+    }
+    i += 2 + length;
+  }
+  return jpeg;
+}
+
+// Coefficients that libjpeg reads without a warning but whose samples fall far
+// outside 0..255 (as found by the fuzzer: tables with large quantisers over
+// ordinary data). libjpeg does not clamp such samples (its range table wraps
+// them, and its SIMD transforms overflow), so the split decoder must refuse
+// them, never show its clamped picture: either it refuses or the pictures
+// agree.
+TEST(SplitDecode, SamplesFarOutOfRangeAreRefused) {
+  // White at quantiser 1 gives a DC of 1016; with 8 the mean sample is 8 x 127.
+  QImage white(16, 16, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  JpegEncodeOptions grey;
+  grey.model = JpegEncodeOptions::Model::kGray;
+  grey.quality = 100;
+  const QByteArray flat = ScaleQuantisers(EncodeJpeg(white, grey), 8);
+  for (int d : {1, 2, 4, 8}) {
+    int w = 0, h = 0;
+    bool warned = false;
+    ASSERT_FALSE(TurboPicture(flat, d, w, h, warned).empty());
+    ASSERT_FALSE(warned);
+    EXPECT_TRUE(SplitPicture(flat, d, 1, w, h).empty()) << "flat, 1/" << d;
+  }
+  // Photo-like data with every quantiser scaled: the AC samples overshoot.
+  int refused = 0;
+  for (const Case& c : {kCases[0], kCases[7]}) {
+    for (int factor : {4, 16, 60}) {
+      SCOPED_TRACE(factor);
+      const QByteArray jpeg = ScaleQuantisers(Encode(c), factor);
+      for (int d : {1, 2, 4, 8}) {
+        int w = 0, h = 0;
+        bool warned = false;
+        const std::vector<std::uint8_t> turbo = TurboPicture(jpeg, d, w, h, warned);
+        ASSERT_FALSE(turbo.empty());
+        for (int threads : {1, 3}) {
+          const std::vector<std::uint8_t> mine = SplitPicture(jpeg, d, threads, w, h);
+          if (mine.empty()) {
+            ++refused;
+          } else {
+            EXPECT_GE(Psnr(mine, turbo), 50.0) << c.name << " 1/" << d << " " << threads;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
 // The picture reader takes the split for a long baseline file on several
 // threads: the same sizes and orientation as on one thread, within 50 dB.
 TEST(SplitDecode, PictureReaderUsesItForBaselineFiles) {
