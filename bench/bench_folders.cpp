@@ -53,7 +53,7 @@ static int BareReaddir(const QByteArray& path) {
 // on that folder does, without timing it.
 static void PointFileListAt(const QString& relative) {
   g_window->Ui().lstFile->SetPath(KeyOf(relative));
-  g_window->Ui().lstFile->setEnabled(true);
+  g_window->Ui().lstFile->SetFolderSelected(true);
   g_window->BuildListMenu();
   g_window->Ui().lstFile->SetListIndex(g_window->Ui().lstFile->ListCount() > 0 ? 0 : -1);
 }

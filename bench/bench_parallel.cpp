@@ -244,7 +244,7 @@ class WindowStep {
     ViewerElements& ui = window_->Ui();
     window_->resize(window_->size() + (QSize(kFrameW, kFrameH) - ui.picFrame->InnerSize()));
     QApplication::processEvents();
-    ui.lstFile->setEnabled(true);
+    ui.lstFile->SetFolderSelected(true);
     ui.lstFile->SetPath(QStringLiteral("C:"));
     window_->RunCommand(Command::Fit);
     ui.lstFile->setFocus();
@@ -291,7 +291,8 @@ void BM_WindowStep(benchmark::State& state, QString first) {
     benchmark::DoNotOptimize(screen.constBits());
     right = !right;
   }
-  if (ui.lstFile->ListIndex() != index && ui.lstFile->ListIndex() != index + 1) {
+  // Right and Left take turns, so an odd number of steps ends on the second file.
+  if (ui.lstFile->ListIndex() != index + int(state.iterations() % 2)) {
     state.SkipWithError("the keys did not step between the two files");
   }
 }

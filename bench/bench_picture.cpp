@@ -273,7 +273,7 @@ class WindowBench {
     const QSize grow = QSize(kFrameWidth, kFrameHeight) - ui.picFrame->InnerSize();
     m_Window->resize(m_Window->size() + grow);
     QApplication::processEvents();
-    ui.lstFile->setEnabled(true);
+    ui.lstFile->SetFolderSelected(true);
     ui.lstFile->SetPath(QStringLiteral("C:"));
     m_Window->RunCommand(Command::Fit);
   }
