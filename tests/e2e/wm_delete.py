@@ -3,45 +3,17 @@
 # Works with or without a window manager. Needs only python3 and libX11 through ctypes.
 # Usage: python3 wm_delete.py <window-id>   (decimal or 0x hex)
 import ctypes
-import ctypes.util
 import sys
 
-CLIENT_MESSAGE = 33  # the X event type ClientMessage
-
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong),
-        ("message_type", ctypes.c_ulong),
-        ("format", ctypes.c_int),
-        ("data", ctypes.c_long * 5),
-    ]
-
-
-class XEvent(ctypes.Union):
-    # Xlib's XEvent is a union padded to 24 longs.
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+import xlib as X11
+from xlib import CLIENT_MESSAGE, XEvent
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: wm_delete.py <window-id>")
     window = int(sys.argv[1], 0)
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.restype = ctypes.c_int
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(XEvent)]
-    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
+    xlib = X11.load()
     display = xlib.XOpenDisplay(None)
     if not display:
         sys.exit("wm_delete.py: cannot open the display")

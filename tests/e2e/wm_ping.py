@@ -9,49 +9,18 @@
 # Needs only python3 and libX11 through ctypes.
 # Usage: python3 wm_ping.py <window-id> <timeout-seconds>   exit status 1 on time-out
 import ctypes
-import ctypes.util
 import os
 import sys
 import time
 
-CLIENT_MESSAGE = 33  # the X event type ClientMessage
+import xlib as X11
+from xlib import CLIENT_MESSAGE, ERROR_HANDLER, XEvent
+
 STRUCTURE_NOTIFY = 1 << 17
 BAD_WINDOW = 3
 POLL = 0.005  # seconds between two looks for the answer
 ROUNDS = 2
 
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong),
-        ("message_type", ctypes.c_ulong),
-        ("format", ctypes.c_int),
-        ("data", ctypes.c_long * 5),
-    ]
-
-
-class XEvent(ctypes.Union):
-    # Xlib's XEvent is a union padded to 24 longs.
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-
-class XErrorEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("resourceid", ctypes.c_ulong),
-        ("serial", ctypes.c_ulong),
-        ("error_code", ctypes.c_ubyte),
-        ("request_code", ctypes.c_ubyte),
-        ("minor_code", ctypes.c_ubyte),
-    ]
-
-
-ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(XErrorEvent))
 errors = []
 
 
@@ -66,24 +35,7 @@ def main():
         sys.exit("usage: wm_ping.py <window-id> <timeout-seconds>")
     window = int(sys.argv[1], 0)
     deadline = time.monotonic() + float(sys.argv[2])
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    xlib.XSendEvent.restype = ctypes.c_int
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(XEvent)]
-    xlib.XPending.argtypes = [ctypes.c_void_p]
-    xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
-    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    xlib.XSetErrorHandler.argtypes = [ERROR_HANDLER]
-    xlib.XSetErrorHandler.restype = ctypes.c_void_p
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+    xlib = X11.load()
 
     display = xlib.XOpenDisplay(None)
     if not display:

@@ -11,61 +11,16 @@
 # RESEND seconds until the answer comes. Needs only python3 and libX11 through ctypes.
 # Usage: python3 wm_ready.py <timeout-seconds>
 import ctypes
-import ctypes.util
 import sys
 import time
 
-CLIENT_MESSAGE = 33  # the X event type ClientMessage
+import xlib as X11
+from xlib import CLIENT_MESSAGE, XEvent
+
 SUBSTRUCTURE_NOTIFY = 1 << 19
 SUBSTRUCTURE_REDIRECT = 1 << 20
 RESEND = 0.25  # seconds between two requests
 POLL = 0.02  # seconds between two looks at the answer
-
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong),
-        ("message_type", ctypes.c_ulong),
-        ("format", ctypes.c_int),
-        ("data", ctypes.c_long * 5),
-    ]
-
-
-class XEvent(ctypes.Union):
-    # Xlib's XEvent is a union padded to 24 longs.
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-
-def load_xlib():
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
-    xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                         ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                                         ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.restype = ctypes.c_int
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(XEvent)]
-    xlib.XGetWindowProperty.restype = ctypes.c_int
-    xlib.XGetWindowProperty.argtypes = [
-        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
-        ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-        ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
-        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
-    xlib.XFree.argtypes = [ctypes.c_void_p]
-    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    return xlib
 
 
 def has_property(xlib, display, window, atom):
@@ -87,7 +42,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: wm_ready.py <timeout-seconds>")
     deadline = time.monotonic() + float(sys.argv[1])
-    xlib = load_xlib()
+    xlib = X11.load()
     display = xlib.XOpenDisplay(None)
     if not display:
         sys.exit("wm_ready.py: cannot open the display")
