@@ -15,7 +15,8 @@ namespace bench {
 
 // Rows [y0, y1) of a photo-like RGB picture: a smooth scene, soft blobs, a
 // texture of two periods and per-pixel grain.
-inline void PaintPhotoLike(std::vector<unsigned char>& rgb, int w, int h, int y0, int y1, unsigned seed) {
+inline void PaintPhotoLike(std::vector<unsigned char>& rgb, int w, int h, int y0, int y1,
+                           unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(0, 1);
   struct Blob {

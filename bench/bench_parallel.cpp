@@ -169,9 +169,9 @@ void BM_Path(benchmark::State& state, const File* f, int d, int threads) {
   for (auto _ : state) {
     // As the reader: on one thread it never offers the file to the parallel
     // paths (JpegPicture::DecodeOnPool), it decodes it as before.
-    parallel = threads > 1 && decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), facts, d,
-                                                     target, pool, threads) ==
-                                  decode::Outcome::kDecoded;
+    parallel =
+        threads > 1 && decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), facts, d, target,
+                                              pool, threads) == decode::Outcome::kDecoded;
     if (!parallel && !TurboDecode(tj, *f, o)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(o.pixels.data());
   }

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
       std::printf("   %.2f %.2f %.2f %.2f%s\n", ms[0] / b, ms[1] / b, ms[2] / b, ms[3] / b,
                   ok ? "" : "  (split refused!)");
       if (phases) {
-        static const char* const kPhaseNames[] = {"header", "scan",      "decode", "sync",
+        static const char* const kPhaseNames[] = {"header",  "scan",      "decode", "sync",
                                                   "combine", "transform", "colour"};
         for (int i : {0, 3}) {
           std::printf("      %d thr, ms per decode (wall / cpu / longest task):", threadCounts[i]);

@@ -124,14 +124,14 @@ extern const std::array<std::uint8_t, 80> kNaturalOrder;
 // (two elements each, in memory order) value * 64 + natural index, in zigzag
 // order (out must have room for kCompactMax elements). Returns the elements
 // written (1 without kFull). A position beyond 63 (a run that overflows the
-// block) counts as 63, as in libjpeg. A code that no table entry matches counts as symbol 0 over one
-// bit, as a damaged file would, and sets badCode.
+// block) counts as 63, as in libjpeg. A code that no table entry matches counts as symbol 0 over
+// one bit, as a damaged file would, and sets badCode.
 constexpr int kCompactHead = 2;
 constexpr int kCompactMax = kCompactHead + 2 * 63;
 
 template <bool kFull>
-inline int DecodeBlock(BitReader& br, const HuffmanDecoder& dc, const HuffmanDecoder& ac,
-                       std::int16_t* out, bool& badCode);
+ORVEX_DECODE_INLINE int DecodeBlock(BitReader& br, const HuffmanDecoder& dc,
+                                    const HuffmanDecoder& ac, std::int16_t* out, bool& badCode);
 
 // The slow path: a code longer than kLookBits, or one whose value does not
 // fit the lookup. Returns the symbol after consuming its code.
@@ -156,8 +156,8 @@ ORVEX_DECODE_INLINE int SlowSymbol(BitReader& br, const HuffmanDecoder& h, bool&
 }
 
 template <bool kFull>
-inline int DecodeBlock(BitReader& reader, const HuffmanDecoder& dc, const HuffmanDecoder& ac,
-                       std::int16_t* out, bool& badCode) {
+ORVEX_DECODE_INLINE int DecodeBlock(BitReader& reader, const HuffmanDecoder& dc,
+                                    const HuffmanDecoder& ac, std::int16_t* out, bool& badCode) {
   BitReader br = reader;  // a local copy lives in registers
   bool bad = false;
   br.Fill();

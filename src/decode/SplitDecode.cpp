@@ -137,7 +137,8 @@ inline bool ExpandCompact(const std::int16_t* stored, std::int16_t* block) {
 std::uint64_t ThreadCpuNs() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u + static_cast<std::uint64_t>(ts.tv_nsec);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u +
+         static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
 std::uint64_t WallNs() {
@@ -406,35 +407,45 @@ class SplitDecoder {
     return true;
   }
 
-  // Calls fn(b, c, block, ac) for every block of MCU mcu, in coding order:
-  // block (64 elements, the caller's) receives the block's true DC value
-  // and, when ac (the block has AC coefficients), the 63 others in natural
-  // order; without ac only block[0] is written.
+  // Calls fn(b, c, dc, stored) for every block of MCU mcu, in coding order:
+  // dc is the block's true DC value, stored its compact block (see
+  // ExpandCompact; its DC is a chunk's running sum) or null where only DC
+  // values are stored.
   template <typename Fn>
-  void ForMcu(std::uint64_t mcu, int& owner, std::int16_t* block, Fn&& fn) const {
-    const std::uint64_t g0 = mcu * static_cast<std::uint64_t>(f_.blocksPerMcu);
+  void ForMcu(std::uint64_t mcu, int& owner, Fn&& fn) const {
+    const auto perMcu = static_cast<std::uint64_t>(f_.blocksPerMcu);
+    const std::uint64_t g0 = mcu * perMcu;
+    std::uint64_t localMcu = 0;
+    // Most MCUs lie inside one chunk's blocks: one division for all of them.
+    while (owner + 1 < chunks_ && g0 >= s_.chunks[owner + 1].globalStart) ++owner;
+    while (owner > 0 && g0 < s_.chunks[owner].globalStart) --owner;
+    const bool whole = owner + 1 >= chunks_ || g0 + perMcu <= s_.chunks[owner + 1].globalStart;
+    if (whole) {
+      const Chunk& ch = s_.chunks[owner];
+      localMcu = (g0 - ch.globalStart + ch.firstOwned) / perMcu;
+    }
     for (int b = 0; b < f_.blocksPerMcu; ++b) {
       const std::uint64_t g = g0 + static_cast<std::uint64_t>(b);
-      while (owner + 1 < chunks_ && g >= s_.chunks[owner + 1].globalStart) ++owner;
-      while (owner > 0 && g < s_.chunks[owner].globalStart) --owner;
+      if (!whole) {
+        while (owner + 1 < chunks_ && g >= s_.chunks[owner + 1].globalStart) ++owner;
+        while (owner > 0 && g < s_.chunks[owner].globalStart) --owner;
+        const Chunk& ch = s_.chunks[owner];
+        localMcu = (g - ch.globalStart + ch.firstOwned) / perMcu;
+      }
       const Chunk& ch = s_.chunks[owner];
-      const std::uint64_t local = g - ch.globalStart + ch.firstOwned;
       const int c = f_.blockComp[b];
-      const std::uint64_t ci = (local / static_cast<std::uint64_t>(f_.blocksPerMcu)) *
-                                   static_cast<std::uint64_t>(nb_[c]) +
+      const std::uint64_t ci = localMcu * static_cast<std::uint64_t>(nb_[c]) +
                                static_cast<std::uint64_t>(b - firstBim_[c]);
       const BlockStore& store = ch.store[c];
-      bool ac = false;
+      const std::int16_t* stored = nullptr;
       std::uint16_t sum;
       if (store.compact()) {
-        const std::int16_t* stored = store.BlockAt(ci);
+        stored = store.BlockAt(ci);
         sum = static_cast<std::uint16_t>(stored[0]);
-        ac = ExpandCompact(stored, block);
       } else {
         sum = static_cast<std::uint16_t>(store.DcAt(ci));
       }
-      block[0] = static_cast<std::int16_t>(static_cast<std::uint16_t>(sum + ch.dcOffset[c]));
-      fn(b, c, block, ac);
+      fn(b, c, static_cast<std::int16_t>(static_cast<std::uint16_t>(sum + ch.dcOffset[c])), stored);
     }
   }
 
@@ -466,8 +477,10 @@ class SplitDecoder {
     return 8 * (static_cast<std::uint64_t>(to - from) - ff);
   }
 
-  // Decodes the block at the chunk's position; false when out of memory.
-  bool DecodeOne(Chunk& ch) {
+  // Decodes the block at the chunk's position, reading with br (the chunk's
+  // reader, held by the caller's loop so that it stays in registers); false
+  // when out of memory.
+  ORVEX_DECODE_INLINE bool DecodeOne(Chunk& ch, BitReader& br) {
     const int c = f_.blockComp[ch.bim];
     BlockStore& store = ch.store[c];
     bool bad = false;
@@ -475,11 +488,11 @@ class SplitDecoder {
     if (full_[c]) {
       out = store.Reserve(budget_);
       if (out == nullptr) return false;
-      store.Commit(DecodeBlock<true>(ch.br, *dcOf_[c], *acOf_[c], out, bad));
+      store.Commit(DecodeBlock<true>(br, *dcOf_[c], *acOf_[c], out, bad));
     } else {
       out = store.DcSlot(ch.compBlocks[c], budget_);
       if (out == nullptr) return false;
-      DecodeBlock<false>(ch.br, *dcOf_[c], *acOf_[c], out, bad);
+      DecodeBlock<false>(br, *dcOf_[c], *acOf_[c], out, bad);
     }
     ++ch.compBlocks[c];
     ch.dcSum[c] = static_cast<std::uint16_t>(ch.dcSum[c] + static_cast<std::uint16_t>(out[0]));
@@ -506,17 +519,19 @@ class SplitDecoder {
     ch.compBlocks.fill(0);
     ch.dcSum.fill(0);
     for (int c = 0; c < f_.components; ++c) ch.store[c].Reset(full_[c]);
-    ch.br.Init(ch.begin, data_ + dataEnd_);
+    BitReader br;
+    br.Init(ch.begin, data_ + dataEnd_);
     for (;;) {
-      const std::uint64_t pos = ch.br.Position();
+      const std::uint64_t pos = br.Position();
       ch.ring[ch.blocks % kRingBlocks] = pos;
       if (pos >= ch.bits) break;
       if (pos < ch.window) ch.records.push_back({pos, ch.blocks, ch.bim, ch.dcSum});
-      if (ch.blocks > total_ || !DecodeOne(ch)) {
+      if (ch.blocks > total_ || !DecodeOne(ch, br)) {
         ch.failed = true;
-        return;
+        break;
       }
     }
+    ch.br = br;
   }
 
   // Runs chunk t on into chunk t + 1 until both decodings meet.
@@ -525,8 +540,9 @@ class SplitDecoder {
     const Chunk& next = s_.chunks[t + 1];
     if (ch.failed) return;
     std::size_t r = 0;
+    BitReader br = ch.br;
     for (;;) {
-      const std::uint64_t pos = ch.br.Position() - ch.bits;
+      const std::uint64_t pos = br.Position() - ch.bits;
       if (pos >= next.window) break;
       while (r < next.records.size() && next.records[r].pos < pos) ++r;
       if (r == next.records.size()) break;
@@ -537,7 +553,7 @@ class SplitDecoder {
         ch.nextSyncDc = next.records[r].dc;
         return;
       }
-      if (ch.blocks > total_ || !DecodeOne(ch)) break;
+      if (ch.blocks > total_ || !DecodeOne(ch, br)) break;
     }
     ch.failed = true;
   }
@@ -677,12 +693,21 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
     for (int my = y0; my < y1; ++my) {
       for (int mx = 0; mx < f.mcusX; ++mx) {
         const std::uint64_t mcu = static_cast<std::uint64_t>(my) * f.mcusX + mx;
-        decoder.ForMcu(mcu, owner, block, [&](int b, int c, const std::int16_t* coef, bool ac) {
+        decoder.ForMcu(mcu, owner, [&](int b, int c, std::int16_t dc, const std::int16_t* stored) {
           const ComponentPlan& p = plan[c];
           const int row = (my * f.comp[c].v + f.blockRow[b]) * p.size;
           const int col = (mx * f.comp[c].h + f.blockCol[b]) * p.size;
           std::uint8_t* out = s.planes[c].data() + static_cast<std::size_t>(row) * p.planeW + col;
-          if (!idct[c]->Run(p.size, coef, !ac, out, p.planeW)) {
+          bool inRange;
+          if (stored != nullptr && p.size == 2) {
+            // Few coefficients reach a 2x2 transform: summed from the list.
+            inRange = idct[c]->Run2Sparse(dc, stored + kCompactHead, stored[1], out, p.planeW);
+          } else {
+            block[0] = dc;
+            const bool ac = stored != nullptr && ExpandCompact(stored, block);
+            inRange = idct[c]->Run(p.size, block, !ac, out, p.planeW);
+          }
+          if (!inRange) {
             outOfRange.store(true, std::memory_order_relaxed);
           }
         });
@@ -748,14 +773,16 @@ bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitO
   std::int16_t block[64];
   for (int my = 0; my < f.mcusY; ++my) {
     for (int mx = 0; mx < f.mcusX; ++mx) {
-      decoder.ForMcu(static_cast<std::uint64_t>(my) * f.mcusX + mx, owner, block,
-                     [&](int b, int c, const std::int16_t* coef, bool ac) {
+      decoder.ForMcu(static_cast<std::uint64_t>(my) * f.mcusX + mx, owner,
+                     [&](int b, int c, std::int16_t dc, const std::int16_t* stored) {
                        const int row = my * f.comp[c].v + f.blockRow[b];
                        const int col = mx * f.comp[c].h + f.blockCol[b];
                        std::int16_t* out = coefficients[c].data() +
                                            (static_cast<std::size_t>(row) * gridW[c] + col) * 64;
-                       out[0] = coef[0];
-                       if (ac) std::memcpy(out + 1, coef + 1, 63 * sizeof(std::int16_t));
+                       if (ExpandCompact(stored, block)) {
+                         std::memcpy(out + 1, block + 1, 63 * sizeof(std::int16_t));
+                       }
+                       out[0] = dc;
                      });
     }
   }
