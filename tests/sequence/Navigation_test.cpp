@@ -195,7 +195,7 @@ TEST_F(NavigationTest, ParentItemLeavesTheListNamedButShowsNothing) {
   EXPECT_EQ(Index(), 2);
   EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{3});
   EXPECT_EQ(Title(), QStringLiteral("(表示なし)"));
-  EXPECT_FALSE(Ui().imgView->HasPicture());
+  EXPECT_FALSE(Window().Display().Image()->HasPicture());
 }
 
 TEST_F(NavigationTest, SlideShowLocksTheMovesAndTheListUntilPaused) {

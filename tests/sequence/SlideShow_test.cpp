@@ -58,10 +58,13 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
   const Event stop = [&] { Window().RunCommand(Command::Stop); };
   const Event toolbarStop = [&] { Ui().Button(Command::Stop)->trigger(); };
   const Event esc = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
-  const Event pictureDouble = [&] { QTest::mouseDClick(Ui().imgView, Qt::LeftButton); };
+  const Event pictureDouble = [&] {
+    QTest::mouseDClick(Window().Display().Image(), Qt::LeftButton);
+  };
   const Event frameDouble = [&] {
-    const QRect inner = Ui().picFrame->contentsRect();
-    QTest::mouseDClick(Ui().picFrame, Qt::LeftButton, {}, inner.bottomRight() - QPoint(3, 3));
+    const QRect inner = Window().Display().Frame()->contentsRect();
+    QTest::mouseDClick(Window().Display().Frame(), Qt::LeftButton, {},
+                       inner.bottomRight() - QPoint(3, 3));
   };
   struct Case {
     const char* name;
