@@ -114,7 +114,7 @@ class PopupWatch {
 
 TEST_F(FolderCommandsTest, UpByTheToolbarOrBackspaceAndTheListMenuFromThePane) {
   const std::function<void()> routes[] = {
-      [&] { Window().Ui().Button(Command::Up)->trigger(); },
+      [&] { Window().Menus().Button(Command::Up)->trigger(); },
       [&] { Key(Qt::Key_Backspace); },
   };
   for (const auto& up : routes) {
@@ -160,23 +160,23 @@ TEST_F(FolderCommandsTest, ArrowKeysInThePaneShowThePicturesOfEachFolder) {
 
 TEST_F(FolderCommandsTest, FolderMenuFollowsTheSlideShowAndTheListing) {
   StartInPics();
-  Ui().mnuFolder->aboutToShow();
-  EXPECT_TRUE(Ui().Item(Command::Open)->isEnabled());
-  EXPECT_TRUE(Ui().Item(Command::Up)->isEnabled());
-  EXPECT_TRUE(Ui().Item(Command::Quit)->isEnabled());
+  Window().Menus().Menu(MenuId::Folder)->aboutToShow();
+  EXPECT_TRUE(Window().Menus().Item(Command::Open)->isEnabled());
+  EXPECT_TRUE(Window().Menus().Item(Command::Up)->isEnabled());
+  EXPECT_TRUE(Window().Menus().Item(Command::Quit)->isEnabled());
   // While a slide show runs, open and up are off and do nothing.
   Window().RunCommand(Command::Start);
   ASSERT_TRUE(Window().Slides().SlidePanel()->isEnabled());
   Window().RunCommand(Command::Up);
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
-  EXPECT_FALSE(Ui().Item(Command::Open)->isEnabled());
-  EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
-  EXPECT_TRUE(Ui().Item(Command::Quit)->isEnabled());
+  EXPECT_FALSE(Window().Menus().Item(Command::Open)->isEnabled());
+  EXPECT_FALSE(Window().Menus().Item(Command::Up)->isEnabled());
+  EXPECT_TRUE(Window().Menus().Item(Command::Quit)->isEnabled());
   Window().RunCommand(Command::Stop);
-  EXPECT_TRUE(Ui().Item(Command::Up)->isEnabled());
+  EXPECT_TRUE(Window().Menus().Item(Command::Up)->isEnabled());
   // In the drive list up is off: the menu item and Backspace list nothing.
   Window().ListFolder(QStringLiteral("@"), QString());
-  EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
+  EXPECT_FALSE(Window().Menus().Item(Command::Up)->isEnabled());
   Key(Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
