@@ -4,9 +4,10 @@
 //
 // For each size, <folder>/<size>MP-<kind>/a.jpg and b.jpg, where kind is
 // baseline, restart or progressive. The two pictures of a folder are photo-like
-// scenes of their own (other blobs), and b is also a negative, so that every point
-// of the picture differs between a and b by far more than any two decodes of
-// one file: the benchmark tells which of the two is on screen from a few pixels.
+// scenes of their own (other blobs), and b is also a negative, so that nearly
+// every point of the picture differs between a and b by far more than any two
+// decodes of one file: the benchmark tells which of the two is on screen from a
+// few pixels.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
