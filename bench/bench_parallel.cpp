@@ -45,9 +45,12 @@
 #include "decode/LibjpegBand.h"
 #include "decode/ParallelDecode.h"
 #include "decode/ProgressiveDc.h"
+#include "decode/ProgressiveDecode.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
+#include "picture/PictureDisplay.h"
 #include "sequence/FileList.h"
+#include "sequence/Navigation.h"
 
 namespace {
 
@@ -172,23 +175,23 @@ class WindowStep {
     QDir::setCurrent(folder);
     window_ = std::make_unique<FrmOrvex>(drives_);
     window_->Load();
-    ViewerElements& ui = window_->Ui();
-    window_->resize(window_->size() + (QSize(kFrameW, kFrameH) - ui.picFrame->InnerSize()));
+    PictureDisplay& display = window_->Display();
+    window_->resize(window_->size() + (QSize(kFrameW, kFrameH) - display.Frame()->InnerSize()));
     QApplication::processEvents();
-    ui.lstFile->SetFolderSelected(true);
-    ui.lstFile->SetPath(QStringLiteral("C:"));
+    window_->Sequence().Files()->SetFolderSelected(true);
+    window_->Sequence().Files()->SetPath(QStringLiteral("C:"));
     window_->RunCommand(Command::Fit);
-    ui.lstFile->setFocus();
+    window_->Sequence().Files()->setFocus();
     QApplication::processEvents();
   }
   ~WindowStep() { window_->close(); }
 
   bool Ready() const {
-    return window_->Ui().picFrame->InnerSize() == QSize(kFrameW, kFrameH) &&
-           QApplication::focusWidget() == window_->Ui().lstFile;
+    return window_->Display().Frame()->InnerSize() == QSize(kFrameW, kFrameH) &&
+           QApplication::focusWidget() == window_->Sequence().Files();
   }
   int IndexOf(const QString& name) const {
-    FileList* files = window_->Ui().lstFile;
+    FileList* files = window_->Sequence().Files();
     for (int i = 0; i < files->ListCount(); ++i) {
       if (files->List(i) == name) return i;
     }
@@ -210,20 +213,20 @@ void BM_WindowStep(benchmark::State& state, QString first) {
     state.SkipWithError("window not ready");
     return;
   }
-  ViewerElements& ui = g_Step->Window().Ui();
+  PictureDisplay& display = g_Step->Window().Display();
   const int index = g_Step->IndexOf(first);
-  ui.lstFile->SetListIndex(index);
+  g_Step->Window().Sequence().Files()->SetListIndex(index);
   QImage screen(WindowStep::kFrameW, WindowStep::kFrameH, QImage::Format_RGB32);
   bool right = true;
   for (auto _ : state) {
     QKeyEvent press(QEvent::KeyPress, right ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(QApplication::focusWidget(), &press);
-    ui.picFrame->render(&screen);
+    display.Frame()->render(&screen);
     benchmark::DoNotOptimize(screen.constBits());
     right = !right;
   }
   // Right and Left take turns, so an odd number of steps ends on the second file.
-  if (ui.lstFile->ListIndex() != index + int(state.iterations() % 2)) {
+  if (g_Step->Window().Sequence().Files()->ListIndex() != index + int(state.iterations() % 2)) {
     state.SkipWithError("the keys did not step between the two files");
   }
 }
@@ -276,6 +279,22 @@ void RecordDcOnlyPsnr(const File& f) {
   benchmark::AddCustomContext(std::string("psnr_dc_only_") + f.size->name, text);
 }
 
+// How the entropy-coded bytes spread over the scans of a progressive file
+// (per cent of all scans' bytes, in scan order).
+void RecordScanSpread(const File& f) {
+  const std::vector<std::size_t> bytes = decode::ProgressiveScanBytes(f.jpeg.data(), f.jpeg.size());
+  std::size_t total = 0;
+  for (const std::size_t b : bytes) total += b;
+  std::string text;
+  for (const std::size_t b : bytes) {
+    char part[16];
+    std::snprintf(part, sizeof part, "%s%.1f", text.empty() ? "" : " ",
+                  100.0 * double(b) / double(total));
+    text += part;
+  }
+  benchmark::AddCustomContext(std::string("scan_bytes_percent_") + f.size->name, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -289,7 +308,10 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext(
         std::string("bytes_") + f.size->name + "_" + kKindNames[int(f.kind)],
         std::to_string(f.jpeg.size()));
-    if (f.kind == Kind::kProgressive) RecordDcOnlyPsnr(f);
+    if (f.kind == Kind::kProgressive) {
+      RecordDcOnlyPsnr(f);
+      RecordScanSpread(f);
+    }
   }
   const int maxThreads = decode::WorkerPool::Shared().size();
   for (const File& f : Files()) {

@@ -37,7 +37,9 @@
 #include "picture/ImageView.h"
 #include "picture/JpegCheck.h"
 #include "picture/JpegPicture.h"
+#include "picture/PictureDisplay.h"
 #include "sequence/FileList.h"
+#include "sequence/Navigation.h"
 
 namespace {
 
@@ -268,20 +270,20 @@ class WindowBench {
     QDir::setCurrent(folder);
     m_Window = std::make_unique<FrmOrvex>(m_Drives);
     m_Window->Load();
-    ViewerElements& ui = m_Window->Ui();
+    PictureDisplay& display = m_Window->Display();
     // Size the window so the frame's inner area is the bench's frame.
-    const QSize grow = QSize(kFrameWidth, kFrameHeight) - ui.picFrame->InnerSize();
+    const QSize grow = QSize(kFrameWidth, kFrameHeight) - display.Frame()->InnerSize();
     m_Window->resize(m_Window->size() + grow);
     QApplication::processEvents();
-    ui.lstFile->SetFolderSelected(true);
-    ui.lstFile->SetPath(QStringLiteral("C:"));
+    m_Window->Sequence().Files()->SetFolderSelected(true);
+    m_Window->Sequence().Files()->SetPath(QStringLiteral("C:"));
     m_Window->RunCommand(Command::Fit);
   }
   ~WindowBench() { m_Window->close(); }
   FrmOrvex& Window() { return *m_Window; }
   int IndexOf(const QString& path) const {
     const QString name = QFileInfo(path).fileName();
-    FileList* files = m_Window->Ui().lstFile;
+    FileList* files = m_Window->Sequence().Files();
     for (int i = 0; i < files->ListCount(); ++i) {
       if (files->List(i) == name) return i;
     }
@@ -299,15 +301,15 @@ WindowBench* g_WindowBench = nullptr;
 void BM_FitWindow(benchmark::State& state, const Picture* p) {
   FrmOrvex& w = g_WindowBench->Window();
   const int index = g_WindowBench->IndexOf(p->path);
-  ViewerElements& ui = w.Ui();
-  if (ui.picFrame->InnerSize() != QSize(kFrameWidth, kFrameHeight)) std::abort();
+  PictureDisplay& display = w.Display();
+  if (display.Frame()->InnerSize() != QSize(kFrameWidth, kFrameHeight)) std::abort();
   for (auto _ : state) {
-    ui.lstFile->SetListIndex(index);
-    ui.picFrame->render(&Viewport());
+    w.Sequence().Files()->SetListIndex(index);
+    display.Frame()->render(&Viewport());
     benchmark::DoNotOptimize(Viewport().constBits());
   }
-  if (ui.imgView->size() != FitSize(p->width, p->height) &&
-      std::abs(ui.imgView->width() - FitSize(p->width, p->height).width()) > 1) {
+  if (display.Image()->size() != FitSize(p->width, p->height) &&
+      std::abs(display.Image()->width() - FitSize(p->width, p->height).width()) > 1) {
     std::abort();
   }
 }
@@ -439,16 +441,16 @@ void BM_ZoomRepaintOurs(benchmark::State& state, const Picture* p) {
 // offscreen as a repaint of the window would.
 void BM_ZoomRepaintWindow(benchmark::State& state, const Picture* p) {
   FrmOrvex& w = g_WindowBench->Window();
-  ViewerElements& ui = w.Ui();
+  PictureDisplay& display = w.Display();
   w.RunCommand(Command::Scale);
-  ui.sldScale->setValue(500);
-  ui.lstFile->SetListIndex(g_WindowBench->IndexOf(p->path));
-  if (ui.imgView->width() < p->width * 4) state.SkipWithError("not shown at 500 %");
+  display.ScaleSlider()->setValue(500);
+  w.Sequence().Files()->SetListIndex(g_WindowBench->IndexOf(p->path));
+  if (display.Image()->width() < p->width * 4) state.SkipWithError("not shown at 500 %");
   // 0: the whole picture frame; 1: the view surface with the image element;
   // 2: the image element's visible part alone.
-  QWidget* const targets[] = {ui.picFrame, ui.picView, ui.imgView};
+  QWidget* const targets[] = {display.Frame(), display.View(), display.Image()};
   QWidget* target = targets[state.range(0)];
-  const QRegion visible(ui.imgView->visibleRegion().boundingRect());
+  const QRegion visible(display.Image()->visibleRegion().boundingRect());
   for (auto _ : state) {
     if (state.range(0) == 2) {
       target->render(&Viewport(), QPoint(), visible);
@@ -457,7 +459,7 @@ void BM_ZoomRepaintWindow(benchmark::State& state, const Picture* p) {
     }
     benchmark::ClobberMemory();
   }
-  ui.sldScale->setValue(100);
+  display.ScaleSlider()->setValue(100);
   w.RunCommand(Command::Fit);
 }
 

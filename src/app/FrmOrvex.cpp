@@ -70,15 +70,11 @@ QFont GothicFont(int points) {
 FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_Drives(drives) {
   SubstituteGothic();
   m_Ui.frmOrvex = this;
-  m_Folders = std::make_unique<FolderCommands>(*this, m_Ui, m_State, m_Drives);
-  m_Display = std::make_unique<PictureDisplay>(*this, m_Ui, m_State, m_Drives);
-  m_Navigation = std::make_unique<Navigation>(*this, m_Ui, m_State);
-  m_Slides = std::make_unique<SlideShow>(*this, m_Ui, m_State);
-  m_Commands = std::make_unique<CommandState>(m_Ui, m_State, *m_Slides);
+  m_Commands = std::make_unique<CommandState>(*this, m_Ui);
   m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
   m_ScreenSaver = std::make_unique<ScreenSaver>();
-  m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
   Compose();
+  m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
   ConnectEvents();
 }
 
@@ -98,61 +94,40 @@ void FrmOrvex::Compose() {
   setCentralWidget(client);
   m_Ui.client = client;
 
-  // Children are created bottom-most first, so each later one lies above:
-  // the picture frame covers the working elements, and the bars cover
+  // Each subsystem makes its own elements; the window places them. Their
+  // stacking, bottom-most first, is the order below (put back at the end):
+  // the picture frame covers the working elements, and the page bar covers
   // whatever the frame would show below itself.
   ComposeBandBar();
 
-  m_Ui.lstFile = new FileList(m_Drives, client);
-  m_Ui.lstFile->setGeometry(114, 210, 101, 66);
+  // The sequence's file list and the slide show's button are working
+  // elements the user never sees.
+  m_Navigation = std::make_unique<Navigation>(*this, m_Drives, client);
+  m_Navigation->Files()->setGeometry(114, 210, 101, 66);
+  m_Slides = std::make_unique<SlideShow>(*this, *m_Navigation->Files(), client);
+  m_Slides->SlideButton()->setGeometry(295, 105, 87, 21);
 
-  m_Ui.cmdSlide = new QPushButton(QStringLiteral("スライド"), client);
-  m_Ui.cmdSlide->setObjectName(QStringLiteral("cmdSlide"));
-  m_Ui.cmdSlide->setFocusPolicy(Qt::NoFocus);
-  m_Ui.cmdSlide->setGeometry(295, 105, 87, 21);
-  // It is the window's cancel button: pressed by Esc and by code, never seen.
-  m_Ui.cmdSlide->hide();
-
-  m_Ui.picOrg = new PictureHolder(client);
-  m_Ui.picOrg->move(222, 210);
+  m_Display->Holder()->move(222, 210);
 
   ComposeStatusBar();
 
-  m_Ui.lsvFolder = new FolderPane(client);
-  m_Ui.lsvFolder->setGeometry(0, 30, kPaneWidth, 289);
+  m_Folders = std::make_unique<FolderCommands>(*this, m_Drives, client);
+  m_Folders->Pane()->setGeometry(0, 30, kPaneWidth, 289);
 
-  m_Ui.picFrame = new PictureBox(client);
-  m_Ui.picFrame->setObjectName(QStringLiteral("picFrame"));
-  m_Ui.picFrame->SetBorder(true);
-  m_Ui.picFrame->setFont(GothicFont(18));
-  m_Ui.picFrame->SetForeColor(QColor(255, 0, 0));
-  m_Ui.picFrame->setFocusPolicy(Qt::ClickFocus);
-  m_Ui.picFrame->setGeometry(114, 30, 171, 173);
+  PictureBox* frame = m_Display->Frame();
+  frame->setFont(GothicFont(18));
+  frame->setGeometry(114, 30, 171, 173);
+  PictureBox* page = m_Display->PageBar();
+  page->setFont(GothicFont(12));
+  page->setGeometry(0, 346, kInnerWidth, kPageBarHeight);
 
-  m_Ui.picView = new PictureBox(m_Ui.picFrame);
-  m_Ui.picView->setObjectName(QStringLiteral("picView"));
-  m_Ui.picView->SetBorder(true);
-  m_Ui.picView->setFocusPolicy(Qt::ClickFocus);
-  m_Ui.picView->setGeometry(0, 0, 141, 145);
-
-  m_Ui.imgView = new ImageView(m_Ui.picView);
-  m_Ui.imgView->setObjectName(QStringLiteral("imgView"));
-  m_Ui.imgView->setGeometry(0, 0, 111, 121);
-
-  m_Ui.picPage = new PictureBox(client);
-  m_Ui.picPage->setObjectName(QStringLiteral("picPage"));
-  m_Ui.picPage->SetBorder(true);
-  m_Ui.picPage->setFont(GothicFont(12));
-  {
-    const PageBarColors colors = PageBarPalette(m_Ui.picPage->palette());
-    m_Ui.picPage->SetBackColor(colors.back);
-    m_Ui.picPage->SetForeColor(colors.text);
+  // The picture's elements were made together with the slider, before the
+  // others: the stacking is put back to the order above.
+  for (QWidget* widget : std::initializer_list<QWidget*>{
+           m_Ui.clbOrvex, m_Navigation->Files(), m_Slides->SlideButton(), m_Display->Holder(),
+           m_Ui.stbOrvex, m_Folders->Pane(), frame, page}) {
+    widget->raise();
   }
-  m_Ui.picPage->setFocusPolicy(Qt::ClickFocus);
-  m_Ui.picPage->setGeometry(0, 346, kInnerWidth, kPageBarHeight);
-
-  m_Ui.timSlide = new QTimer(this);
-  m_Ui.timSlide->setObjectName(QStringLiteral("timSlide"));
 
   ComposeMenus();
 
@@ -161,7 +136,7 @@ void FrmOrvex::Compose() {
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   esc->setObjectName(QStringLiteral("escSlide"));
   esc->setContext(Qt::WindowShortcut);
-  connect(esc, &QShortcut::activated, m_Ui.cmdSlide, &QPushButton::click);
+  connect(esc, &QShortcut::activated, m_Slides->SlideButton(), &QPushButton::click);
 
   resize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
 }
@@ -206,17 +181,10 @@ void FrmOrvex::ComposeBandBar() {
   toolbar->layout()->setContentsMargins(0, 0, 0, 0);
   bar->AddBand(toolbar, QString(), std::max(300, toolbar->sizeHint().width()), 22);
 
-  auto* slider = new QSlider(Qt::Horizontal, bar);
-  slider->setObjectName(QStringLiteral("sldScale"));
-  slider->setRange(10, 500);
-  slider->setValue(100);
-  slider->setSingleStep(1);
-  slider->setPageStep(10);
-  slider->setTickPosition(QSlider::NoTicks);
-  // Change comes when the value is set, Scroll while the thumb is dragged.
-  slider->setTracking(false);
-  m_Ui.sldScale = slider;
-  bar->AddBand(slider, QStringLiteral("倍率"), 121, 21);
+  // The picture side makes its elements here, so the scale slider comes
+  // right after the toolbar in the focus chain.
+  m_Display = std::make_unique<PictureDisplay>(*this, m_Drives, m_Ui.client);
+  bar->AddBand(m_Display->ScaleSlider(), QStringLiteral("倍率"), 121, 21);
   bar->setGeometry(0, 0, kInnerWidth, bar->BarHeight());
 }
 
@@ -285,19 +253,8 @@ void FrmOrvex::ComposeMenus() {
       MenuId::View, [this](int i) { mnuV_Click(i); }, m_Ui.mnuV);
   m_Ui.mnuSlide = commandMenu(
       MenuId::Slide, [this](int i) { mnuS_Click(i); }, m_Ui.mnuS);
-  m_Ui.mnuList = head("mnuList", u"一覧(&L)", true);
-  {
-    // The placeholder belongs to the window, so rebuilding the menu keeps it.
-    auto* placeholder = new QAction(QStringLiteral("(なし)"), this);
-    placeholder->setObjectName(QStringLiteral("mnuL_0"));
-    placeholder->setCheckable(true);
-    connect(placeholder, &QAction::triggered, this, [this, placeholder] {
-      placeholder->setChecked(!placeholder->isChecked());
-      mnuL_Click(0);
-    });
-    m_Ui.mnuList->addAction(placeholder);
-    m_Ui.mnuL = {placeholder};
-  }
+  // The List menu is the sequence's; it takes its place in the bar.
+  bar->addMenu(m_Navigation->ListMenu());
   m_Ui.mnuHelp = commandMenu(
       MenuId::Help, [this](int i) { mnuH_Click(i); }, m_Ui.mnuH);
   m_Ui.mnuPopup = commandMenu(
@@ -310,10 +267,11 @@ void FrmOrvex::ConnectEvents() {
   connect(m_Ui.tlbOrvex, &QToolBar::actionTriggered, this, [this](QAction* button) {
     m_Input->tlbOrvex_ButtonClick(button->property("key").toString());
   });
-  connect(m_Ui.sldScale, &QSlider::valueChanged, this, [this] { m_Display->sldScale_Change(); });
-  connect(m_Ui.sldScale, &QSlider::sliderMoved, this, [this] { m_Display->sldScale_Scroll(); });
+  QSlider* slider = m_Display->ScaleSlider();
+  connect(slider, &QSlider::valueChanged, this, [this] { m_Display->sldScale_Change(); });
+  connect(slider, &QSlider::sliderMoved, this, [this] { m_Display->sldScale_Scroll(); });
 
-  FolderPane* pane = m_Ui.lsvFolder;
+  FolderPane* pane = m_Folders->Pane();
   connect(pane, &FolderPane::ItemClick, this,
           [this](QListWidgetItem* item) { lsvFolder_ItemClick(item); });
   connect(pane, &FolderPane::DblClick, this, [this] { m_Folders->lsvFolder_DblClick(); });
@@ -323,29 +281,34 @@ void FrmOrvex::ConnectEvents() {
     m_Folders->lsvFolder_MouseDown(button, x, y);
   });
 
-  connect(m_Ui.picFrame, &PictureBox::gotFocus, this, [this] { m_Input->picFrame_GotFocus(); });
-  connect(m_Ui.picView, &PictureBox::gotFocus, this, [this] { m_Input->picView_GotFocus(); });
-  connect(m_Ui.picPage, &PictureBox::gotFocus, this, [this] { m_Input->picPage_GotFocus(); });
-  connect(m_Ui.picFrame, &PictureBox::mousePressed, this,
+  PictureBox* frame = m_Display->Frame();
+  ImageView* image = m_Display->Image();
+  connect(frame, &PictureBox::gotFocus, this, [this] { m_Input->picFrame_GotFocus(); });
+  connect(m_Display->View(), &PictureBox::gotFocus, this, [this] { m_Input->picView_GotFocus(); });
+  connect(m_Display->PageBar(), &PictureBox::gotFocus, this,
+          [this] { m_Input->picPage_GotFocus(); });
+  connect(frame, &PictureBox::mousePressed, this,
           [this](Qt::MouseButton b) { m_Input->picFrame_MouseDown(b); });
-  connect(m_Ui.picFrame, &PictureBox::doubleClicked, m_Ui.cmdSlide, &QPushButton::click);
-  connect(m_Ui.imgView, &ImageView::clicked, this, [this] { m_Input->imgView_Click(); });
-  connect(m_Ui.imgView, &ImageView::mousePressed, this,
+  QPushButton* slideButton = m_Slides->SlideButton();
+  connect(frame, &PictureBox::doubleClicked, slideButton, &QPushButton::click);
+  connect(image, &ImageView::clicked, this, [this] { m_Input->imgView_Click(); });
+  connect(image, &ImageView::mousePressed, this,
           [this](Qt::MouseButton b) { m_Input->imgView_MouseDown(b); });
-  connect(m_Ui.imgView, &ImageView::doubleClicked, m_Ui.cmdSlide, &QPushButton::click);
+  connect(image, &ImageView::doubleClicked, slideButton, &QPushButton::click);
 
-  connect(m_Ui.lstFile, &FileList::Click, this, [this] { m_Navigation->lstFile_Click(); });
-  connect(m_Ui.lstFile, &FileList::KeyCommand, this,
-          [this](Command command) { RunCommand(command); });
-  connect(m_Ui.cmdSlide, &QPushButton::clicked, this, [this] { m_Slides->cmdSlide_Click(); });
-  connect(m_Ui.timSlide, &QTimer::timeout, this, [this] { m_Slides->timSlide_Timer(); });
+  FileList* files = m_Navigation->Files();
+  connect(files, &FileList::Click, this, [this] { m_Navigation->lstFile_Click(); });
+  connect(files, &FileList::KeyCommand, this, [this](Command command) { RunCommand(command); });
+  connect(slideButton, &QPushButton::clicked, this, [this] { m_Slides->cmdSlide_Click(); });
+  connect(m_Slides->Timer(), &QTimer::timeout, this, [this] { m_Slides->timSlide_Timer(); });
 
   // A menu head's Click (the menu about to open) brings the commands up to
   // date; the List menu's also scrolls to the current picture.
   for (QMenu* head : {m_Ui.mnuFolder, m_Ui.mnuMove, m_Ui.mnuView, m_Ui.mnuSlide, m_Ui.mnuPopup}) {
     connect(head, &QMenu::aboutToShow, this, [this] { RefreshCommands(); });
   }
-  connect(m_Ui.mnuList, &QMenu::aboutToShow, this, [this] { m_Navigation->mnuList_Click(); });
+  connect(m_Navigation->ListMenu(), &QMenu::aboutToShow, this,
+          [this] { m_Navigation->mnuList_Click(); });
 
   m_Input->WatchKeys();
 }
@@ -369,13 +332,10 @@ void FrmOrvex::Load() {
   m_Slides->SetLoop(settings.loop);
   m_Slides->SetInterval(settings.time);
   m_Ui.clbOrvex->setVisible(settings.toolBar);
-  m_Ui.picPage->setVisible(settings.pageBar);
+  m_Display->PageBar()->setVisible(settings.pageBar);
   m_Ui.stbOrvex->setVisible(settings.statusBar);
 
-  m_ScrollView = std::make_unique<ScrollView>();
-  m_State.m_Scroll = m_ScrollView.get();
-  m_ScrollView->SetFrame(m_Ui.picFrame);
-  m_ScrollView->SetView(m_Ui.picView);
+  m_Display->Start();
 
   // From here on the commands' states follow the viewer's.
   m_Started = true;
@@ -384,11 +344,6 @@ void FrmOrvex::Load() {
   m_Display->SetScalePanel(m_Ui.stbOrvex->Panel(QStringLiteral("Scale")));
   m_Slides->SetSlidePanel(m_Ui.stbOrvex->Panel(QStringLiteral("Slide")));
 
-  m_Ui.sldScale->setEnabled(false);
-  if (m_Display->ViewMode() == kViewScale) m_Ui.sldScale->setEnabled(true);
-  m_Ui.imgView->hide();
-  m_Ui.picView->SetBorder(false);
-  m_Ui.picPage->SetBorder(false);
   m_Slides->SlidePanel()->setEnabled(false);
 
   RestorePlacement();
@@ -405,20 +360,20 @@ void FrmOrvex::Load() {
   BuildListMenu();
   m_Ui.Item(Command::Loop)->setChecked(m_Slides->Loop());
   m_Ui.Item(Command::ToolBar)->setChecked(!m_Ui.clbOrvex->isHidden());
-  m_Ui.Item(Command::PageBar)->setChecked(!m_Ui.picPage->isHidden());
+  m_Ui.Item(Command::PageBar)->setChecked(!m_Display->PageBar()->isHidden());
   m_Ui.Item(Command::StatusBar)->setChecked(!m_Ui.stbOrvex->isHidden());
   RunCommand(ViewCommand(m_Display->ViewMode()));
   m_Ui.Button(Command::Loop)->setChecked(m_Slides->Loop());
   RefreshCommands();
   repaint();
-  m_Ui.lsvFolder->setFocus();
+  m_Folders->Pane()->setFocus();
 }
 
 void FrmOrvex::OpenPath(const OpenTarget& target) {
   if (!target.ok) return;
   ListFolder(target.listPath, target.selectKey);
   if (target.fileName.isEmpty()) return;
-  FileList* files = m_Ui.lstFile;
+  FileList* files = m_Navigation->Files();
   for (int i = 0; i < files->ListCount(); ++i) {
     if (files->List(i) == target.fileName) {
       files->SetListIndex(i);
@@ -477,7 +432,7 @@ void FrmOrvex::closeEvent(QCloseEvent* event) {
 void FrmOrvex::Unload() {
   if (m_Unloaded) return;
   m_Unloaded = true;
-  m_Ui.timSlide->stop();
+  m_Slides->Timer()->stop();
   m_ScreenSaver->SetHeld(false);
   if (SettingStore* store = m_State.m_Setting) {
     ViewerSettings settings;
@@ -487,7 +442,7 @@ void FrmOrvex::Unload() {
     settings.loop = m_Slides->Loop();
     settings.time = m_Slides->Interval();
     settings.toolBar = !m_Ui.clbOrvex->isHidden();
-    settings.pageBar = !m_Ui.picPage->isHidden();
+    settings.pageBar = !m_Display->PageBar()->isHidden();
     settings.statusBar = !m_Ui.stbOrvex->isHidden();
     store->SetValue(QString::fromLatin1(kWindowPlacementKey), FormatPlacement(Placement()));
     // The old file stays whole when a save fails; the user is told why.
@@ -521,17 +476,17 @@ void FrmOrvex::Resize() {
   in.inner = m_Ui.client->size();
   in.bandVisible = !m_Ui.clbOrvex->isHidden();
   in.bandHeight = m_Ui.clbOrvex->BarHeight();
-  in.pageVisible = !m_Ui.picPage->isHidden();
+  in.pageVisible = !m_Display->PageBar()->isHidden();
   in.pageHeight = kPageBarHeight;
   in.statusVisible = !m_Ui.stbOrvex->isHidden();
   in.statusHeight = kStatusBarHeight;
-  in.paneWidth = m_Ui.lsvFolder->width();
+  in.paneWidth = m_Folders->Pane()->width();
   const LayoutResult out = ComputeLayout(in);
   m_Ui.clbOrvex->setGeometry(out.band);
-  m_Ui.picPage->setGeometry(out.page);
+  m_Display->PageBar()->setGeometry(out.page);
   m_Ui.stbOrvex->setGeometry(out.status);
-  if (out.pane) m_Ui.lsvFolder->setGeometry(*out.pane);
-  if (out.frame) m_Ui.picFrame->setGeometry(*out.frame);
+  if (out.pane) m_Folders->Pane()->setGeometry(*out.pane);
+  if (out.frame) m_Display->Frame()->setGeometry(*out.frame);
   if (m_Display->ViewMode() == kViewFit && m_Display->ScalePanel()) {
     ShowPicture();
   } else if (m_Display->ScalePanel()) {
@@ -546,7 +501,9 @@ void FrmOrvex::Resize() {
 
 void FrmOrvex::ShowPicture() { m_Display->ShowPicture(); }
 void FrmOrvex::RefreshCommands() {
-  if (m_Started) m_Commands->RefreshCommands();
+  if (!m_Started) return;
+  m_Commands->RefreshCommands();
+  m_Navigation->RefreshListMenu(!SlideRunning());
 }
 void FrmOrvex::BuildListMenu() { m_Navigation->BuildListMenu(); }
 void FrmOrvex::ListFolder(const QString& path, const QString& selectKey) {
@@ -576,6 +533,38 @@ void FrmOrvex::RunCommand(Command command) {
       break;
   }
 }
+void FrmOrvex::SelectFolder(const QString& key) { m_Navigation->SelectFolder(key); }
+void FrmOrvex::DeselectFolder() { m_Navigation->DeselectFolder(); }
+bool FrmOrvex::FocusPictureSide() { return m_Navigation->FocusFiles(); }
+bool FrmOrvex::FocusFolderPane() { return m_Folders->FocusPane(); }
+void FrmOrvex::PopUpListMenu() { m_Navigation->PopUpListMenu(); }
+void FrmOrvex::SetItemChecked(Command command, bool checked) {
+  m_Ui.Item(command)->setChecked(checked);
+}
+void FrmOrvex::SetButtonChecked(Command command, bool checked) {
+  m_Ui.Button(command)->setChecked(checked);
+}
+void FrmOrvex::SetBarVisible(Command bar, bool visible) {
+  QWidget* widget = bar == Command::ToolBar   ? static_cast<QWidget*>(m_Ui.clbOrvex)
+                    : bar == Command::PageBar ? static_cast<QWidget*>(m_Display->PageBar())
+                                              : static_cast<QWidget*>(m_Ui.stbOrvex);
+  widget->setVisible(visible);
+}
+
+int FrmOrvex::FileCount() const { return m_Navigation->Files()->ListCount(); }
+int FrmOrvex::FileIndex() const { return m_Navigation->Files()->ListIndex(); }
+bool FrmOrvex::FolderSelected() const { return m_Navigation->Files()->FolderSelected(); }
+QString FrmOrvex::CurrentFileName() const { return m_Navigation->Files()->FileName(); }
+QString FrmOrvex::CurrentFile() const { return m_Navigation->Files()->FullPath(); }
+bool FrmOrvex::SlideMode() const { return m_Slides->SlideMode(); }
+bool FrmOrvex::SlideRunning() const { return m_Slides->ShowState() == SlideShowState::Running; }
+bool FrmOrvex::ParentListed() const { return m_Folders->ParentListed(); }
+bool FrmOrvex::FolderPaneFocused() const { return m_Folders->PaneFocused(); }
+bool FrmOrvex::ItemEnabled(MenuId menu, int index) const {
+  return ItemMayRun(m_Ui.Items(menu), index);
+}
+bool FrmOrvex::ItemChecked(Command command) const { return m_Ui.Item(command)->isChecked(); }
+
 void FrmOrvex::lsvFolder_ItemClick(QListWidgetItem* item) { m_Folders->lsvFolder_ItemClick(item); }
 void FrmOrvex::mnuF_Click(int index) { m_Folders->mnuF_Click(index); }
 void FrmOrvex::mnuM_Click(int index) { m_Navigation->mnuM_Click(index); }

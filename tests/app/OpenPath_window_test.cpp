@@ -32,7 +32,7 @@ class OpenPathWindowTest : public WindowFixture {
   bool Drop(const QString& host) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(host)});
-    const QPoint at = Ui().picFrame->geometry().center();
+    const QPoint at = Window().Display().Frame()->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&Window(), &enter);
     if (!enter.isAccepted()) return false;
@@ -44,15 +44,15 @@ class OpenPathWindowTest : public WindowFixture {
   void ExpectShowing(const QString& listed, const QString& selected, const QString& file,
                      int index) {
     EXPECT_EQ(Window().Folders().ListedPath(), listed);
-    ASSERT_NE(Ui().lsvFolder->SelectedItem(), nullptr);
-    EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), selected);
+    ASSERT_NE(Window().Folders().Pane()->SelectedItem(), nullptr);
+    EXPECT_EQ(FolderPane::Key(Window().Folders().Pane()->SelectedItem()), selected);
     EXPECT_EQ(Window().Folders().PathPanel()->text(), selected);
-    EXPECT_EQ(Ui().lstFile->FileName(), file);
-    EXPECT_EQ(Ui().lstFile->ListIndex(), index);
+    EXPECT_EQ(Window().Sequence().Files()->FileName(), file);
+    EXPECT_EQ(Window().Sequence().Files()->ListIndex(), index);
     EXPECT_EQ(Window().windowTitle(), file);
     // The List menu marks the current picture (item 0 is the placeholder).
-    ASSERT_GT(static_cast<int>(Ui().mnuL.size()), index + 1);
-    EXPECT_TRUE(Ui().mnuL[index + 1]->isChecked());
+    ASSERT_GT(static_cast<int>(Window().Sequence().ListItems().size()), index + 1);
+    EXPECT_TRUE(Window().Sequence().ListItems()[index + 1]->isChecked());
   }
 };
 
@@ -78,8 +78,8 @@ TEST_F(OpenPathWindowTest, DriveRootArgumentShowsTheDriveList) {
   MakeJpeg("a.jpg");
   StartWith("");
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
-  EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), "C:");
-  EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
+  EXPECT_EQ(FolderPane::Key(Window().Folders().Pane()->SelectedItem()), "C:");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "a.jpg");
 }
 
 TEST_F(OpenPathWindowTest, ArgumentThatCannotOpenStartsAsWithout) {
@@ -87,7 +87,7 @@ TEST_F(OpenPathWindowTest, ArgumentThatCannotOpenStartsAsWithout) {
   WriteSettings("[General]\nPath=C:\\\\saved\n");
   StartWith("missing.jpg");
   EXPECT_EQ(Window().Folders().ListedPath(), Key("saved"));
-  EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "..");
+  EXPECT_EQ(Window().Folders().Pane()->SelectedItem()->text(), "..");
 }
 
 TEST_F(OpenPathWindowTest, DropOpensFoldersAndPicturesButNotDuringASlideShow) {
@@ -102,7 +102,7 @@ TEST_F(OpenPathWindowTest, DropOpensFoldersAndPicturesButNotDuringASlideShow) {
   ExpectShowing(Key("trip"), Key("trip/day"), "b.jpg", 1);
   EXPECT_TRUE(Drop(Host("trip")));
   EXPECT_EQ(Window().Folders().ListedPath(), "C:");
-  EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), Key("trip"));
+  EXPECT_EQ(FolderPane::Key(Window().Folders().Pane()->SelectedItem()), Key("trip"));
   EXPECT_TRUE(Drop(Host("trip/day/notes.txt")));
   ExpectShowing(Key("trip"), Key("trip/day"), "a.jpg", 0);
   EXPECT_FALSE(Drop(Host("trip/none.jpg")));

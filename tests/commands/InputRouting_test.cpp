@@ -46,13 +46,13 @@ class InputRoutingTest : public SequenceFixture {
   QWidget* Element(Where w) {
     switch (w) {
       case Where::kPane:
-        return Ui().lsvFolder;
+        return Window().Folders().Pane();
       case Where::kFiles:
-        return Ui().lstFile;
+        return Window().Sequence().Files();
       case Where::kSlider:
-        return Ui().sldScale;
+        return Window().Display().ScaleSlider();
       case Where::kFrame:
-        return Ui().picFrame;
+        return Window().Display().Frame();
       case Where::kMenuBar:
         return Window().menuBar();
     }
@@ -137,17 +137,17 @@ TEST_F(InputRoutingTest, KeyTable) {
     QDir(Host("p")).removeRecursively();
     OpenPictures(3);
     Window().RunCommand(Command::Scale);  // the slider is enabled in scale mode
-    Ui().lstFile->SetListIndex(1);
+    Window().Sequence().Files()->SetListIndex(1);
     if (!c.listEnabled) ClickItem("..");
     EnterSlideState(c.slide);
     Focus(Element(c.focus));
-    const int slider = Ui().sldScale->value();
+    const int slider = Window().Display().ScaleSlider()->value();
     KeySpy spy(Element(c.focus), &Window().Input());
     QTest::keyClick(Element(c.focus), c.key, c.mods);
     EXPECT_EQ(Index(), c.index);
     EXPECT_EQ(QApplication::focusWidget(), Element(c.focusAfter));
     EXPECT_EQ(spy.keys.isEmpty(), c.consumed);
-    EXPECT_EQ(Ui().sldScale->value(), slider);
+    EXPECT_EQ(Window().Display().ScaleSlider()->value(), slider);
     if (c.listEnabled) {
       EXPECT_EQ(Title(), PictureName(c.index));
     }
@@ -161,32 +161,32 @@ TEST_F(InputRoutingTest, BackspaceGoesUpAndFocusesThePane) {
   StartWindow();
   Activate();
   ClickItem("p");
-  Focus(Ui().lstFile);
+  Focus(Window().Sequence().Files());
 
   // During a slide show nothing happens and the key goes on.
   Window().RunCommand(Command::Start);
   Window().RunCommand(Command::Start);  // paused
-  KeySpy spy(Ui().lstFile, &Window().Input());
-  QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
+  KeySpy spy(Window().Sequence().Files(), &Window().Input());
+  QTest::keyClick(Window().Sequence().Files(), Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), Key("a"));
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   EXPECT_EQ(spy.keys.size(), 1);
   Window().RunCommand(Command::Stop);
 
-  QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
+  QTest::keyClick(Window().Sequence().Files(), Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "C:");
   EXPECT_EQ(PaneTexts(), QStringList({"..", "a"}));
-  EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "a");
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+  EXPECT_EQ(Window().Folders().Pane()->SelectedItem()->text(), "a");
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));
   EXPECT_EQ(spy.keys.size(), 1) << "Backspace reached the file list";
 
   // From the drive list there is no way up; the pane keeps the focus.
-  QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
+  QTest::keyClick(Window().Folders().Pane(), Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
-  KeySpy paneSpy(Ui().lsvFolder, &Window().Input());
-  QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
+  KeySpy paneSpy(Window().Folders().Pane(), &Window().Input());
+  QTest::keyClick(Window().Folders().Pane(), Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));
   EXPECT_TRUE(paneSpy.keys.isEmpty());
 }
 
@@ -207,7 +207,7 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
       EXPECT_TRUE(Ui().Item(ViewCommand(want))->isChecked());
     };
   };
-  const auto middle = [this] { Ui().lstFile->SetListIndex(1); };
+  const auto middle = [this] { Window().Sequence().Files()->SetListIndex(1); };
   const Case cases[] = {
       {"Up", {}, [this] { EXPECT_EQ(Window().Folders().ListedPath(), "C:"); }},
       {"Back", middle, index(0)},
@@ -278,7 +278,7 @@ TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.from);
-    Ui().lstFile->SetListIndex(c.from);
+    Window().Sequence().Files()->SetListIndex(c.from);
     Window().mnuP_Click(c.item);
     EXPECT_EQ(Index(), c.index);
     EXPECT_EQ(Window().Display().ViewMode(), c.view);
@@ -290,10 +290,11 @@ TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
 TEST_F(InputRoutingTest, RightPressOnThePictureOrFrameOpensThePopup) {
   OpenPictures(3);
   Window().RunCommand(Command::Fit);
-  ASSERT_TRUE(Ui().imgView->isVisible());
-  const QPoint frameCorner = Ui().picFrame->contentsRect().bottomRight() - QPoint(2, 2);
+  ASSERT_TRUE(Window().Display().Image()->isVisible());
+  const QPoint frameCorner =
+      Window().Display().Frame()->contentsRect().bottomRight() - QPoint(2, 2);
   // On the picture: the popup shows the current states, and its items act.
-  EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Ui().imgView, Qt::RightButton); },
+  EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Window().Display().Image(), Qt::RightButton); },
                         [&](QMenu* menu) {
                           EXPECT_EQ(menu, Ui().mnuPopup);
                           EXPECT_TRUE(Ui().PopupItem(Command::Fit)->isChecked());
@@ -304,52 +305,57 @@ TEST_F(InputRoutingTest, RightPressOnThePictureOrFrameOpensThePopup) {
                               menu->actionGeometry(Ui().PopupItem(Command::Forward)).center());
                         }));
   EXPECT_EQ(Index(), 1);
-  QTest::mouseRelease(Ui().imgView, Qt::RightButton);
+  QTest::mouseRelease(Window().Display().Image(), Qt::RightButton);
   // On the empty frame around it.
-  EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Ui().picFrame, Qt::RightButton, {}, frameCorner); },
-                        [&](QMenu* menu) {
-                          EXPECT_EQ(menu, Ui().mnuPopup);
-                          EXPECT_TRUE(Ui().PopupItem(Command::Back)->isEnabled());
-                        }));
+  EXPECT_TRUE(WithPopup(
+      [&] { QTest::mousePress(Window().Display().Frame(), Qt::RightButton, {}, frameCorner); },
+      [&](QMenu* menu) {
+        EXPECT_EQ(menu, Ui().mnuPopup);
+        EXPECT_TRUE(Ui().PopupItem(Command::Back)->isEnabled());
+      }));
   // Other buttons, and the page bar, open nothing.
-  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Ui().imgView, Qt::LeftButton); }, [](QMenu*) {}));
-  QTest::mouseRelease(Ui().imgView, Qt::LeftButton);
+  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Window().Display().Image(), Qt::LeftButton); },
+                         [](QMenu*) {}));
+  QTest::mouseRelease(Window().Display().Image(), Qt::LeftButton);
   EXPECT_FALSE(WithPopup(
-      [&] { QTest::mousePress(Ui().picFrame, Qt::MiddleButton, {}, frameCorner); }, [](QMenu*) {}));
-  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Ui().picPage, Qt::RightButton); }, [](QMenu*) {}));
+      [&] { QTest::mousePress(Window().Display().Frame(), Qt::MiddleButton, {}, frameCorner); },
+      [](QMenu*) {}));
+  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Window().Display().PageBar(), Qt::RightButton); },
+                         [](QMenu*) {}));
 }
 
 TEST_F(InputRoutingTest, PictureClickAndFocusHandOverToTheFileList) {
   OpenPictures(3);
-  for (QWidget* target : {static_cast<QWidget*>(Ui().picFrame), static_cast<QWidget*>(Ui().picView),
-                          static_cast<QWidget*>(Ui().picPage)}) {
+  for (QWidget* target : {static_cast<QWidget*>(Window().Display().Frame()),
+                          static_cast<QWidget*>(Window().Display().View()),
+                          static_cast<QWidget*>(Window().Display().PageBar())}) {
     SCOPED_TRACE(target->objectName().toStdString());
-    Focus(Ui().lsvFolder);
+    Focus(Window().Folders().Pane());
     target->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   }
   // A click on the picture, and then the arrows step.
-  Focus(Ui().lsvFolder);
-  QTest::mouseClick(Ui().imgView, Qt::LeftButton);
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+  Focus(Window().Folders().Pane());
+  QTest::mouseClick(Window().Display().Image(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
   EXPECT_EQ(Index(), 1);
 
   // A disabled file list refuses the focus; it stays where it went.
   ClickItem("..");
-  Ui().picFrame->setFocus(Qt::MouseFocusReason);
+  Window().Display().Frame()->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().picFrame));
-  Focus(Ui().lsvFolder);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Display().Frame()));
+  Focus(Window().Folders().Pane());
   Window().Input().imgView_Click();
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));
 }
 
 TEST_F(InputRoutingTest, EscPressesTheSlideButtonFromEveryElement) {
   OpenPictures(3);
   Window().RunCommand(Command::Scale);
-  QSignalSpy pressed(Ui().cmdSlide, &QPushButton::clicked);
+  QSignalSpy pressed(Window().Slides().SlideButton(), &QPushButton::clicked);
   for (Where w : {Where::kFiles, Where::kSlider, Where::kPane}) {
     SCOPED_TRACE(Name(w));
     EnterSlideState(Slide::kPaused);
@@ -375,8 +381,8 @@ TEST_F(InputRoutingTest, EscPressesTheSlideButtonFromEveryElement) {
 
 TEST_F(InputRoutingTest, MenuHeadsRefreshTheCommands) {
   OpenPictures(3);
-  for (QMenu* head :
-       {Ui().mnuFolder, Ui().mnuMove, Ui().mnuView, Ui().mnuSlide, Ui().mnuList, Ui().mnuPopup}) {
+  for (QMenu* head : {Ui().mnuFolder, Ui().mnuMove, Ui().mnuView, Ui().mnuSlide,
+                      Window().Sequence().ListMenu(), Ui().mnuPopup}) {
     SCOPED_TRACE(head->objectName().toStdString());
     // States set behind the refresh's back come right when a menu opens.
     Ui().Item(Command::Forward)->setEnabled(false);
@@ -412,16 +418,16 @@ TEST_F(InputRoutingTest, StaleRepeatsAreDroppedWhole) {
   qint64 now = 5000;
   Window().Input().SetClockForTest([&] { return now; });
   // Showing a picture takes 200 ms on this made-up clock.
-  QObject::connect(Ui().lstFile, &FileList::Click, [&] { now += 200; });
-  Focus(Ui().lstFile);
-  KeySpy spy(Ui().lstFile, &Window().Input());
+  QObject::connect(Window().Sequence().Files(), &FileList::Click, [&] { now += 200; });
+  Focus(Window().Sequence().Files());
+  KeySpy spy(Window().Sequence().Files(), &Window().Input());
   // The window system's clock runs 1,000,000 ms ahead of ours.
   const quint64 ahead = 1000000;
   auto press = [&](quint64 sent, bool repeat) {
     now = std::max<qint64>(now, static_cast<qint64>(sent - ahead) + 1);
     QKeyEvent event(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
     event.setTimestamp(sent);
-    QApplication::sendEvent(Ui().lstFile, &event);
+    QApplication::sendEvent(Window().Sequence().Files(), &event);
   };
   press(ahead + 5000, false);  // handled 5001 to 5201
   EXPECT_EQ(Index(), 1);
@@ -435,6 +441,6 @@ TEST_F(InputRoutingTest, StaleRepeatsAreDroppedWhole) {
   EXPECT_EQ(Index(), 3);
   EXPECT_TRUE(spy.keys.isEmpty()) << "a dropped repeat reached the file list";
   // A press without a time stamp is never dropped.
-  QTest::keyClick(Ui().lstFile, Qt::Key_Right);
+  QTest::keyClick(Window().Sequence().Files(), Qt::Key_Right);
   EXPECT_EQ(Index(), 4);
 }

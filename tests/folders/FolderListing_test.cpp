@@ -16,8 +16,8 @@ class FolderListingTest : public WindowFixture {
   // was never set reads "-".
   QStringList PaneItems() {
     QStringList out;
-    for (int i = 0; i < Ui().lsvFolder->count(); ++i) {
-      const QListWidgetItem* item = Ui().lsvFolder->item(i);
+    for (int i = 0; i < Window().Folders().Pane()->count(); ++i) {
+      const QListWidgetItem* item = Window().Folders().Pane()->item(i);
       const QVariant tag = item->data(FolderPane::kTagRole);
       out << QStringLiteral("%1|%2|%3|%4")
                  .arg(FolderPane::Text(item), FolderPane::Key(item), FolderPane::IconKey(item),
@@ -25,15 +25,15 @@ class FolderListingTest : public WindowFixture {
     }
     return out;
   }
-  QString SelectedText() { return FolderPane::Text(Ui().lsvFolder->SelectedItem()); }
+  QString SelectedText() { return FolderPane::Text(Window().Folders().Pane()->SelectedItem()); }
   // The List menu was built from the file list as it is now.
   void ExpectListMenuFollowsFileList() {
-    const FileList* files = Ui().lstFile;
-    ASSERT_EQ(static_cast<int>(Ui().mnuL.size()), files->ListCount() + 1);
+    const FileList* files = Window().Sequence().Files();
+    ASSERT_EQ(static_cast<int>(Window().Sequence().ListItems().size()), files->ListCount() + 1);
     for (int i = 0; i < files->ListCount(); ++i) {
-      EXPECT_EQ(Ui().mnuL[i + 1]->text(), files->List(i));
+      EXPECT_EQ(Window().Sequence().ListItems()[i + 1]->text(), files->List(i));
     }
-    EXPECT_EQ(Ui().mnuL[0]->isVisible(), files->ListCount() == 0);
+    EXPECT_EQ(Window().Sequence().ListItems()[0]->isVisible(), files->ListCount() == 0);
   }
 };
 
@@ -61,15 +61,16 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
                              "d|C:\\Pics\\d|Folder1|*",
                              "ln|C:\\Pics\\ln|Folder2|",
                          }));
-  for (int i = 0; i < Ui().lsvFolder->count(); ++i) {
-    EXPECT_FALSE(Ui().lsvFolder->item(i)->icon().isNull()) << i;
-    EXPECT_EQ(Ui().lsvFolder->FindKey(FolderPane::Key(Ui().lsvFolder->item(i))),
-              Ui().lsvFolder->item(i));
+  for (int i = 0; i < Window().Folders().Pane()->count(); ++i) {
+    EXPECT_FALSE(Window().Folders().Pane()->item(i)->icon().isNull()) << i;
+    EXPECT_EQ(
+        Window().Folders().Pane()->FindKey(FolderPane::Key(Window().Folders().Pane()->item(i))),
+        Window().Folders().Pane()->item(i));
   }
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "..");
   // The ".." item is handled as clicked: no picture, the path of the folder.
-  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
   EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("Pics"));
   EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
   RemoveRaw(Host("Pics/d"), "bad\xff");
@@ -83,7 +84,7 @@ TEST_F(FolderListingTest, EveryItemTakesAWholeGridCell) {
   MakeDir("Pics/holidays");
   StartWindow();
   Window().ListFolder(Key("Pics"), QString());
-  FolderPane* pane = Ui().lsvFolder;
+  FolderPane* pane = Window().Folders().Pane();
   for (const char* name : {"..", "photographs", "holidays"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(pane->visualItemRect(PaneItem(name)).size(), pane->gridSize());
@@ -98,7 +99,7 @@ TEST_F(FolderListingTest, FolderWithOnlyDotFoldersListsTheParentAlone) {
   Window().ListFolder(Key("Pics"), QString());
   EXPECT_EQ(PaneItems(), QStringList({"..|C:\\Pics|Parent|-"}));
   EXPECT_EQ(SelectedText(), "..");
-  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
   EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
   ExpectListMenuFollowsFileList();
 }
@@ -121,8 +122,8 @@ TEST_F(FolderListingTest, PathsInOtherFormsAreListedInTheFormOfTheKeys) {
     SCOPED_TRACE(c.path);
     Window().ListFolder(QString::fromUtf8(c.path), QString());
     EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
-    EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->FirstItem()), c.listed);
-    EXPECT_NE(Ui().lsvFolder->FindKey(c.childKey), nullptr);
+    EXPECT_EQ(FolderPane::Key(Window().Folders().Pane()->FirstItem()), c.listed);
+    EXPECT_NE(Window().Folders().Pane()->FindKey(c.childKey), nullptr);
     EXPECT_EQ(Window().Folders().PathPanel()->text(), c.listed);
   }
   // Going up from a folder listed in another form still selects it.
@@ -174,9 +175,9 @@ TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   // The first drive is handled as clicked: its root folder's pictures.
   EXPECT_EQ(SelectedText(), "C:");
-  EXPECT_TRUE(Ui().lstFile->isEnabled());
-  EXPECT_EQ(Ui().lstFile->Path(), "C:");
-  EXPECT_EQ(Ui().lstFile->FileName(), "root.jpg");
+  EXPECT_TRUE(Window().Sequence().Files()->isEnabled());
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "root.jpg");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:");
   EXPECT_EQ(Window().windowTitle(), "root.jpg");
   ExpectListMenuFollowsFileList();
@@ -213,9 +214,9 @@ TEST_F(DriveListTest, TheSelectedItemIsTheOneKeyedOrTheFirst) {
     Window().ListFolder(QString::fromUtf8(c.path), QString::fromUtf8(c.selectKey));
     EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
     EXPECT_EQ(SelectedText(), c.selected);
-    EXPECT_EQ(Ui().lsvFolder->currentItem(), Ui().lsvFolder->SelectedItem());
+    EXPECT_EQ(Window().Folders().Pane()->currentItem(), Window().Folders().Pane()->SelectedItem());
     EXPECT_EQ(Window().Folders().PathPanel()->text(),
-              FolderPane::Key(Ui().lsvFolder->SelectedItem()));
+              FolderPane::Key(Window().Folders().Pane()->SelectedItem()));
     ExpectListMenuFollowsFileList();
   }
 }
@@ -227,19 +228,19 @@ TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
   // Still lettered in the map, so still listed; clicking it keeps the file
   // list on the folder it held, enabled, at its first picture.
   Window().ListFolder(QStringLiteral("@"), QString());
-  ASSERT_NE(Ui().lsvFolder->FindKey("E:"), nullptr);
+  ASSERT_NE(Window().Folders().Pane()->FindKey("E:"), nullptr);
   ClickItem("F:");
-  Ui().lstFile->SetListIndex(1);
+  Window().Sequence().Files()->SetListIndex(1);
   ClickItem("E:");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "E:");
-  EXPECT_TRUE(Ui().lstFile->isEnabled());
-  EXPECT_EQ(Ui().lstFile->Path(), "F:");
-  EXPECT_EQ(Ui().lstFile->ListIndex(), 0);
+  EXPECT_TRUE(Window().Sequence().Files()->isEnabled());
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "F:");
+  EXPECT_EQ(Window().Sequence().Files()->ListIndex(), 0);
   // Entering it finds nothing to open: the drive list, its first drive.
-  Window().Folders().OpenFolderItem(Ui().lsvFolder->FindKey("E:"));
+  Window().Folders().OpenFolderItem(Window().Folders().Pane()->FindKey("E:"));
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:");
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:");
 }
 
@@ -258,12 +259,12 @@ TEST_F(FolderListingTest, LinksLeadWhereTheyPointAndUpGoesBackTheWayIn) {
   EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics\\up");
   EXPECT_EQ(PaneTexts(), QStringList({"..", "Pics"}));
   ClickItem("Pics");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up\\Pics");
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\up\\Pics");
   Window().RunCommand(Command::Up);
   EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics");
   EXPECT_EQ(SelectedText(), "up");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up");
-  EXPECT_EQ(Ui().lstFile->FileName(), "top.jpg");
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\up");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "top.jpg");
 }
 
 TEST_F(FolderListingTest, UnreadableFoldersCannotBeEnteredOrShown) {
@@ -286,13 +287,13 @@ TEST_F(FolderListingTest, UnreadableFoldersCannotBeEnteredOrShown) {
   EXPECT_EQ(FolderPane::IconKey(PaneItem("later")), "Folder2");
 
   ClickItem("open");
-  ASSERT_EQ(Ui().lstFile->FileName(), "o.jpg");
+  ASSERT_EQ(Window().Sequence().Files()->FileName(), "o.jpg");
   // One that became unreadable after the listing: a click keeps the file
   // list where it was, entering it gives the drive list.
   ASSERT_TRUE(SetMode(Host("Pics/later"), 0));
   ClickItem("later");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\open");
-  EXPECT_EQ(Ui().lstFile->FileName(), "o.jpg");
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\open");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "o.jpg");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:\\Pics\\later");
   Window().Folders().OpenFolderItem(PaneItem("later"));
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
@@ -311,18 +312,18 @@ TEST_F(FolderListingTest, TenThousandSubFoldersListAndTheLeftOneIsScrolledIntoVi
   Window().ListFolder(Key("Big/f09999"), QString());
   // Up from the last folder: it is selected in the long listing and shown.
   Window().RunCommand(Command::Up);
-  ASSERT_EQ(Ui().lsvFolder->count(), 10001);
-  QListWidgetItem* last = Ui().lsvFolder->SelectedItem();
+  ASSERT_EQ(Window().Folders().Pane()->count(), 10001);
+  QListWidgetItem* last = Window().Folders().Pane()->SelectedItem();
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->text(), "f09999");
   EXPECT_EQ(FolderPane::IconKey(last), "Folder2");
-  EXPECT_EQ(FolderPane::IconKey(Ui().lsvFolder->item(1)), "Folder1");
-  const QRect shown = Ui().lsvFolder->viewport()->rect();
-  EXPECT_TRUE(shown.intersects(Ui().lsvFolder->visualItemRect(last)));
+  EXPECT_EQ(FolderPane::IconKey(Window().Folders().Pane()->item(1)), "Folder1");
+  const QRect shown = Window().Folders().Pane()->viewport()->rect();
+  EXPECT_TRUE(shown.intersects(Window().Folders().Pane()->visualItemRect(last)));
   // The pane still answers the keyboard.
-  Ui().lsvFolder->setFocus();
-  QTest::keyClick(Ui().lsvFolder, Qt::Key_Up);
-  EXPECT_EQ(FolderPane::Text(Ui().lsvFolder->SelectedItem()), "f09998");
+  Window().Folders().Pane()->setFocus();
+  QTest::keyClick(Window().Folders().Pane(), Qt::Key_Up);
+  EXPECT_EQ(FolderPane::Text(Window().Folders().Pane()->SelectedItem()), "f09998");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:\\Big\\f09998");
 }
 
