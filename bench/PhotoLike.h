@@ -1,28 +1,22 @@
-// Photo-like test pictures for the benchmarks, made in memory: a smooth scene,
-// soft blobs, texture and grain (about as many bits per pixel as a camera
-// photo at quality 90), encoded with libjpeg as one of the three kinds of file
-// the decoder treats differently.
+// A photo-like RGB picture for the decode benchmarks: a smooth scene, soft
+// blobs, a texture of two periods and per-pixel grain, so that its JPEG has
+// the entropy data and the coefficient counts of a real photo.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-
-namespace photo {
-
-// Baseline without restart markers, baseline with a marker per MCU row, progressive.
-enum class Kind { kBaseline, kRestartPerRow, kProgressive };
+namespace bench {
 
 // Rows [y0, y1) of a photo-like RGB picture: a smooth scene, soft blobs, a
 // texture of two periods and per-pixel grain.
-inline void Paint(std::vector<unsigned char>& rgb, int w, int h, int y0, int y1, unsigned seed) {
+inline void PaintPhotoLike(std::vector<unsigned char>& rgb, int w, int h, int y0, int y1,
+                           unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(0, 1);
   struct Blob {
@@ -64,33 +58,17 @@ inline void Paint(std::vector<unsigned char>& rgb, int w, int h, int y0, int y1,
   }
 }
 
-inline std::vector<unsigned char> Encode(const std::vector<unsigned char>& rgb, int w, int h,
-                                         Kind kind, int quality) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, quality, TRUE);
-  if (kind == Kind::kProgressive) jpeg_simple_progression(&c);
-  if (kind == Kind::kRestartPerRow) c.restart_in_rows = 1;
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    auto* row = const_cast<JSAMPROW>(rgb.data() + std::size_t(c.next_scanline) * w * 3);
-    jpeg_write_scanlines(&c, &row, 1);
+// The whole picture (w x h, RGB), painted on every core.
+inline std::vector<unsigned char> PhotoLikeRgb(int w, int h, unsigned seed = 7u) {
+  std::vector<unsigned char> rgb(std::size_t(w) * std::size_t(h) * 3);
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> painters;
+  for (int t = 0; t < threads; ++t) {
+    painters.emplace_back(PaintPhotoLike, std::ref(rgb), w, h, h * t / threads,
+                          h * (t + 1) / threads, seed);
   }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<unsigned char> bytes(out, out + size);
-  std::free(out);
-  return bytes;
+  for (auto& t : painters) t.join();
+  return rgb;
 }
 
-}  // namespace photo
+}  // namespace bench

@@ -63,8 +63,7 @@ struct Size {
 };
 constexpr Size kSizes[] = {{"12MP", 4240, 2832}, {"24MP", 6000, 4000}, {"50MP", 8688, 5792}};
 
-using photo::Kind;
-using photo::Paint;
+enum class Kind { kBaseline, kRestartPerRow, kProgressive };
 constexpr const char* kKindNames[] = {"baseline", "restart", "progressive"};
 
 struct Showing {
@@ -73,6 +72,34 @@ struct Showing {
 };
 constexpr Showing kShowings[] = {
     {"fit1280x800", 1280, 800}, {"fit481x396", 481, 396}, {"original", 0, 0}};
+
+std::vector<unsigned char> Encode(const std::vector<unsigned char>& rgb, int w, int h, Kind kind) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, kQuality, TRUE);
+  if (kind == Kind::kProgressive) jpeg_simple_progression(&c);
+  if (kind == Kind::kRestartPerRow) c.restart_in_rows = 1;
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    auto* row = const_cast<JSAMPROW>(rgb.data() + std::size_t(c.next_scanline) * w * 3);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<unsigned char> bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
 
 struct File {
   const Size* size;
@@ -87,20 +114,12 @@ std::vector<File>& Files() {
 
 void MakeFiles() {
   for (const Size& s : kSizes) {
-    std::vector<unsigned char> rgb(std::size_t(s.width) * s.height * 3);
-    const int threads = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> painters;
-    for (int t = 0; t < threads; ++t) {
-      painters.emplace_back(Paint, std::ref(rgb), s.width, s.height, s.height * t / threads,
-                            s.height * (t + 1) / threads, 7u);
-    }
-    for (auto& t : painters) t.join();
+    const std::vector<unsigned char> rgb = bench::PhotoLikeRgb(s.width, s.height);
     std::vector<File> made(3);
     std::vector<std::thread> encoders;
     for (int k = 0; k < 3; ++k) {
       encoders.emplace_back([&, k] {
-        made[std::size_t(k)] = {&s, Kind(k),
-                                photo::Encode(rgb, s.width, s.height, Kind(k), kQuality)};
+        made[std::size_t(k)] = {&s, Kind(k), Encode(rgb, s.width, s.height, Kind(k))};
       });
     }
     for (auto& t : encoders) t.join();
@@ -151,8 +170,11 @@ void BM_Path(benchmark::State& state, const File* f, int d, int threads) {
                                     kPixelFormat};
   bool parallel = false;
   for (auto _ : state) {
-    parallel = decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), facts, d, target, pool,
-                                      threads) == decode::Outcome::kDecoded;
+    // As the reader: on one thread it never offers the file to the parallel
+    // paths (JpegPicture::DecodeOnPool), it decodes it as before.
+    parallel =
+        threads > 1 && decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), facts, d, target,
+                                              pool, threads) == decode::Outcome::kDecoded;
     if (!parallel && !TurboDecode(tj, *f, o)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(o.pixels.data());
   }
