@@ -215,3 +215,31 @@ TEST_F(CompositionTest, EscAnywherePressesTheSlideButton) {
     EXPECT_EQ(pressed, before + 1) << target->objectName().toStdString();
   }
 }
+
+// Each subsystem makes its own elements, so the window puts their stacking
+// and the keyboard's focus order together: the picture frame lies over the
+// working elements and the page bar over the frame; Tab goes from the
+// toolbar's buttons to the slider, the file list and the folder pane.
+TEST_F(CompositionTest, StackingAndFocusOrderOfTheSubsystemsElements) {
+  StartWindow();
+  QStringList stacking;
+  for (QObject* child : Window().Client()->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget && !widget->isWindow()) stacking << widget->objectName();
+  }
+  EXPECT_EQ(stacking, QStringList({"clbOrvex", "lstFile", "cmdSlide", "picOrg", "stbOrvex",
+                                   "lsvFolder", "picFrame", "picPage"}));
+
+  QStringList tabOrder;
+  bool buttonsFirst = true;
+  for (QWidget* w = Window().nextInFocusChain(); w != &Window(); w = w->nextInFocusChain()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&Window())) continue;
+    if (qobject_cast<QToolButton*>(w)) {
+      if (!tabOrder.isEmpty()) buttonsFirst = false;
+    } else if (!w->objectName().isEmpty()) {
+      tabOrder << w->objectName();
+    }
+  }
+  EXPECT_TRUE(buttonsFirst);
+  EXPECT_EQ(tabOrder, QStringList({"sldScale", "lstFile", "lsvFolder"}));
+}
