@@ -52,10 +52,9 @@ namespace {
 // for, and the faces on this system that stand in for it.
 const QString kGothicFamily = QStringLiteral("ＭＳ Ｐゴシック");
 
+// Each window maps the family when it is made; a face already in the list is
+// not added again.
 void SubstituteGothic() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   QFont::insertSubstitutions(kGothicFamily,
                              {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
                               QStringLiteral("IPAGothic")});

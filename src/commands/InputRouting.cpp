@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -99,11 +100,22 @@ void InputRouting::mnuH_Click(int index) {
   }
 }
 
-void InputRouting::WatchKeys() { qApp->installEventFilter(this); }
+void InputRouting::WatchKeys() { Watch(m_Ui.frmOrvex); }
+
+void InputRouting::Watch(QWidget* widget) {
+  widget->installEventFilter(this);
+  for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
+}
 
 QWidget* InputRouting::FocusWidget() const { return m_Ui.frmOrvex->focusWidget(); }
 
 bool InputRouting::eventFilter(QObject* watched, QEvent* event) {
+  // An element added to the window later is watched from its creation on.
+  if (event->type() == QEvent::ChildAdded) {
+    QObject* child = static_cast<QChildEvent*>(event)->child();
+    if (child->isWidgetType()) Watch(static_cast<QWidget*>(child));
+    return false;
+  }
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
   if (widget->window() != m_Ui.frmOrvex) return false;

@@ -34,7 +34,11 @@ class InputRouting : public QObject {
   void picFrame_MouseDown(Qt::MouseButton button);
   void mnuH_Click(int index);
 
-  // Watches every key press of the window's elements (key preview).
+  // Watches every key press aimed at the window or one of its elements
+  // (key preview), before the element sees it: the filter is installed on
+  // the window and on each element, also on those added later, and goes
+  // with this routing. Nothing outside the window passes through it; a
+  // filter that is installed on an element after this one runs before it.
   void WatchKeys();
   // Replaces the clock (milliseconds) that stale key repeats are measured
   // against; for tests that send presses with made-up time stamps.
@@ -44,6 +48,7 @@ class InputRouting : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Watch(QWidget* widget);  // the widget and all its descendants
   void FocusPictureSide();
   void PopUp();
   // The element of the window that has (or, while another window is active,

@@ -17,9 +17,10 @@
 static constexpr int kTimeSmallStep = 1;
 static constexpr int kTimeLargeStep = 5;
 // How long the shown dialog waits for the window manager's frame before it is centred again by
-// it: milliseconds between two looks, and the number of looks (two seconds in all).
+// it: milliseconds between two looks, and the number of looks (twenty seconds in all: on a busy
+// machine the window manager may take seconds to frame a new window).
 static constexpr int kFramePollMs = 10;
-static constexpr int kFrameTries = 200;
+static constexpr int kFrameTries = 2000;
 
 FrmSet::FrmSet(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

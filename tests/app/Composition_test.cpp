@@ -32,6 +32,25 @@ QStringList Captions(const std::vector<QAction*>& items) {
 
 }  // namespace
 
+// The picture area's family is mapped to the faces that stand in for it by
+// each window as it is made, not once per program: a window made after the
+// mapping was dropped maps it again, and a second window adds no duplicates.
+TEST_F(CompositionTest, EachWindowMapsTheGothicFamily) {
+  const QString family = QStringLiteral("ＭＳ Ｐゴシック");
+  // Qt keeps family names folded to lower case.
+  const QStringList faces({"ipapgothic", "noto sans cjk jp", "ipagothic"});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QFont::removeSubstitutions(family);
+    StartWindow();
+    EXPECT_EQ(Ui().picFrame->font().family(), family);
+    EXPECT_EQ(QFont::substitutes(family), faces);
+    CloseWindow();
+  }
+  StartWindow();
+  EXPECT_EQ(QFont::substitutes(family), faces);
+}
+
 TEST_F(CompositionTest, MenusCarryTheirCaptionsAndShortcuts) {
   StartWindow();
   QStringList heads;

@@ -142,7 +142,7 @@ TEST_F(InputRoutingTest, KeyTable) {
     EnterSlideState(c.slide);
     Focus(Element(c.focus));
     const int slider = Ui().sldScale->value();
-    KeySpy spy(Element(c.focus));
+    KeySpy spy(Element(c.focus), &Window().Input());
     QTest::keyClick(Element(c.focus), c.key, c.mods);
     EXPECT_EQ(Index(), c.index);
     EXPECT_EQ(QApplication::focusWidget(), Element(c.focusAfter));
@@ -166,7 +166,7 @@ TEST_F(InputRoutingTest, BackspaceGoesUpAndFocusesThePane) {
   // During a slide show nothing happens and the key goes on.
   Window().RunCommand(Command::Start);
   Window().RunCommand(Command::Start);  // paused
-  KeySpy spy(Ui().lstFile);
+  KeySpy spy(Ui().lstFile, &Window().Input());
   QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), Key("a"));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
@@ -183,7 +183,7 @@ TEST_F(InputRoutingTest, BackspaceGoesUpAndFocusesThePane) {
   // From the drive list there is no way up; the pane keeps the focus.
   QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
-  KeySpy paneSpy(Ui().lsvFolder);
+  KeySpy paneSpy(Ui().lsvFolder, &Window().Input());
   QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
@@ -414,7 +414,7 @@ TEST_F(InputRoutingTest, StaleRepeatsAreDroppedWhole) {
   // Showing a picture takes 200 ms on this made-up clock.
   QObject::connect(Ui().lstFile, &FileList::Click, [&] { now += 200; });
   Focus(Ui().lstFile);
-  KeySpy spy(Ui().lstFile);
+  KeySpy spy(Ui().lstFile, &Window().Input());
   // The window system's clock runs 1,000,000 ms ahead of ours.
   const quint64 ahead = 1000000;
   auto press = [&](quint64 sent, bool repeat) {

@@ -8,20 +8,44 @@ cd "$E2E_TMP/start"
 inside() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
   /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'; }
 
+# Prints the window's place and size once they have held still over a few looks and the program
+# has handled the events that brought them; the optional regex is what they must match.
+settled() {
+  local wid=$1 want=${2:-.} deadline=$((SECONDS + 2 * E2E_TIMEOUT)) now last="" same=0
+  while :; do
+    now=$(inside "$wid")
+    if [[ $now == "$last" && $now =~ $want ]]; then
+      same=$((same + 1))
+      if ((same >= 3)); then
+        # The program answers only after it has read every configure event sent before.
+        e2e_sync "$wid"
+        [[ $(inside "$wid") == "$now" ]] && break
+        same=0
+      fi
+    else
+      same=0
+    fi
+    last=$now
+    ((SECONDS < deadline)) || e2e_fail "window $wid is at $now, not settled at /$want/"
+    sleep "$E2E_POLL"
+  done
+  echo "$now"
+}
+
 e2e_start_app
 wid=$(e2e_wait_window '^\(表示なし\)$')
 xdotool windowsize --sync "$wid" 640 480
 xdotool windowmove --sync "$wid" 200 150
-sleep 0.3
-first=$(inside "$wid")
+first=$(settled "$wid" ' 640 480$')
 e2e_close "$wid"
 e2e_wait_exit
 e2e_log "closed at $first; saved $(e2e_setting Window)"
 for run in 2 3; do
   e2e_start_app
   wid=$(e2e_wait_window '^\(表示なし\)$')
-  sleep 0.3
-  now=$(inside "$wid")
+  # The place it is restored at, once the window manager has framed it: a window that creeps
+  # settles somewhere else and fails on the time limit.
+  now=$(settled "$wid" "^$first\$")
   [[ $now == "$first" ]] || e2e_fail "start $run shows the window at $now, not $first"
   e2e_close "$wid"
   e2e_wait_exit

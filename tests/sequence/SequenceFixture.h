@@ -18,10 +18,15 @@
 #include "sequence/SlideShow.h"
 
 // Records the key presses that reach the element it watches, leaving out the
-// modifier keys themselves.
+// modifier keys themselves. A filter installed later runs first, so the
+// window's key preview is put back in front of the spy: it records what the
+// preview let through.
 class KeySpy : public QObject {
  public:
-  explicit KeySpy(QWidget* target) : m_Target(target) { target->installEventFilter(this); }
+  KeySpy(QWidget* target, QObject* keyPreview) : m_Target(target) {
+    target->installEventFilter(this);
+    target->installEventFilter(keyPreview);
+  }
   ~KeySpy() override {
     if (m_Target) m_Target->removeEventFilter(this);
   }
