@@ -27,6 +27,7 @@
 #include "components/DriveTool.h"
 #include "folders/FolderPane.h"
 #include "sequence/FileList.h"
+#include "sequence/Navigation.h"
 
 static QString g_root;      // drive C:
 static FrmOrvex* g_window;  // the window under test
@@ -52,10 +53,11 @@ static int BareReaddir(const QByteArray& path) {
 // Points the file list at a folder and rebuilds the List menu, as a click
 // on that folder does, without timing it.
 static void PointFileListAt(const QString& relative) {
-  g_window->Ui().lstFile->SetPath(KeyOf(relative));
-  g_window->Ui().lstFile->SetFolderSelected(true);
+  g_window->Sequence().Files()->SetPath(KeyOf(relative));
+  g_window->Sequence().Files()->SetFolderSelected(true);
   g_window->BuildListMenu();
-  g_window->Ui().lstFile->SetListIndex(g_window->Ui().lstFile->ListCount() > 0 ? 0 : -1);
+  g_window->Sequence().Files()->SetListIndex(g_window->Sequence().Files()->ListCount() > 0 ? 0
+                                                                                           : -1);
 }
 
 // --------------------------------------------------------------- listing
@@ -104,7 +106,7 @@ static void BM_BareReaddir_Pictures(benchmark::State& state) {
 
 static void BM_FileListSetPath(benchmark::State& state) {
   const QString key = KeyOf(PicturesFolder(int(state.range(0))));
-  FileList* files = g_window->Ui().lstFile;
+  FileList* files = g_window->Sequence().Files();
   for (auto _ : state) benchmark::DoNotOptimize(files->SetPath(key));
 }
 
@@ -119,7 +121,7 @@ static void BM_ItemClick_Pictures(benchmark::State& state) {
   }
   g_window->Ui().lsvFolder->SelectItem(item);
   for (auto _ : state) g_window->lsvFolder_ItemClick(item);
-  state.counters["items"] = double(g_window->Ui().mnuL.size() - 1);
+  state.counters["items"] = double(g_window->Sequence().ListItems().size() - 1);
 }
 
 // ------------------------------------------------------------- List menu
@@ -144,7 +146,7 @@ static void BM_BuildListMenu(benchmark::State& state) {
 
 // The two halves of a rebuild: taking the old items out, putting new ones in.
 static void BM_BuildListMenu_RemoveOnly(benchmark::State& state) {
-  FileList* files = g_window->Ui().lstFile;
+  FileList* files = g_window->Sequence().Files();
   const QString full = KeyOf(PicturesFolder(int(state.range(0))));
   const QString empty = KeyOf("empty");
   for (auto _ : state) {
@@ -158,7 +160,7 @@ static void BM_BuildListMenu_RemoveOnly(benchmark::State& state) {
 }
 
 static void BM_BuildListMenu_AddOnly(benchmark::State& state) {
-  FileList* files = g_window->Ui().lstFile;
+  FileList* files = g_window->Sequence().Files();
   const QString full = KeyOf(PicturesFolder(int(state.range(0))));
   const QString empty = KeyOf("empty");
   for (auto _ : state) {
@@ -178,7 +180,7 @@ static void BM_ListMenuLayout(benchmark::State& state) {
     state.PauseTiming();
     g_window->BuildListMenu();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(g_window->Ui().mnuList->sizeHint());
+    benchmark::DoNotOptimize(g_window->Sequence().ListMenu()->sizeHint());
   }
 }
 
@@ -190,12 +192,12 @@ static void BM_ListMenuLayout(benchmark::State& state) {
 static void OpenListMenu(benchmark::State& state, bool columns) {
   const int n = int(state.range(0));
   PointFileListAt(n == 0 ? QStringLiteral("empty") : PicturesFolder(n));
-  QMenu* menu = g_window->Ui().mnuList;
+  QMenu* menu = g_window->Sequence().ListMenu();
   QStyle* own = menu->style();
   if (columns) menu->setStyle(QApplication::style());
-  FileList* files = g_window->Ui().lstFile;
+  FileList* files = g_window->Sequence().Files();
   if (n > 0) files->SetListIndex(n / 2);
-  QAction* target = n > 0 ? g_window->Ui().mnuL[n / 2 + 1] : nullptr;
+  QAction* target = n > 0 ? g_window->Sequence().ListItems()[n / 2 + 1] : nullptr;
   const QPoint at = menu->screen()->availableGeometry().topLeft();
   for (auto _ : state) {
     menu->popup(at);
@@ -219,14 +221,14 @@ static void BM_RefreshCommands(benchmark::State& state) {
   const int n = int(state.range(0));
   PointFileListAt(n == 0 ? QStringLiteral("empty") : PicturesFolder(n));
   for (auto _ : state) g_window->RefreshCommands();
-  state.counters["items"] = double(g_window->Ui().mnuL.size() - 1);
+  state.counters["items"] = double(g_window->Sequence().ListItems().size() - 1);
 }
 
 // A refresh right after the current picture moved: two marks change.
 static void BM_RefreshCommands_MarkMoves(benchmark::State& state) {
   const int n = int(state.range(0));
   PointFileListAt(PicturesFolder(n));
-  FileList* files = g_window->Ui().lstFile;
+  FileList* files = g_window->Sequence().Files();
   int index = 0;
   for (auto _ : state) {
     state.PauseTiming();

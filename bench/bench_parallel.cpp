@@ -47,6 +47,7 @@
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
 #include "sequence/FileList.h"
+#include "sequence/Navigation.h"
 
 namespace {
 
@@ -250,20 +251,20 @@ class WindowStep {
     ViewerElements& ui = window_->Ui();
     window_->resize(window_->size() + (QSize(kFrameW, kFrameH) - ui.picFrame->InnerSize()));
     QApplication::processEvents();
-    ui.lstFile->SetFolderSelected(true);
-    ui.lstFile->SetPath(QStringLiteral("C:"));
+    window_->Sequence().Files()->SetFolderSelected(true);
+    window_->Sequence().Files()->SetPath(QStringLiteral("C:"));
     window_->RunCommand(Command::Fit);
-    ui.lstFile->setFocus();
+    window_->Sequence().Files()->setFocus();
     QApplication::processEvents();
   }
   ~WindowStep() { window_->close(); }
 
   bool Ready() const {
     return window_->Ui().picFrame->InnerSize() == QSize(kFrameW, kFrameH) &&
-           QApplication::focusWidget() == window_->Ui().lstFile;
+           QApplication::focusWidget() == window_->Sequence().Files();
   }
   int IndexOf(const QString& name) const {
-    FileList* files = window_->Ui().lstFile;
+    FileList* files = window_->Sequence().Files();
     for (int i = 0; i < files->ListCount(); ++i) {
       if (files->List(i) == name) return i;
     }
@@ -287,7 +288,7 @@ void BM_WindowStep(benchmark::State& state, QString first) {
   }
   ViewerElements& ui = g_Step->Window().Ui();
   const int index = g_Step->IndexOf(first);
-  ui.lstFile->SetListIndex(index);
+  g_Step->Window().Sequence().Files()->SetListIndex(index);
   QImage screen(WindowStep::kFrameW, WindowStep::kFrameH, QImage::Format_RGB32);
   bool right = true;
   for (auto _ : state) {
@@ -298,7 +299,7 @@ void BM_WindowStep(benchmark::State& state, QString first) {
     right = !right;
   }
   // Right and Left take turns, so an odd number of steps ends on the second file.
-  if (ui.lstFile->ListIndex() != index + int(state.iterations() % 2)) {
+  if (g_Step->Window().Sequence().Files()->ListIndex() != index + int(state.iterations() % 2)) {
     state.SkipWithError("the keys did not step between the two files");
   }
 }

@@ -38,6 +38,7 @@
 #include "picture/JpegCheck.h"
 #include "picture/JpegPicture.h"
 #include "sequence/FileList.h"
+#include "sequence/Navigation.h"
 
 namespace {
 
@@ -273,15 +274,15 @@ class WindowBench {
     const QSize grow = QSize(kFrameWidth, kFrameHeight) - ui.picFrame->InnerSize();
     m_Window->resize(m_Window->size() + grow);
     QApplication::processEvents();
-    ui.lstFile->SetFolderSelected(true);
-    ui.lstFile->SetPath(QStringLiteral("C:"));
+    m_Window->Sequence().Files()->SetFolderSelected(true);
+    m_Window->Sequence().Files()->SetPath(QStringLiteral("C:"));
     m_Window->RunCommand(Command::Fit);
   }
   ~WindowBench() { m_Window->close(); }
   FrmOrvex& Window() { return *m_Window; }
   int IndexOf(const QString& path) const {
     const QString name = QFileInfo(path).fileName();
-    FileList* files = m_Window->Ui().lstFile;
+    FileList* files = m_Window->Sequence().Files();
     for (int i = 0; i < files->ListCount(); ++i) {
       if (files->List(i) == name) return i;
     }
@@ -302,7 +303,7 @@ void BM_FitWindow(benchmark::State& state, const Picture* p) {
   ViewerElements& ui = w.Ui();
   if (ui.picFrame->InnerSize() != QSize(kFrameWidth, kFrameHeight)) std::abort();
   for (auto _ : state) {
-    ui.lstFile->SetListIndex(index);
+    w.Sequence().Files()->SetListIndex(index);
     ui.picFrame->render(&Viewport());
     benchmark::DoNotOptimize(Viewport().constBits());
   }
@@ -442,7 +443,7 @@ void BM_ZoomRepaintWindow(benchmark::State& state, const Picture* p) {
   ViewerElements& ui = w.Ui();
   w.RunCommand(Command::Scale);
   ui.sldScale->setValue(500);
-  ui.lstFile->SetListIndex(g_WindowBench->IndexOf(p->path));
+  w.Sequence().Files()->SetListIndex(g_WindowBench->IndexOf(p->path));
   if (ui.imgView->width() < p->width * 4) state.SkipWithError("not shown at 500 %");
   // 0: the whole picture frame; 1: the view surface with the image element;
   // 2: the image element's visible part alone.

@@ -72,13 +72,11 @@ FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_
   m_Ui.frmOrvex = this;
   m_Folders = std::make_unique<FolderCommands>(*this, m_Ui, m_State, m_Drives);
   m_Display = std::make_unique<PictureDisplay>(*this, m_Ui, m_State, m_Drives);
-  m_Navigation = std::make_unique<Navigation>(*this, m_Ui, m_State);
-  m_Slides = std::make_unique<SlideShow>(*this, m_Ui, m_State);
-  m_Commands = std::make_unique<CommandState>(m_Ui, m_State, *m_Slides);
+  m_Commands = std::make_unique<CommandState>(*this, m_Ui);
   m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
   m_ScreenSaver = std::make_unique<ScreenSaver>();
-  m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
   Compose();
+  m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
   ConnectEvents();
 }
 
@@ -103,15 +101,12 @@ void FrmOrvex::Compose() {
   // whatever the frame would show below itself.
   ComposeBandBar();
 
-  m_Ui.lstFile = new FileList(m_Drives, client);
-  m_Ui.lstFile->setGeometry(114, 210, 101, 66);
-
-  m_Ui.cmdSlide = new QPushButton(QStringLiteral("スライド"), client);
-  m_Ui.cmdSlide->setObjectName(QStringLiteral("cmdSlide"));
-  m_Ui.cmdSlide->setFocusPolicy(Qt::NoFocus);
-  m_Ui.cmdSlide->setGeometry(295, 105, 87, 21);
-  // It is the window's cancel button: pressed by Esc and by code, never seen.
-  m_Ui.cmdSlide->hide();
+  // The sequence's file list and the slide show's button are working
+  // elements the user never sees.
+  m_Navigation = std::make_unique<Navigation>(*this, m_Drives, client);
+  m_Navigation->Files()->setGeometry(114, 210, 101, 66);
+  m_Slides = std::make_unique<SlideShow>(*this, *m_Navigation->Files(), client);
+  m_Slides->SlideButton()->setGeometry(295, 105, 87, 21);
 
   m_Ui.picOrg = new PictureHolder(client);
   m_Ui.picOrg->move(222, 210);
@@ -151,9 +146,6 @@ void FrmOrvex::Compose() {
   m_Ui.picPage->setFocusPolicy(Qt::ClickFocus);
   m_Ui.picPage->setGeometry(0, 346, kInnerWidth, kPageBarHeight);
 
-  m_Ui.timSlide = new QTimer(this);
-  m_Ui.timSlide->setObjectName(QStringLiteral("timSlide"));
-
   ComposeMenus();
 
   // Esc anywhere in the window presses the slide button; an open menu or
@@ -161,7 +153,7 @@ void FrmOrvex::Compose() {
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   esc->setObjectName(QStringLiteral("escSlide"));
   esc->setContext(Qt::WindowShortcut);
-  connect(esc, &QShortcut::activated, m_Ui.cmdSlide, &QPushButton::click);
+  connect(esc, &QShortcut::activated, m_Slides->SlideButton(), &QPushButton::click);
 
   resize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
 }
@@ -285,19 +277,8 @@ void FrmOrvex::ComposeMenus() {
       MenuId::View, [this](int i) { mnuV_Click(i); }, m_Ui.mnuV);
   m_Ui.mnuSlide = commandMenu(
       MenuId::Slide, [this](int i) { mnuS_Click(i); }, m_Ui.mnuS);
-  m_Ui.mnuList = head("mnuList", u"一覧(&L)", true);
-  {
-    // The placeholder belongs to the window, so rebuilding the menu keeps it.
-    auto* placeholder = new QAction(QStringLiteral("(なし)"), this);
-    placeholder->setObjectName(QStringLiteral("mnuL_0"));
-    placeholder->setCheckable(true);
-    connect(placeholder, &QAction::triggered, this, [this, placeholder] {
-      placeholder->setChecked(!placeholder->isChecked());
-      mnuL_Click(0);
-    });
-    m_Ui.mnuList->addAction(placeholder);
-    m_Ui.mnuL = {placeholder};
-  }
+  // The List menu is the sequence's; it takes its place in the bar.
+  bar->addMenu(m_Navigation->ListMenu());
   m_Ui.mnuHelp = commandMenu(
       MenuId::Help, [this](int i) { mnuH_Click(i); }, m_Ui.mnuH);
   m_Ui.mnuPopup = commandMenu(
@@ -328,24 +309,26 @@ void FrmOrvex::ConnectEvents() {
   connect(m_Ui.picPage, &PictureBox::gotFocus, this, [this] { m_Input->picPage_GotFocus(); });
   connect(m_Ui.picFrame, &PictureBox::mousePressed, this,
           [this](Qt::MouseButton b) { m_Input->picFrame_MouseDown(b); });
-  connect(m_Ui.picFrame, &PictureBox::doubleClicked, m_Ui.cmdSlide, &QPushButton::click);
+  QPushButton* slideButton = m_Slides->SlideButton();
+  connect(m_Ui.picFrame, &PictureBox::doubleClicked, slideButton, &QPushButton::click);
   connect(m_Ui.imgView, &ImageView::clicked, this, [this] { m_Input->imgView_Click(); });
   connect(m_Ui.imgView, &ImageView::mousePressed, this,
           [this](Qt::MouseButton b) { m_Input->imgView_MouseDown(b); });
-  connect(m_Ui.imgView, &ImageView::doubleClicked, m_Ui.cmdSlide, &QPushButton::click);
+  connect(m_Ui.imgView, &ImageView::doubleClicked, slideButton, &QPushButton::click);
 
-  connect(m_Ui.lstFile, &FileList::Click, this, [this] { m_Navigation->lstFile_Click(); });
-  connect(m_Ui.lstFile, &FileList::KeyCommand, this,
-          [this](Command command) { RunCommand(command); });
-  connect(m_Ui.cmdSlide, &QPushButton::clicked, this, [this] { m_Slides->cmdSlide_Click(); });
-  connect(m_Ui.timSlide, &QTimer::timeout, this, [this] { m_Slides->timSlide_Timer(); });
+  FileList* files = m_Navigation->Files();
+  connect(files, &FileList::Click, this, [this] { m_Navigation->lstFile_Click(); });
+  connect(files, &FileList::KeyCommand, this, [this](Command command) { RunCommand(command); });
+  connect(slideButton, &QPushButton::clicked, this, [this] { m_Slides->cmdSlide_Click(); });
+  connect(m_Slides->Timer(), &QTimer::timeout, this, [this] { m_Slides->timSlide_Timer(); });
 
   // A menu head's Click (the menu about to open) brings the commands up to
   // date; the List menu's also scrolls to the current picture.
   for (QMenu* head : {m_Ui.mnuFolder, m_Ui.mnuMove, m_Ui.mnuView, m_Ui.mnuSlide, m_Ui.mnuPopup}) {
     connect(head, &QMenu::aboutToShow, this, [this] { RefreshCommands(); });
   }
-  connect(m_Ui.mnuList, &QMenu::aboutToShow, this, [this] { m_Navigation->mnuList_Click(); });
+  connect(m_Navigation->ListMenu(), &QMenu::aboutToShow, this,
+          [this] { m_Navigation->mnuList_Click(); });
 
   m_Input->WatchKeys();
 }
@@ -418,7 +401,7 @@ void FrmOrvex::OpenPath(const OpenTarget& target) {
   if (!target.ok) return;
   ListFolder(target.listPath, target.selectKey);
   if (target.fileName.isEmpty()) return;
-  FileList* files = m_Ui.lstFile;
+  FileList* files = m_Navigation->Files();
   for (int i = 0; i < files->ListCount(); ++i) {
     if (files->List(i) == target.fileName) {
       files->SetListIndex(i);
@@ -477,7 +460,7 @@ void FrmOrvex::closeEvent(QCloseEvent* event) {
 void FrmOrvex::Unload() {
   if (m_Unloaded) return;
   m_Unloaded = true;
-  m_Ui.timSlide->stop();
+  m_Slides->Timer()->stop();
   m_ScreenSaver->SetHeld(false);
   if (SettingStore* store = m_State.m_Setting) {
     ViewerSettings settings;
@@ -546,7 +529,9 @@ void FrmOrvex::Resize() {
 
 void FrmOrvex::ShowPicture() { m_Display->ShowPicture(); }
 void FrmOrvex::RefreshCommands() {
-  if (m_Started) m_Commands->RefreshCommands();
+  if (!m_Started) return;
+  m_Commands->RefreshCommands();
+  m_Navigation->RefreshListMenu(!SlideRunning());
 }
 void FrmOrvex::BuildListMenu() { m_Navigation->BuildListMenu(); }
 void FrmOrvex::ListFolder(const QString& path, const QString& selectKey) {
@@ -576,6 +561,46 @@ void FrmOrvex::RunCommand(Command command) {
       break;
   }
 }
+void FrmOrvex::SelectFolder(const QString& key) { m_Navigation->SelectFolder(key); }
+void FrmOrvex::DeselectFolder() { m_Navigation->DeselectFolder(); }
+bool FrmOrvex::FocusPictureSide() { return m_Navigation->FocusFiles(); }
+bool FrmOrvex::FocusFolderPane() {
+  FolderPane* pane = m_Ui.lsvFolder;
+  if (!pane->isEnabled()) return false;
+  pane->setFocus();
+  return true;
+}
+void FrmOrvex::PopUpListMenu() { m_Navigation->PopUpListMenu(); }
+void FrmOrvex::SetItemChecked(Command command, bool checked) {
+  m_Ui.Item(command)->setChecked(checked);
+}
+void FrmOrvex::SetButtonChecked(Command command, bool checked) {
+  m_Ui.Button(command)->setChecked(checked);
+}
+void FrmOrvex::SetBarVisible(Command bar, bool visible) {
+  QWidget* widget = bar == Command::ToolBar   ? static_cast<QWidget*>(m_Ui.clbOrvex)
+                    : bar == Command::PageBar ? static_cast<QWidget*>(m_Ui.picPage)
+                                              : static_cast<QWidget*>(m_Ui.stbOrvex);
+  widget->setVisible(visible);
+}
+
+int FrmOrvex::FileCount() const { return m_Navigation->Files()->ListCount(); }
+int FrmOrvex::FileIndex() const { return m_Navigation->Files()->ListIndex(); }
+bool FrmOrvex::FolderSelected() const { return m_Navigation->Files()->FolderSelected(); }
+QString FrmOrvex::CurrentFileName() const { return m_Navigation->Files()->FileName(); }
+QString FrmOrvex::CurrentFile() const { return m_Navigation->Files()->FullPath(); }
+bool FrmOrvex::SlideMode() const { return m_Slides->SlideMode(); }
+bool FrmOrvex::SlideRunning() const { return m_Slides->ShowState() == SlideShowState::Running; }
+bool FrmOrvex::ParentListed() const {
+  const QListWidgetItem* first = m_Ui.lsvFolder->FirstItem();
+  return first && FolderPane::Text(first) == QLatin1String("..");
+}
+bool FrmOrvex::FolderPaneFocused() const { return focusWidget() == m_Ui.lsvFolder; }
+bool FrmOrvex::ItemEnabled(MenuId menu, int index) const {
+  return ItemMayRun(m_Ui.Items(menu), index);
+}
+bool FrmOrvex::ItemChecked(Command command) const { return m_Ui.Item(command)->isChecked(); }
+
 void FrmOrvex::lsvFolder_ItemClick(QListWidgetItem* item) { m_Folders->lsvFolder_ItemClick(item); }
 void FrmOrvex::mnuF_Click(int index) { m_Folders->mnuF_Click(index); }
 void FrmOrvex::mnuM_Click(int index) { m_Navigation->mnuM_Click(index); }

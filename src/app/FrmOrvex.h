@@ -64,6 +64,25 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void RunCommand(Command command) override;
   void LockFolderPane(bool locked) override;
   void Resize() override;
+  void SelectFolder(const QString& key) override;
+  void DeselectFolder() override;
+  bool FocusPictureSide() override;
+  bool FocusFolderPane() override;
+  void PopUpListMenu() override;
+  void SetItemChecked(Command command, bool checked) override;
+  void SetButtonChecked(Command command, bool checked) override;
+  void SetBarVisible(Command bar, bool visible) override;
+  int FileCount() const override;
+  int FileIndex() const override;
+  bool FolderSelected() const override;
+  QString CurrentFileName() const override;
+  QString CurrentFile() const override;
+  bool SlideMode() const override;
+  bool SlideRunning() const override;
+  bool ParentListed() const override;
+  bool FolderPaneFocused() const override;
+  bool ItemEnabled(MenuId menu, int index) const override;
+  bool ItemChecked(Command command) const override;
   // The handlers of the pane's item click and of the menus, each handed to
   // the subsystem that owns it.
   void lsvFolder_ItemClick(QListWidgetItem* item);

@@ -1,22 +1,19 @@
-// Which commands are available: RefreshCommands recomputes, from the viewer
-// state alone, the enabled state of the toolbar buttons and of the menu items
-// that copy them, the List menu's enabled state, and the check marks of the
-// popup's view items and of the List items. It keeps no state and may run any
-// number of times.
+// Which commands are available: RefreshCommands recomputes, from the
+// viewer's queries alone, the enabled state of the toolbar buttons and of the
+// menu items that copy them, and the check marks of the popup's view items.
+// (The List menu's part belongs to the sequence, which owns that menu.) It
+// keeps no state and may run any number of times.
 #pragma once
 
 #include "viewer/Viewer.h"
 
-class SlideShow;
-
 class CommandState {
  public:
-  // The slide mode comes from the slide show that owns it.
-  CommandState(ViewerElements& ui, ViewerState& state, const SlideShow& slides);
+  // The facts come from the viewer's queries.
+  CommandState(const Viewer& viewer, ViewerElements& ui);
   void RefreshCommands();
 
  private:
+  const Viewer& m_Viewer;
   ViewerElements& m_Ui;
-  ViewerState& m_State;
-  const SlideShow& m_Slides;
 };

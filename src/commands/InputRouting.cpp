@@ -10,8 +10,6 @@
 #include <QMenuBar>
 
 #include "components/AboutBox.h"
-#include "folders/FolderPane.h"
-#include "sequence/FileList.h"
 
 bool IsHandledKey(int qtKey) {
   if (qtKey == Qt::Key_Space) return true;
@@ -34,25 +32,16 @@ void InputRouting::tlbOrvex_ButtonClick(const QString& key) {
 
 void InputRouting::mnuP_Click(int index) {
   const std::optional<Command> command = CommandAt(MenuId::Popup, index);
-  if (command && ItemMayRun(m_Ui.mnuP, index)) m_Viewer.RunCommand(*command);
+  if (command && m_Viewer.ItemEnabled(MenuId::Popup, index)) m_Viewer.RunCommand(*command);
   m_Viewer.RefreshCommands();
 }
 
 void InputRouting::frmOrvex_KeyDown(Qt::Key key, bool& consumed) {
   m_Viewer.RefreshCommands();
-  FolderPane* pane = m_Ui.lsvFolder;
-  const bool inPane = FocusWidget() == pane;
+  const bool inPane = m_Viewer.FolderPaneFocused();
   if (key == Qt::Key_Space) {
     // Space moves the focus between the folder pane and the picture side.
-    if (inPane) {
-      if (m_Ui.lstFile->isEnabled()) {
-        m_Ui.lstFile->setFocus();
-        consumed = true;
-      }
-    } else if (pane->isEnabled()) {
-      pane->setFocus();
-      consumed = true;
-    }
+    if (inPane ? m_Viewer.FocusPictureSide() : m_Viewer.FocusFolderPane()) consumed = true;
   }
   for (const KeyRoute& route : WindowKeys()) {
     if (route.key != key) continue;
@@ -63,10 +52,7 @@ void InputRouting::frmOrvex_KeyDown(Qt::Key key, bool& consumed) {
       }
     } else {
       m_Viewer.RunCommand(route.command);
-      if (pane->isEnabled()) {
-        pane->setFocus();
-        consumed = true;
-      }
+      if (m_Viewer.FocusFolderPane()) consumed = true;
     }
     break;
   }
@@ -75,7 +61,7 @@ void InputRouting::frmOrvex_KeyDown(Qt::Key key, bool& consumed) {
 
 void InputRouting::FocusPictureSide() {
   // A disabled file list refuses the focus; it then stays where it is.
-  if (m_Ui.lstFile->isEnabled()) m_Ui.lstFile->setFocus();
+  m_Viewer.FocusPictureSide();
   m_Viewer.RefreshCommands();
 }
 

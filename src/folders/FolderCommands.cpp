@@ -1,7 +1,6 @@
 #include "folders/FolderCommands.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -11,7 +10,6 @@
 #include "components/PathTool.h"
 #include "components/StatusBar.h"
 #include "folders/FolderPane.h"
-#include "sequence/FileList.h"
 
 namespace {
 
@@ -139,15 +137,11 @@ void FolderCommands::OpenFolderItem(QListWidgetItem* item) {
 
 void FolderCommands::lsvFolder_ItemClick(QListWidgetItem* item) {
   if (!item) return;
-  FileList* files = m_Ui.lstFile;
   const QString key = FolderPane::Key(item);
   if (FolderPane::Text(item) != kParentText) {
-    files->SetFolderSelected(true);
-    // A folder that cannot be read leaves the list on the folder it held.
-    files->SetPath(key);
-    if (files->ListCount() > 0) files->SetListIndex(0);
+    m_Viewer.SelectFolder(key);
   } else {
-    files->SetFolderSelected(false);
+    m_Viewer.DeselectFolder();
   }
   m_PathPanel->setText(key);
   m_Viewer.ShowPicture();
@@ -157,10 +151,11 @@ void FolderCommands::lsvFolder_ItemClick(QListWidgetItem* item) {
 
 void FolderCommands::SetLocked(bool locked) {
   FolderPane* pane = m_Ui.lsvFolder;
-  if (locked && m_Ui.frmOrvex->focusWidget() == pane && m_Ui.lstFile->isEnabled()) {
-    // A disabled pane cannot keep the focus. The picture side takes it, not
-    // whichever element would come next (a toolbar button, the slider).
-    m_Ui.lstFile->setFocus();
+  if (locked && pane->window()->focusWidget() == pane) {
+    // A disabled pane cannot keep the focus. The picture side takes it where
+    // it can, not whichever element would come next (a toolbar button, the
+    // slider).
+    m_Viewer.FocusPictureSide();
   }
   pane->setEnabled(!locked);
 }
@@ -193,7 +188,7 @@ void FolderCommands::lsvFolder_MouseDown(Qt::MouseButton button, float x, float 
     QListWidgetItem* hit = pane->HitTest(x, y);
     QListWidgetItem* selected = pane->SelectedItem();
     if (hit && selected && FolderPane::Key(hit) == FolderPane::Key(selected)) {
-      m_Ui.mnuList->exec(QCursor::pos());
+      m_Viewer.PopUpListMenu();
     }
   }
 }

@@ -17,7 +17,6 @@
 #include "picture/JpegCheck.h"
 #include "picture/JpegPicture.h"
 #include "picture/PictureHolder.h"
-#include "sequence/FileList.h"
 
 namespace {
 
@@ -123,7 +122,6 @@ void PictureDisplay::LoadAndLayout() {
   PictureHolder* holder = m_Ui.picOrg;
   PictureBox* frame = m_Ui.picFrame;
   ImageView* image = m_Ui.imgView;
-  FileList* files = m_Ui.lstFile;
 
   holder->resize(0, 0);
   holder->ClearPicture();
@@ -135,11 +133,11 @@ void PictureDisplay::LoadAndLayout() {
 
   JpegPicture jpeg;
   bool opened = false;
-  if (files->FolderSelected() && !files->FileName().isEmpty()) {
+  if (m_Viewer.FolderSelected() && !m_Viewer.CurrentFileName().isEmpty()) {
     const DriveMap& drives = m_Drives.Map();
-    const QString host = drives.ToHost(files->FullPath());
+    const QString host = drives.ToHost(m_Viewer.CurrentFile());
     if (!host.isEmpty() && IsValidJpeg(host)) {
-      opened = jpeg.Open(drives.ToHost(files->FullPath()));
+      opened = jpeg.Open(drives.ToHost(m_Viewer.CurrentFile()));
     } else {
       m_MessageShown = true;
       PrintMessage();
@@ -184,10 +182,9 @@ void PictureDisplay::PrintMessage() {
 }
 
 void PictureDisplay::DrawPageBar() {
-  FileList* files = m_Ui.lstFile;
-  const int count = files->ListCount();
-  m_PageShown = count >= 1 && files->FolderSelected();
-  m_PageIndex = files->ListIndex();
+  const int count = m_Viewer.FileCount();
+  m_PageShown = count >= 1 && m_Viewer.FolderSelected();
+  m_PageIndex = m_Viewer.FileIndex();
   m_PageCount = count;
   PaintPageBar();
 }
@@ -220,7 +217,7 @@ void PictureDisplay::RedrawForNewSize() {
 
 void PictureDisplay::WriteCaption() {
   QString caption;
-  if (m_Ui.lstFile->FolderSelected()) caption = m_Ui.lstFile->FileName();
+  if (m_Viewer.FolderSelected()) caption = m_Viewer.CurrentFileName();
   if (caption.isEmpty()) caption = QStringLiteral("(表示なし)");
   // Qt reads "[*]" in a window title as the window-modified mark and drops
   // it; a doubled one stands for the text itself.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 #include <QProxyStyle>
@@ -28,8 +29,23 @@ class ScrollingMenuStyle : public QProxyStyle {
 
 }  // namespace
 
-Navigation::Navigation(Viewer& viewer, ViewerElements& ui, ViewerState& state)
-    : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
+Navigation::Navigation(Viewer& viewer, const DriveTool& drives, QWidget* parent)
+    : m_Viewer(viewer) {
+  m_Files = new FileList(drives, parent);
+  m_ListMenu = new QMenu(QStringLiteral("一覧(&L)"), parent);
+  m_ListMenu->setObjectName(QStringLiteral("mnuList"));
+  m_ListMenu->menuAction()->setObjectName(QStringLiteral("mnuListHead"));
+  // The placeholder stays for the menu's life; a rebuild only hides it.
+  auto* placeholder = new QAction(QStringLiteral("(なし)"), m_ListMenu);
+  placeholder->setObjectName(QStringLiteral("mnuL_0"));
+  placeholder->setCheckable(true);
+  QObject::connect(placeholder, &QAction::triggered, m_ListMenu, [this, placeholder] {
+    placeholder->setChecked(!placeholder->isChecked());
+    mnuL_Click(0);
+  });
+  m_ListMenu->addAction(placeholder);
+  m_Items = {placeholder};
+}
 
 void Navigation::lstFile_Click() {
   m_Viewer.ShowPicture();
@@ -37,9 +53,9 @@ void Navigation::lstFile_Click() {
 }
 
 void Navigation::mnuM_Click(int index) {
-  FileList* files = m_Ui.lstFile;
+  FileList* files = m_Files;
   const std::optional<Command> command = CommandAt(MenuId::Move, index);
-  if (command && ItemMayRun(m_Ui.mnuM, index)) {
+  if (command && m_Viewer.ItemEnabled(MenuId::Move, index)) {
     const int current = files->ListIndex();
     switch (*command) {
       case Command::Back:
@@ -63,7 +79,7 @@ void Navigation::mnuM_Click(int index) {
 
 void Navigation::mnuL_Click(int index) {
   // An index that the file list refuses is skipped.
-  m_Ui.lstFile->SetListIndex(index - 1);
+  m_Files->SetListIndex(index - 1);
   m_Viewer.RefreshCommands();
 }
 
@@ -71,10 +87,10 @@ void Navigation::mnuList_Click() {
   m_Viewer.RefreshCommands();
   // The current picture's item is scrolled into view once the menu is on
   // screen (its size and scroll range are set as it shows).
-  const int current = m_Ui.lstFile->ListIndex() + 1;
-  if (current < 1 || current >= static_cast<int>(m_Ui.mnuL.size())) return;
-  QPointer<QMenu> menu = m_Ui.mnuList;
-  QPointer<QAction> item = m_Ui.mnuL[current];
+  const int current = m_Files->ListIndex() + 1;
+  if (current < 1 || current >= static_cast<int>(m_Items.size())) return;
+  QPointer<QMenu> menu = m_ListMenu;
+  QPointer<QAction> item = m_Items[current];
   QTimer::singleShot(0, menu, [menu, item] {
     if (menu && item && menu->isVisible()) menu->setActiveAction(item);
   });
@@ -86,19 +102,19 @@ void Navigation::mnuList_Click() {
 // menu's whole list on every insertion and removal, so taking the items out
 // and putting them back would cost the square of their number.
 void Navigation::BuildListMenu() {
-  QMenu* menu = m_Ui.mnuList;
+  QMenu* menu = m_ListMenu;
   if (!m_ScrollStyle) {
     m_ScrollStyle = new ScrollingMenuStyle;
     m_ScrollStyle->setParent(menu);
     menu->setStyle(m_ScrollStyle);
   }
-  std::vector<QAction*>& items = m_Ui.mnuL;
+  std::vector<QAction*>& items = m_Items;
   QAction* placeholder = items.front();
   // The placeholder shows first, so the menu never has no visible item.
   placeholder->setVisible(true);
   items.resize(1);
 
-  FileList* files = m_Ui.lstFile;
+  FileList* files = m_Files;
   const int count = files->ListCount();
   if (count > static_cast<int>(m_Pool.size())) {
     QList<QAction*> created;
@@ -135,4 +151,45 @@ void Navigation::BuildListMenu() {
     }
   }
   if (count > 0) placeholder->setVisible(false);
+}
+
+void Navigation::RefreshListMenu(bool enabled) {
+  m_ListMenu->menuAction()->setEnabled(enabled);
+  m_ListMenu->setEnabled(enabled);
+  // Exactly the current picture's List item carries the mark; with no
+  // current picture it goes to the placeholder. The placeholder gives its
+  // mark up too once a file item takes it (it is hidden then), so the menu
+  // never holds two marks. An index beyond the items, while the menu is
+  // being rebuilt, marks nothing. Only items whose mark changes are
+  // touched, which keeps a folder of many pictures cheap.
+  const std::vector<QAction*>& list = m_Items;
+  const int items = static_cast<int>(list.size());
+  const int marked = m_Files->ListIndex() + 1;
+  for (int i = 1; i < items; ++i) {
+    const bool want = i == marked;
+    if (list[i]->isChecked() != want) list[i]->setChecked(want);
+  }
+  if (marked == 0 && items > 0) {
+    list[0]->setChecked(true);
+  } else if (marked > 0 && marked < items) {
+    list[0]->setChecked(false);
+  }
+}
+
+void Navigation::PopUpListMenu() { m_ListMenu->exec(QCursor::pos()); }
+
+void Navigation::SelectFolder(const QString& key) {
+  m_Files->SetFolderSelected(true);
+  // A folder that cannot be read leaves the list on the folder it held.
+  m_Files->SetPath(key);
+  if (m_Files->ListCount() > 0) m_Files->SetListIndex(0);
+}
+
+void Navigation::DeselectFolder() { m_Files->SetFolderSelected(false); }
+
+bool Navigation::FocusFiles() {
+  // A disabled file list refuses the focus; it then stays where it is.
+  if (!m_Files->isEnabled()) return false;
+  m_Files->setFocus();
+  return true;
 }

@@ -1,7 +1,6 @@
 #include "sequence/SlideShow.h"
 
-#include <QAction>
-#include <QMainWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 
@@ -17,13 +16,21 @@ int SlidePeriodMs(int seconds) {
   return seconds == 0 ? kSlideZeroPeriodMs : seconds * kMsPerSecond;
 }
 
-SlideShow::SlideShow(Viewer& viewer, ViewerElements& ui, ViewerState& state)
-    : m_Viewer(viewer), m_Ui(ui), m_State(state) {}
+SlideShow::SlideShow(Viewer& viewer, FileList& files, QWidget* parent)
+    : m_Viewer(viewer), m_Files(files) {
+  m_Button = new QPushButton(QStringLiteral("スライド"), parent);
+  m_Button->setObjectName(QStringLiteral("cmdSlide"));
+  m_Button->setFocusPolicy(Qt::NoFocus);
+  // It is the window's cancel button: pressed by Esc and by code, never seen.
+  m_Button->hide();
+  m_Timer = new QTimer(parent);
+  m_Timer->setObjectName(QStringLiteral("timSlide"));
+}
 
 bool SlideShow::SlideMode() const { return m_Mode != SlideShowState::Stopped; }
 
 void SlideShow::SetSlideMode(bool start) {
-  QTimer* timer = m_Ui.timSlide;
+  QTimer* timer = m_Timer;
   if (start) {
     if (m_Mode != SlideShowState::Stopped) {
       // Running becomes paused and paused running, with the same period.
@@ -59,7 +66,7 @@ void SlideShow::ShowInterval() { m_SlidePanel->setText(IntervalText(m_Time)); }
 void SlideShow::timSlide_Timer() {
   if (m_Busy) return;
   m_Busy = true;
-  FileList* files = m_Ui.lstFile;
+  FileList* files = &m_Files;
   if (files->ListIndex() < files->ListCount() - 1) {
     files->SetListIndex(files->ListIndex() + 1);
   } else if (m_Loop) {
@@ -73,7 +80,7 @@ void SlideShow::timSlide_Timer() {
 
 void SlideShow::mnuS_Click(int index) {
   const std::optional<Command> command = CommandAt(MenuId::Slide, index);
-  if (command && ItemMayRun(m_Ui.mnuS, index)) {
+  if (command && m_Viewer.ItemEnabled(MenuId::Slide, index)) {
     switch (*command) {
       case Command::Start:
         SetSlideMode(true);
@@ -82,14 +89,13 @@ void SlideShow::mnuS_Click(int index) {
         SetSlideMode(false);
         break;
       case Command::Loop: {
-        QAction* repeat = m_Ui.Item(Command::Loop);
-        repeat->setChecked(!repeat->isChecked());
-        m_Loop = repeat->isChecked();
-        m_Ui.Button(Command::Loop)->setChecked(m_Loop);
+        m_Loop = !m_Viewer.ItemChecked(Command::Loop);
+        m_Viewer.SetItemChecked(Command::Loop, m_Loop);
+        m_Viewer.SetButtonChecked(Command::Loop, m_Loop);
         break;
       }
       case Command::Interval:
-        m_Time = FrmSet::ShowEx(m_Ui.frmOrvex, m_Time);
+        m_Time = FrmSet::ShowEx(m_Button->window(), m_Time);
         ShowInterval();
         break;
       default:

@@ -1,13 +1,18 @@
-// The slide show: stopped, running or paused, held in the slide timer and in
-// the status panel pnlSlide (enabled while the show is on). Owns
-// the timer's tick, the Slide menu commands and the pause toggle that Esc and
-// the double clicks on the picture press.
+// The slide show: stopped, running or paused (its mode, shown greyed or not
+// in the status panel pnlSlide). Owns the slide timer timSlide and its tick
+// with the busy guard, the loop flag and the interval, the Slide menu
+// commands and the pause toggle cmdSlide that Esc and the double clicks on
+// the picture press. It steps the sequence's file list.
 #pragma once
 
 #include <functional>
 
 #include "viewer/Viewer.h"
 
+class FileList;
+class QPushButton;
+class QTimer;
+class QWidget;
 class StatusPanel;
 
 // Timer period for an interval of 0 seconds, in milliseconds: the fastest
@@ -26,7 +31,13 @@ enum class SlideShowState { Stopped, Running, Paused };
 
 class SlideShow {
  public:
-  SlideShow(Viewer& viewer, ViewerElements& ui, ViewerState& state);
+  // Creates the timer and the hidden button cmdSlide as children of `parent`
+  // (which must not be null and owns them); the show steps `files`.
+  SlideShow(Viewer& viewer, FileList& files, QWidget* parent);
+
+  // The elements, for the window to wire and for tests.
+  QTimer* Timer() const { return m_Timer; }
+  QPushButton* SlideButton() const { return m_Button; }
 
   // True while a show runs or is paused (the slide-mode flag).
   bool SlideMode() const;
@@ -56,8 +67,9 @@ class SlideShow {
   void ShowInterval();
 
   Viewer& m_Viewer;
-  ViewerElements& m_Ui;
-  ViewerState& m_State;
+  FileList& m_Files;
+  QTimer* m_Timer = nullptr;
+  QPushButton* m_Button = nullptr;
   bool m_Busy = false;
   bool m_Loop = false;
   qint16 m_Time = 1;

@@ -20,14 +20,11 @@ class QLabel;
 class QListWidgetItem;
 class QMainWindow;
 class QMenu;
-class QPushButton;
 class QSlider;
-class QTimer;
 class QToolBar;
 class QWidget;
 
 class BandBar;
-class FileList;
 class FolderPane;
 class ImageView;
 class PictureBox;
@@ -50,19 +47,15 @@ struct ViewerElements {
   ImageView* imgView = nullptr;
   PictureBox* picPage = nullptr;
   StatusBar* stbOrvex = nullptr;
-  FileList* lstFile = nullptr;
   PictureHolder* picOrg = nullptr;
-  QPushButton* cmdSlide = nullptr;
-  QTimer* timSlide = nullptr;
 
   QMenu* mnuFolder = nullptr;
   QMenu* mnuMove = nullptr;
   QMenu* mnuView = nullptr;
   QMenu* mnuSlide = nullptr;
-  QMenu* mnuList = nullptr;
   QMenu* mnuHelp = nullptr;
   QMenu* mnuPopup = nullptr;
-  std::vector<QAction*> mnuF, mnuM, mnuV, mnuS, mnuL, mnuH, mnuP;
+  std::vector<QAction*> mnuF, mnuM, mnuV, mnuS, mnuH, mnuP;
   // The toolbar's buttons by command; null for a command without one.
   std::array<QAction*, kCommandCount> buttons{};
 
@@ -114,11 +107,13 @@ struct ViewerState {
   ScrollView* m_Scroll = nullptr;
 };
 
-// The routines the subsystems call on one another; the window implements
-// each by handing it to the subsystem that owns it.
+// The routines and queries the subsystems call on one another; the window
+// implements each by handing it to the subsystem that owns what it touches.
 class Viewer {
  public:
   virtual ~Viewer() = default;
+
+  // Routines.
   virtual void ShowPicture() = 0;
   virtual void RefreshCommands() = 0;
   virtual void BuildListMenu() = 0;
@@ -130,4 +125,41 @@ class Viewer {
   // Runs a command as its menu item does (the item's handler with its index).
   virtual void RunCommand(Command command) = 0;
   virtual void Resize() = 0;  // the window's layout routine
+  // The folder pane's selection, for the file list: a folder or drive
+  // (`key`) selected lists its pictures with the first one current (a folder
+  // that cannot be read leaves the list on the folder it held); none
+  // selected (the ".." item) leaves the entries but shows none of them.
+  virtual void SelectFolder(const QString& key) = 0;
+  virtual void DeselectFolder() = 0;
+  // The keyboard focus to the picture side (the file list) or to the folder
+  // pane; false, and the focus stays, where that element is disabled.
+  virtual bool FocusPictureSide() = 0;
+  virtual bool FocusFolderPane() = 0;
+  // Opens the List menu at the pointer and returns when it closes.
+  virtual void PopUpListMenu() = 0;
+  // The check mark of a command's menu item, and of its toolbar button.
+  virtual void SetItemChecked(Command command, bool checked) = 0;
+  virtual void SetButtonChecked(Command command, bool checked) = 0;
+  // Shows or hides the bar of ToolBar, PageBar or StatusBar.
+  virtual void SetBarVisible(Command bar, bool visible) = 0;
+
+  // Queries.
+  // The file list: how many pictures, the current index (-1 for none),
+  // whether a folder is selected, the current file's name and its full path
+  // in the system's form (both empty when there is none).
+  virtual int FileCount() const = 0;
+  virtual int FileIndex() const = 0;
+  virtual bool FolderSelected() const = 0;
+  virtual QString CurrentFileName() const = 0;
+  virtual QString CurrentFile() const = 0;
+  // The slide show: on (running or paused), and running.
+  virtual bool SlideMode() const = 0;
+  virtual bool SlideRunning() const = 0;
+  // The folder pane: lists a folder (its first item is ".."), has the focus.
+  virtual bool ParentListed() const = 0;
+  virtual bool FolderPaneFocused() const = 0;
+  // A menu's item at `index` exists and is enabled: the one guard of every
+  // menu handler.
+  virtual bool ItemEnabled(MenuId menu, int index) const = 0;
+  virtual bool ItemChecked(Command command) const = 0;
 };

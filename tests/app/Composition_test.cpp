@@ -67,7 +67,7 @@ TEST_F(CompositionTest, MenusCarryTheirCaptionsAndShortcuts) {
             QStringList({"オリジナルのサイズ(&O)", "表示領域に合わせる(&A)", "倍率を指定(&S)", "-",
                          "ツールバー(&T)", "ページバー(&P)", "ステータスバー(&S)"}));
   EXPECT_EQ(Captions(Ui().mnuS), QStringList({"開始/一時停止", "中止", "-", "繰返し", "表示間隔"}));
-  EXPECT_EQ(Captions(Ui().mnuL), QStringList({"(なし)"}));
+  EXPECT_EQ(Captions(Window().Sequence().ListItems()), QStringList({"(なし)"}));
   EXPECT_EQ(Captions(Ui().mnuH), QStringList({"バージョン情報(&A)"}));
   EXPECT_EQ(Captions(Ui().mnuP),
             QStringList({"戻る", "進む", "-", "先頭へ戻る", "最後へ進む", "-", "オリジナルのサイズ",
@@ -174,17 +174,17 @@ TEST_F(CompositionTest, InnerAreaPaneAndWorkingElements) {
 
   // Nobody sees the slide button, the holder or the file list; the file
   // list still takes the focus, and the button still takes Esc.
-  EXPECT_FALSE(Ui().cmdSlide->isVisible());
-  EXPECT_TRUE(Ui().cmdSlide->isEnabled());
-  EXPECT_EQ(Ui().cmdSlide->text(), "スライド");
+  EXPECT_FALSE(Window().Slides().SlideButton()->isVisible());
+  EXPECT_TRUE(Window().Slides().SlideButton()->isEnabled());
+  EXPECT_EQ(Window().Slides().SlideButton()->text(), "スライド");
   EXPECT_FALSE(Ui().picOrg->isVisible());
-  EXPECT_FALSE(Ui().timSlide->isActive());
+  EXPECT_FALSE(Window().Slides().Timer()->isActive());
   // With ".." selected the list is disabled and refuses the focus.
-  EXPECT_FALSE(Ui().lstFile->isEnabled());
-  Ui().lstFile->setEnabled(true);
-  Ui().lstFile->setFocus();
-  EXPECT_TRUE(Ui().lstFile->hasFocus());
-  EXPECT_TRUE(Ui().picFrame->geometry().contains(Ui().lstFile->geometry()));
+  EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
+  Window().Sequence().Files()->setEnabled(true);
+  Window().Sequence().Files()->setFocus();
+  EXPECT_TRUE(Window().Sequence().Files()->hasFocus());
+  EXPECT_TRUE(Ui().picFrame->geometry().contains(Window().Sequence().Files()->geometry()));
   // Every element is found by its own name.
   for (const char* name : {"frmOrvex", "clbOrvex", "tlbOrvex", "sldScale", "lsvFolder", "picFrame",
                            "picView", "imgView", "picPage", "stbOrvex", "lstFile", "picOrg",
@@ -198,9 +198,10 @@ TEST_F(CompositionTest, EscAnywherePressesTheSlideButton) {
   Window().activateWindow();
   QApplication::setActiveWindow(&Window());
   int pressed = 0;
-  QObject::connect(Ui().cmdSlide, &QPushButton::clicked, [&pressed] { ++pressed; });
+  QObject::connect(Window().Slides().SlideButton(), &QPushButton::clicked,
+                   [&pressed] { ++pressed; });
   for (QWidget* target :
-       {static_cast<QWidget*>(Ui().lsvFolder), static_cast<QWidget*>(Ui().lstFile),
+       {static_cast<QWidget*>(Ui().lsvFolder), static_cast<QWidget*>(Window().Sequence().Files()),
         static_cast<QWidget*>(Ui().sldScale)}) {
     target->setEnabled(true);
     target->setFocus();

@@ -47,12 +47,12 @@ class OpenPathWindowTest : public WindowFixture {
     ASSERT_NE(Ui().lsvFolder->SelectedItem(), nullptr);
     EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), selected);
     EXPECT_EQ(Window().Folders().PathPanel()->text(), selected);
-    EXPECT_EQ(Ui().lstFile->FileName(), file);
-    EXPECT_EQ(Ui().lstFile->ListIndex(), index);
+    EXPECT_EQ(Window().Sequence().Files()->FileName(), file);
+    EXPECT_EQ(Window().Sequence().Files()->ListIndex(), index);
     EXPECT_EQ(Window().windowTitle(), file);
     // The List menu marks the current picture (item 0 is the placeholder).
-    ASSERT_GT(static_cast<int>(Ui().mnuL.size()), index + 1);
-    EXPECT_TRUE(Ui().mnuL[index + 1]->isChecked());
+    ASSERT_GT(static_cast<int>(Window().Sequence().ListItems().size()), index + 1);
+    EXPECT_TRUE(Window().Sequence().ListItems()[index + 1]->isChecked());
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(OpenPathWindowTest, DriveRootArgumentShowsTheDriveList) {
   StartWith("");
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), "C:");
-  EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "a.jpg");
 }
 
 TEST_F(OpenPathWindowTest, ArgumentThatCannotOpenStartsAsWithout) {

@@ -71,7 +71,7 @@ TEST_F(PlainNamesTest, NamesShowAsWrittenEverywhere) {
     Window().ListFolder(Key(""), QString());
     ClickItem(name);
     const QString file = name + ".jpg";
-    ASSERT_EQ(Ui().lstFile->FileName(), file);
+    ASSERT_EQ(Window().Sequence().Files()->FileName(), file);
 
     // Status bar: the path panel and its neighbours are plain labels.
     EXPECT_EQ(Window().Folders().PathPanel()->text(), Key(name));
@@ -94,7 +94,7 @@ TEST_F(PlainNamesTest, NamesShowAsWrittenEverywhere) {
 
     // List menu: the file's item.
     QStringList shown;
-    for (QAction* action : Ui().mnuList->actions()) {
+    for (QAction* action : Window().Sequence().ListMenu()->actions()) {
       if (action->isVisible() && !action->isSeparator()) shown << MenuShown(action->text());
     }
     EXPECT_TRUE(shown.contains(QString(file).replace('\t', ' '))) << shown.join('|').toStdString();

@@ -21,6 +21,8 @@
 #include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
 #include "sequence/FileList.h"
+#include "sequence/Navigation.h"
+#include "sequence/SlideShow.h"
 
 class WindowFixture : public ::testing::Test {
  public:

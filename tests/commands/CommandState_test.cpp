@@ -53,7 +53,7 @@ class CommandStateTest : public WindowFixture, public ::testing::WithParamInterf
       MakeJpeg(QStringLiteral("Pics/three/") + name);
   }
   void TearDown() override {
-    if (m_Window) Ui().timSlide->stop();
+    if (m_Window) Window().Slides().Timer()->stop();
     WindowFixture::TearDown();
   }
 };
@@ -72,7 +72,7 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
       Ui().lsvFolder->ClearItems();
       break;
   }
-  FileList* files = Ui().lstFile;
+  FileList* files = Window().Sequence().Files();
   const char* folder = c.pictures == 0 ? "Pics/none" : c.pictures == 1 ? "Pics/one" : "Pics/three";
   ASSERT_TRUE(files->SetPath(Key(folder)));
   ASSERT_EQ(files->ListCount(), c.pictures);
@@ -86,7 +86,7 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
     Window().SetSlideMode(true);
     if (!c.timerRunning) Window().SetSlideMode(true);  // paused
   }
-  if (c.timerRunning) Ui().timSlide->start(60000);
+  if (c.timerRunning) Window().Slides().Timer()->start(60000);
   ASSERT_EQ(Window().Slides().ShowState(), !c.slideMode     ? SlideShowState::Stopped
                                            : c.timerRunning ? SlideShowState::Running
                                                             : SlideShowState::Paused);
@@ -112,7 +112,7 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
   EXPECT_EQ(ui.Item(Command::Start)->isEnabled(), c.start);
   EXPECT_EQ(ui.Item(Command::Stop)->isEnabled(), c.stop);
   EXPECT_EQ(ui.Item(Command::Interval)->isEnabled(), c.time);
-  EXPECT_EQ(ui.mnuList->menuAction()->isEnabled(), c.list);
+  EXPECT_EQ(Window().Sequence().ListMenu()->menuAction()->isEnabled(), c.list);
   EXPECT_EQ(ui.PopupItem(Command::Back)->isEnabled(), c.back);
   EXPECT_EQ(ui.PopupItem(Command::Forward)->isEnabled(), c.forward);
   EXPECT_EQ(ui.PopupItem(Command::First)->isEnabled(), c.back);
@@ -140,8 +140,8 @@ class CommandMarksTest : public WindowFixture {
   // The indices of the checked List items.
   QList<int> CheckedListItems() {
     QList<int> out;
-    for (int i = 0; i < static_cast<int>(Ui().mnuL.size()); ++i) {
-      if (Ui().mnuL[i]->isChecked()) out << i;
+    for (int i = 0; i < static_cast<int>(Window().Sequence().ListItems().size()); ++i) {
+      if (Window().Sequence().ListItems()[i]->isChecked()) out << i;
     }
     return out;
   }
@@ -161,12 +161,12 @@ TEST_F(CommandMarksTest, ExactlyTheCurrentPicturesListItemIsChecked) {
   Window().RunCommand(Command::Last);
   EXPECT_EQ(CheckedListItems(), QList<int>({5}));
   // No current picture: the mark goes to the placeholder alone.
-  Ui().lstFile->SetListIndex(-1);
+  Window().Sequence().Files()->SetListIndex(-1);
   EXPECT_EQ(CheckedListItems(), QList<int>({0}));
   // A folder without pictures: the placeholder, shown and checked.
   ClickItem("empty");
-  ASSERT_EQ(Ui().mnuL.size(), 1u);
-  EXPECT_TRUE(Ui().mnuL[0]->isVisible());
+  ASSERT_EQ(Window().Sequence().ListItems().size(), 1u);
+  EXPECT_TRUE(Window().Sequence().ListItems()[0]->isVisible());
   EXPECT_EQ(CheckedListItems(), QList<int>({0}));
 }
 
@@ -176,8 +176,8 @@ TEST_F(CommandMarksTest, AListMenuShorterThanTheFileListMarksNothingBeyondIt) {
   StartWindow();
   ClickItem("few");
   // The file list moves on before the List menu is rebuilt.
-  ASSERT_TRUE(Ui().lstFile->SetPath(Key("many")));
-  Ui().lstFile->SetListIndex(5);
+  ASSERT_TRUE(Window().Sequence().Files()->SetPath(Key("many")));
+  Window().Sequence().Files()->SetListIndex(5);
   Window().RefreshCommands();
   EXPECT_EQ(CheckedListItems(), QList<int>());
   Window().BuildListMenu();

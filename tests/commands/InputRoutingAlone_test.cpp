@@ -40,7 +40,6 @@ struct KeyWindow {
     files = new FileList(drives, client);
     ui.frmOrvex = &window;
     ui.lsvFolder = pane;
-    ui.lstFile = files;
     routing = std::make_unique<CountingRouting>(viewer, ui, state);
     routing->WatchKeys();
     window.show();

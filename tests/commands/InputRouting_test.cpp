@@ -48,7 +48,7 @@ class InputRoutingTest : public SequenceFixture {
       case Where::kPane:
         return Ui().lsvFolder;
       case Where::kFiles:
-        return Ui().lstFile;
+        return Window().Sequence().Files();
       case Where::kSlider:
         return Ui().sldScale;
       case Where::kFrame:
@@ -137,7 +137,7 @@ TEST_F(InputRoutingTest, KeyTable) {
     QDir(Host("p")).removeRecursively();
     OpenPictures(3);
     Window().RunCommand(Command::Scale);  // the slider is enabled in scale mode
-    Ui().lstFile->SetListIndex(1);
+    Window().Sequence().Files()->SetListIndex(1);
     if (!c.listEnabled) ClickItem("..");
     EnterSlideState(c.slide);
     Focus(Element(c.focus));
@@ -161,19 +161,19 @@ TEST_F(InputRoutingTest, BackspaceGoesUpAndFocusesThePane) {
   StartWindow();
   Activate();
   ClickItem("p");
-  Focus(Ui().lstFile);
+  Focus(Window().Sequence().Files());
 
   // During a slide show nothing happens and the key goes on.
   Window().RunCommand(Command::Start);
   Window().RunCommand(Command::Start);  // paused
-  KeySpy spy(Ui().lstFile, &Window().Input());
-  QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
+  KeySpy spy(Window().Sequence().Files(), &Window().Input());
+  QTest::keyClick(Window().Sequence().Files(), Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), Key("a"));
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   EXPECT_EQ(spy.keys.size(), 1);
   Window().RunCommand(Command::Stop);
 
-  QTest::keyClick(Ui().lstFile, Qt::Key_Backspace);
+  QTest::keyClick(Window().Sequence().Files(), Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "C:");
   EXPECT_EQ(PaneTexts(), QStringList({"..", "a"}));
   EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "a");
@@ -207,7 +207,7 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
       EXPECT_TRUE(Ui().Item(ViewCommand(want))->isChecked());
     };
   };
-  const auto middle = [this] { Ui().lstFile->SetListIndex(1); };
+  const auto middle = [this] { Window().Sequence().Files()->SetListIndex(1); };
   const Case cases[] = {
       {"Up", {}, [this] { EXPECT_EQ(Window().Folders().ListedPath(), "C:"); }},
       {"Back", middle, index(0)},
@@ -278,7 +278,7 @@ TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.from);
-    Ui().lstFile->SetListIndex(c.from);
+    Window().Sequence().Files()->SetListIndex(c.from);
     Window().mnuP_Click(c.item);
     EXPECT_EQ(Index(), c.index);
     EXPECT_EQ(Window().Display().ViewMode(), c.view);
@@ -327,12 +327,12 @@ TEST_F(InputRoutingTest, PictureClickAndFocusHandOverToTheFileList) {
     Focus(Ui().lsvFolder);
     target->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   }
   // A click on the picture, and then the arrows step.
   Focus(Ui().lsvFolder);
   QTest::mouseClick(Ui().imgView, Qt::LeftButton);
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
   EXPECT_EQ(Index(), 1);
 
@@ -349,7 +349,7 @@ TEST_F(InputRoutingTest, PictureClickAndFocusHandOverToTheFileList) {
 TEST_F(InputRoutingTest, EscPressesTheSlideButtonFromEveryElement) {
   OpenPictures(3);
   Window().RunCommand(Command::Scale);
-  QSignalSpy pressed(Ui().cmdSlide, &QPushButton::clicked);
+  QSignalSpy pressed(Window().Slides().SlideButton(), &QPushButton::clicked);
   for (Where w : {Where::kFiles, Where::kSlider, Where::kPane}) {
     SCOPED_TRACE(Name(w));
     EnterSlideState(Slide::kPaused);
@@ -375,8 +375,8 @@ TEST_F(InputRoutingTest, EscPressesTheSlideButtonFromEveryElement) {
 
 TEST_F(InputRoutingTest, MenuHeadsRefreshTheCommands) {
   OpenPictures(3);
-  for (QMenu* head :
-       {Ui().mnuFolder, Ui().mnuMove, Ui().mnuView, Ui().mnuSlide, Ui().mnuList, Ui().mnuPopup}) {
+  for (QMenu* head : {Ui().mnuFolder, Ui().mnuMove, Ui().mnuView, Ui().mnuSlide,
+                      Window().Sequence().ListMenu(), Ui().mnuPopup}) {
     SCOPED_TRACE(head->objectName().toStdString());
     // States set behind the refresh's back come right when a menu opens.
     Ui().Item(Command::Forward)->setEnabled(false);
@@ -412,16 +412,16 @@ TEST_F(InputRoutingTest, StaleRepeatsAreDroppedWhole) {
   qint64 now = 5000;
   Window().Input().SetClockForTest([&] { return now; });
   // Showing a picture takes 200 ms on this made-up clock.
-  QObject::connect(Ui().lstFile, &FileList::Click, [&] { now += 200; });
-  Focus(Ui().lstFile);
-  KeySpy spy(Ui().lstFile, &Window().Input());
+  QObject::connect(Window().Sequence().Files(), &FileList::Click, [&] { now += 200; });
+  Focus(Window().Sequence().Files());
+  KeySpy spy(Window().Sequence().Files(), &Window().Input());
   // The window system's clock runs 1,000,000 ms ahead of ours.
   const quint64 ahead = 1000000;
   auto press = [&](quint64 sent, bool repeat) {
     now = std::max<qint64>(now, static_cast<qint64>(sent - ahead) + 1);
     QKeyEvent event(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
     event.setTimestamp(sent);
-    QApplication::sendEvent(Ui().lstFile, &event);
+    QApplication::sendEvent(Window().Sequence().Files(), &event);
   };
   press(ahead + 5000, false);  // handled 5001 to 5201
   EXPECT_EQ(Index(), 1);
@@ -435,6 +435,6 @@ TEST_F(InputRoutingTest, StaleRepeatsAreDroppedWhole) {
   EXPECT_EQ(Index(), 3);
   EXPECT_TRUE(spy.keys.isEmpty()) << "a dropped repeat reached the file list";
   // A press without a time stamp is never dropped.
-  QTest::keyClick(Ui().lstFile, Qt::Key_Right);
+  QTest::keyClick(Window().Sequence().Files(), Qt::Key_Right);
   EXPECT_EQ(Index(), 4);
 }

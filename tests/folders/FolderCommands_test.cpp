@@ -39,7 +39,7 @@ class FolderCommandsTest : public WindowFixture {
     StartWindow();
     Window().ListFolder(Key("Pics"), QString());
     ClickItem("2000");
-    ASSERT_EQ(Ui().lstFile->FileName(), "a.jpg");
+    ASSERT_EQ(Window().Sequence().Files()->FileName(), "a.jpg");
   }
 
   // The table's commands reach these from outside the fixture.
@@ -114,10 +114,10 @@ TEST_P(PaneCommandTest, LeavesWhatTheUserShouldSee) {
   c.command(*this);
   EXPECT_EQ(Window().Folders().ListedPath().toStdString(), c.listed);
   EXPECT_EQ(SelectedText().toStdString(), c.selected);
-  EXPECT_EQ(Ui().lstFile->isEnabled(), c.listEnabled);
-  EXPECT_EQ(Ui().lstFile->FolderSelected(), c.listEnabled);
-  EXPECT_EQ(Ui().lstFile->Path().toStdString(), c.listPath);
-  EXPECT_EQ(Ui().lstFile->FileName().toStdString(), c.fileName);
+  EXPECT_EQ(Window().Sequence().Files()->isEnabled(), c.listEnabled);
+  EXPECT_EQ(Window().Sequence().Files()->FolderSelected(), c.listEnabled);
+  EXPECT_EQ(Window().Sequence().Files()->Path().toStdString(), c.listPath);
+  EXPECT_EQ(Window().Sequence().Files()->FileName().toStdString(), c.fileName);
   EXPECT_EQ(Window().Folders().PathPanel()->text().toStdString(), c.panel);
   // Only an enabled file list shows its picture.
   EXPECT_EQ(Window().windowTitle().toStdString(),
@@ -192,13 +192,13 @@ TEST_F(FolderCommandsTest, FolderWithoutSubFoldersIsNeverEntered) {
   Click("2002");
   ASSERT_EQ(Window().windowTitle(), "d.jpg");
   int busy = 0;
-  QObject::connect(Ui().lstFile, &FileList::Click,
+  QObject::connect(Window().Sequence().Files(), &FileList::Click,
                    [&] { busy += !!QApplication::overrideCursor(); });
   DoubleClick("2002");
   Key(Qt::Key_Return);
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "2002");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\2002");
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\2002");
   EXPECT_EQ(Window().windowTitle(), "d.jpg");
   EXPECT_EQ(busy, 0);
 }
@@ -208,7 +208,7 @@ TEST_F(FolderCommandsTest, DoubleClickOnEmptySpaceOpensNothing) {
   QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, EmptySpace());
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "2000");  // the selection stays
-  EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "a.jpg");
   // A left press on empty space, then a double click reported there after a
   // press on the selected item elsewhere, opens nothing either.
   Click("2000");
@@ -242,7 +242,7 @@ TEST_F(FolderCommandsTest, DraggingNeverLeavesAnUnhandledSelection) {
   QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, to);
   EXPECT_EQ(SelectedText(), "2001");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("Pics/2001"));
-  EXPECT_EQ(Ui().lstFile->Path(), Key("Pics/2001"));
+  EXPECT_EQ(Window().Sequence().Files()->Path(), Key("Pics/2001"));
 }
 
 // Watches for popup menus while a test acts and closes each one it sees.
@@ -303,13 +303,13 @@ TEST_F(FolderCommandsTest, CancelledPickerChangesNothing) {
   EXPECT_EQ(PaneTexts(), before);
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "2000");
-  EXPECT_EQ(Ui().lstFile->Path(), Key("Pics/2000"));
+  EXPECT_EQ(Window().Sequence().Files()->Path(), Key("Pics/2000"));
   EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("Pics/2000"));
 }
 
 TEST_F(FolderCommandsTest, PickerPutsTheFocusInThePane) {
   StartInPics();
-  Ui().lstFile->setFocus();
+  Window().Sequence().Files()->setFocus();
   const QString chosen = Host("Pics/2000");
   SetChooser([chosen](QWidget*) { return chosen; });
   Window().RunCommand(Command::Open);
@@ -333,7 +333,7 @@ TEST_F(FolderCommandsTest, ArrowKeysInThePaneShowThePicturesOfEachFolder) {
   // Back to "..": the file list is disabled and no picture is shown.
   QTest::keyClick(Pane(), Qt::Key_Home);
   EXPECT_EQ(SelectedText(), "..");
-  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
   EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
   // A key that moves nothing handles nothing.
   int clicks = 0;
@@ -346,7 +346,7 @@ TEST_F(FolderCommandsTest, BusyPointerWhileAFolderIsRead) {
   StartWindow();
   Window().ListFolder(Key("Pics/2000"), QString());
   QList<int> shapes;
-  auto connection = QObject::connect(Ui().lstFile, &FileList::Click, [&] {
+  auto connection = QObject::connect(Window().Sequence().Files(), &FileList::Click, [&] {
     const QCursor* cursor = QApplication::overrideCursor();
     shapes << (cursor ? int(cursor->shape()) : -1);
   });
@@ -395,7 +395,7 @@ TEST_F(FolderCommandsTest, LeftPressOnEmptySpaceKeepsTheSelection) {
   StartInPics();
   QTest::mouseClick(Viewport(), Qt::LeftButton, {}, EmptySpace());
   EXPECT_EQ(SelectedText(), "2000");
-  EXPECT_EQ(Ui().lstFile->FileName(), "a.jpg");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "a.jpg");
   // The right press on the selected folder and Enter go on working.
   {
     PopupWatch watch;

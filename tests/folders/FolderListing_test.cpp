@@ -28,12 +28,12 @@ class FolderListingTest : public WindowFixture {
   QString SelectedText() { return FolderPane::Text(Ui().lsvFolder->SelectedItem()); }
   // The List menu was built from the file list as it is now.
   void ExpectListMenuFollowsFileList() {
-    const FileList* files = Ui().lstFile;
-    ASSERT_EQ(static_cast<int>(Ui().mnuL.size()), files->ListCount() + 1);
+    const FileList* files = Window().Sequence().Files();
+    ASSERT_EQ(static_cast<int>(Window().Sequence().ListItems().size()), files->ListCount() + 1);
     for (int i = 0; i < files->ListCount(); ++i) {
-      EXPECT_EQ(Ui().mnuL[i + 1]->text(), files->List(i));
+      EXPECT_EQ(Window().Sequence().ListItems()[i + 1]->text(), files->List(i));
     }
-    EXPECT_EQ(Ui().mnuL[0]->isVisible(), files->ListCount() == 0);
+    EXPECT_EQ(Window().Sequence().ListItems()[0]->isVisible(), files->ListCount() == 0);
   }
 };
 
@@ -69,7 +69,7 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "..");
   // The ".." item is handled as clicked: no picture, the path of the folder.
-  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
   EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("Pics"));
   EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
   RemoveRaw(Host("Pics/d"), "bad\xff");
@@ -98,7 +98,7 @@ TEST_F(FolderListingTest, FolderWithOnlyDotFoldersListsTheParentAlone) {
   Window().ListFolder(Key("Pics"), QString());
   EXPECT_EQ(PaneItems(), QStringList({"..|C:\\Pics|Parent|-"}));
   EXPECT_EQ(SelectedText(), "..");
-  EXPECT_FALSE(Ui().lstFile->isEnabled());
+  EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
   EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
   ExpectListMenuFollowsFileList();
 }
@@ -174,9 +174,9 @@ TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   // The first drive is handled as clicked: its root folder's pictures.
   EXPECT_EQ(SelectedText(), "C:");
-  EXPECT_TRUE(Ui().lstFile->isEnabled());
-  EXPECT_EQ(Ui().lstFile->Path(), "C:");
-  EXPECT_EQ(Ui().lstFile->FileName(), "root.jpg");
+  EXPECT_TRUE(Window().Sequence().Files()->isEnabled());
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "root.jpg");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:");
   EXPECT_EQ(Window().windowTitle(), "root.jpg");
   ExpectListMenuFollowsFileList();
@@ -229,17 +229,17 @@ TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
   Window().ListFolder(QStringLiteral("@"), QString());
   ASSERT_NE(Ui().lsvFolder->FindKey("E:"), nullptr);
   ClickItem("F:");
-  Ui().lstFile->SetListIndex(1);
+  Window().Sequence().Files()->SetListIndex(1);
   ClickItem("E:");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "E:");
-  EXPECT_TRUE(Ui().lstFile->isEnabled());
-  EXPECT_EQ(Ui().lstFile->Path(), "F:");
-  EXPECT_EQ(Ui().lstFile->ListIndex(), 0);
+  EXPECT_TRUE(Window().Sequence().Files()->isEnabled());
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "F:");
+  EXPECT_EQ(Window().Sequence().Files()->ListIndex(), 0);
   // Entering it finds nothing to open: the drive list, its first drive.
   Window().Folders().OpenFolderItem(Ui().lsvFolder->FindKey("E:"));
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:");
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:");
 }
 
@@ -258,12 +258,12 @@ TEST_F(FolderListingTest, LinksLeadWhereTheyPointAndUpGoesBackTheWayIn) {
   EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics\\up");
   EXPECT_EQ(PaneTexts(), QStringList({"..", "Pics"}));
   ClickItem("Pics");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up\\Pics");
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\up\\Pics");
   Window().RunCommand(Command::Up);
   EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics");
   EXPECT_EQ(SelectedText(), "up");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\up");
-  EXPECT_EQ(Ui().lstFile->FileName(), "top.jpg");
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\up");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "top.jpg");
 }
 
 TEST_F(FolderListingTest, UnreadableFoldersCannotBeEnteredOrShown) {
@@ -286,13 +286,13 @@ TEST_F(FolderListingTest, UnreadableFoldersCannotBeEnteredOrShown) {
   EXPECT_EQ(FolderPane::IconKey(PaneItem("later")), "Folder2");
 
   ClickItem("open");
-  ASSERT_EQ(Ui().lstFile->FileName(), "o.jpg");
+  ASSERT_EQ(Window().Sequence().Files()->FileName(), "o.jpg");
   // One that became unreadable after the listing: a click keeps the file
   // list where it was, entering it gives the drive list.
   ASSERT_TRUE(SetMode(Host("Pics/later"), 0));
   ClickItem("later");
-  EXPECT_EQ(Ui().lstFile->Path(), "C:\\Pics\\open");
-  EXPECT_EQ(Ui().lstFile->FileName(), "o.jpg");
+  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\open");
+  EXPECT_EQ(Window().Sequence().Files()->FileName(), "o.jpg");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:\\Pics\\later");
   Window().Folders().OpenFolderItem(PaneItem("later"));
   EXPECT_EQ(Window().Folders().ListedPath(), "@");

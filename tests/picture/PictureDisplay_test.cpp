@@ -49,7 +49,7 @@ class PictureDisplayTest : public WindowFixture {
     StartWindow();
     ClickItem("p");
   }
-  void Show(int index) { Ui().lstFile->SetListIndex(index); }
+  void Show(int index) { Window().Sequence().Files()->SetListIndex(index); }
   QString ScaleText() const { return m_Window->Display().ScalePanel()->text(); }
 };
 
@@ -105,9 +105,9 @@ TEST_F(PictureDisplayTest, WhatThePictureAreaShows) {
   };
   for (const Case& c : cases) MakeFile(QStringLiteral("p/") + c.name, c.bytes);
   OpenFolder();
-  for (int i = 0; i < Ui().lstFile->ListCount(); ++i) {
+  for (int i = 0; i < Window().Sequence().Files()->ListCount(); ++i) {
     Show(i);
-    const QString name = Ui().lstFile->FileName();
+    const QString name = Window().Sequence().Files()->FileName();
     SCOPED_TRACE(name.toStdString());
     const Case* c = nullptr;
     for (const Case& k : cases) c = name == QLatin1String(k.name) ? &k : c;
@@ -140,7 +140,7 @@ TEST_F(PictureDisplayTest, FifoOrFolderNamedJpgNeverBlocks) {
   MakeDir("p/dir.jpg");
   ASSERT_EQ(mkfifo(Host("p/pipe.jpg").toLocal8Bit().constData(), 0644), 0);
   OpenFolder();
-  EXPECT_EQ(Ui().lstFile->ListCount(), 1);
+  EXPECT_EQ(Window().Sequence().Files()->ListCount(), 1);
   QFile::remove(Host("p/a.jpg"));
   ASSERT_EQ(mkfifo(Host("p/a.jpg").toLocal8Bit().constData(), 0644), 0);
   Window().ShowPicture();

@@ -167,7 +167,7 @@ TEST_F(FileListInWindowTest, HoldsTheFocusUnseenUnderThePictureFrame) {
   MakeJpeg("p/a.jpg");
   StartWindow();
   ClickItem("p");
-  FileList* list = Ui().lstFile;
+  FileList* list = Window().Sequence().Files();
   list->setFocus();
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(list));
   // Wherever it lies, something else is drawn there.

@@ -55,7 +55,7 @@ TEST_F(NavigationTest, MoveCommandsAreEnabledByPosition) {
     CloseWindow();
     QDir(Host("p")).removeRecursively();
     OpenPictures(c.count);
-    if (c.index > 0) Ui().lstFile->SetListIndex(c.index);
+    if (c.index > 0) Window().Sequence().Files()->SetListIndex(c.index);
     ASSERT_EQ(Index(), c.index);
     EXPECT_EQ(MoveStates(), c.enabled);
     // The toolbar buttons and the popup items say the same.
@@ -74,7 +74,7 @@ TEST_F(NavigationTest, MoveCommandsAreEnabledByPosition) {
 
 TEST_F(NavigationTest, EachMoveIsOneIndexAssignment) {
   OpenPictures(10);
-  QSignalSpy shown(Ui().lstFile, &FileList::Click);
+  QSignalSpy shown(Window().Sequence().Files(), &FileList::Click);
   struct Case {
     int from;
     int item;
@@ -88,7 +88,7 @@ TEST_F(NavigationTest, EachMoveIsOneIndexAssignment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.from);
-    Ui().lstFile->SetListIndex(c.from);
+    Window().Sequence().Files()->SetListIndex(c.from);
     shown.clear();
     Window().mnuM_Click(c.item);
     EXPECT_EQ(Index(), c.to);
@@ -104,7 +104,7 @@ TEST_F(NavigationTest, ForwardFromTheFirstOfTenShowsTheSecond) {
   EXPECT_EQ(Index(), 1);
   EXPECT_EQ(Title(), "pic02.jpg");
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{true, true, true, true}));
-  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{2});
+  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{2});
 }
 
 TEST_F(NavigationTest, ListMenuNamesThePicturesInNameOrder) {
@@ -115,18 +115,19 @@ TEST_F(NavigationTest, ListMenuNamesThePicturesInNameOrder) {
   MakeFile("p/notes.txt", "text");
   StartWindow();
   ClickItem("p");
-  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"a.jpg", "b.jpeg", "C.JPG"}));
-  ASSERT_EQ(Ui().mnuL.size(), 4u);
-  EXPECT_FALSE(Ui().mnuL[0]->isVisible());
-  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{1});
+  EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()),
+            QStringList({"a.jpg", "b.jpeg", "C.JPG"}));
+  ASSERT_EQ(Window().Sequence().ListItems().size(), 4u);
+  EXPECT_FALSE(Window().Sequence().ListItems()[0]->isVisible());
+  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{1});
 
-  Ui().mnuL[2]->trigger();
+  Window().Sequence().ListItems()[2]->trigger();
   EXPECT_EQ(Index(), 1);
   EXPECT_EQ(Title(), "b.jpeg");
-  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{2});
+  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{2});
   // Choosing the item that is already current keeps the mark where it is.
-  Ui().mnuL[2]->trigger();
-  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{2});
+  Window().Sequence().ListItems()[2]->trigger();
+  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{2});
 }
 
 TEST_F(NavigationTest, EmptyFolderHasOnlyThePlaceholder) {
@@ -134,11 +135,11 @@ TEST_F(NavigationTest, EmptyFolderHasOnlyThePlaceholder) {
   MakeFile("p/readme.txt", "no pictures here");
   StartWindow();
   ClickItem("p");
-  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"(なし)"}));
-  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{0});
-  Ui().mnuL[0]->trigger();
+  EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()), QStringList({"(なし)"}));
+  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{0});
+  Window().Sequence().ListItems()[0]->trigger();
   EXPECT_EQ(Index(), -1);
-  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{0});
+  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{0});
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
   EXPECT_FALSE(Ui().Button(Command::Start)->isEnabled());
 }
@@ -152,64 +153,65 @@ TEST_F(NavigationTest, RebuildReplacesTheFileItems) {
   MakeDir("r");
   StartWindow();
   ClickItem("p");
-  ASSERT_EQ(Ui().mnuL.size(), 21u);
-  const QPointer<QAction> old = Ui().mnuL[5];
+  ASSERT_EQ(Window().Sequence().ListItems().size(), 21u);
+  const QPointer<QAction> old = Window().Sequence().ListItems()[5];
 
   ClickItem("q");
-  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"x.jpg", "y.jpg"}));
-  EXPECT_EQ(Ui().mnuL.size(), 3u);  // the hidden placeholder and two files
+  EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()), QStringList({"x.jpg", "y.jpg"}));
+  EXPECT_EQ(Window().Sequence().ListItems().size(), 3u);  // the hidden placeholder and two files
   // Items of the old folder beyond the new count are hidden and unmarked.
   ASSERT_FALSE(old.isNull());
   EXPECT_FALSE(old->isVisible());
   EXPECT_FALSE(old->isChecked());
   // Each item stands for its own index after the rebuild.
-  Ui().mnuL[2]->trigger();
+  Window().Sequence().ListItems()[2]->trigger();
   EXPECT_EQ(Title(), "y.jpg");
 
   ClickItem("r");
-  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"(なし)"}));
-  EXPECT_EQ(Ui().mnuL.size(), 1u);
+  EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()), QStringList({"(なし)"}));
+  EXPECT_EQ(Window().Sequence().ListItems().size(), 1u);
 }
 
 TEST_F(NavigationTest, FileNamesAreShownAsTheyAre) {
   MakeJpeg("p/R&D.jpg");
   StartWindow();
   ClickItem("p");
-  ASSERT_EQ(Ui().mnuL.size(), 2u);
+  ASSERT_EQ(Window().Sequence().ListItems().size(), 2u);
   // An ampersand is doubled so that it shows and marks no access key.
-  EXPECT_EQ(Ui().mnuL[1]->text(), "R&&D.jpg");
+  EXPECT_EQ(Window().Sequence().ListItems()[1]->text(), "R&&D.jpg");
   EXPECT_EQ(Title(), "R&D.jpg");
 }
 
 TEST_F(NavigationTest, ParentItemLeavesTheListNamedButShowsNothing) {
   OpenPictures(3);
   ClickItem("..");
-  EXPECT_FALSE(Ui().lstFile->isEnabled());
-  EXPECT_EQ(VisibleCaptions(Ui().mnuList), QStringList({"pic01.jpg", "pic02.jpg", "pic03.jpg"}));
+  EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
+  EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()),
+            QStringList({"pic01.jpg", "pic02.jpg", "pic03.jpg"}));
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
   EXPECT_FALSE(Ui().Button(Command::Start)->isEnabled());
 
-  Ui().mnuL[3]->trigger();
+  Window().Sequence().ListItems()[3]->trigger();
   EXPECT_EQ(Index(), 2);
-  EXPECT_EQ(Checked(Ui().mnuL), std::vector<int>{3});
+  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{3});
   EXPECT_EQ(Title(), QStringLiteral("(表示なし)"));
   EXPECT_FALSE(Ui().imgView->HasPicture());
 }
 
 TEST_F(NavigationTest, SlideShowLocksTheMovesAndTheListUntilPaused) {
   OpenPictures(4);
-  Ui().lstFile->SetListIndex(1);
+  Window().Sequence().Files()->SetListIndex(1);
   Window().RunCommand(Command::Start);
-  ASSERT_TRUE(Ui().timSlide->isActive());
+  ASSERT_TRUE(Window().Slides().Timer()->isActive());
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
-  EXPECT_FALSE(Ui().mnuList->menuAction()->isEnabled());
+  EXPECT_FALSE(Window().Sequence().ListMenu()->menuAction()->isEnabled());
   Window().RunCommand(Command::Forward);
   EXPECT_EQ(Index(), 1);
 
   Window().RunCommand(Command::Start);  // pause
-  ASSERT_FALSE(Ui().timSlide->isActive());
+  ASSERT_FALSE(Window().Slides().Timer()->isActive());
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{true, true, true, true}));
-  EXPECT_TRUE(Ui().mnuList->menuAction()->isEnabled());
+  EXPECT_TRUE(Window().Sequence().ListMenu()->menuAction()->isEnabled());
   Window().RunCommand(Command::Forward);
   EXPECT_EQ(Index(), 2);
 }
@@ -226,9 +228,9 @@ TEST_F(NavigationTest, LongListMenuScrollsInOneColumn) {
   StartWindow();
   ClickItem("p");
   Activate();
-  Ui().lstFile->SetListIndex(299);
-  QMenu* menu = Ui().mnuList;
-  const auto& items = Ui().mnuL;
+  Window().Sequence().Files()->SetListIndex(299);
+  QMenu* menu = Window().Sequence().ListMenu();
+  const auto& items = Window().Sequence().ListItems();
   ASSERT_EQ(static_cast<int>(items.size()), count + 1);
   const auto inView = [menu](QAction* item) {
     return menu->rect().contains(menu->actionGeometry(item));

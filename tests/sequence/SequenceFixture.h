@@ -75,7 +75,7 @@ class SequenceFixture : public WindowFixture {
     ASSERT_EQ(QApplication::focusWidget(), widget) << widget->objectName().toStdString();
   }
 
-  int Index() { return Ui().lstFile->ListIndex(); }
+  int Index() { return Window().Sequence().Files()->ListIndex(); }
   QString Title() { return Window().windowTitle(); }
 
   // Enabled states of the Move items back, forward, first, last.
@@ -88,7 +88,7 @@ class SequenceFixture : public WindowFixture {
   enum class Slide { kStopped, kRunning, kPaused };
   Slide SlideState() {
     const bool flag = Window().Slides().SlidePanel()->isEnabled();
-    const bool timer = Ui().timSlide->isActive();
+    const bool timer = Window().Slides().Timer()->isActive();
     if (!flag) return timer ? Slide(-1) : Slide::kStopped;
     return timer ? Slide::kRunning : Slide::kPaused;
   }

@@ -1,7 +1,7 @@
-// The slide show with only its own widgets (the timer, the file list, the
-// slide panel) behind a fake viewer: its three states, the timer's period,
-// what it asks of the rest of the viewer, and the ticks at the end of the
-// folder. The window tests check the same show wired into the real window.
+// The slide show with only its own widgets (its timer and button, made under
+// a parent widget, over a file list and a slide panel) behind a fake viewer: its three states, the
+// timer's period, what it asks of the rest of the viewer, and the ticks at the end of the folder.
+// The window tests check the same show wired into the real window.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -29,21 +29,18 @@ class SlideShowAloneTest : public ::testing::Test {
     m_Files = std::make_unique<FileList>(m_Drives);
     ASSERT_TRUE(m_Files->SetPath(QStringLiteral("C:")));
     m_Files->SetListIndex(0);
-    m_Ui.lstFile = m_Files.get();
-    m_Ui.timSlide = &m_Timer;
-    m_Show.SetSlidePanel(m_Bar.AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67));
-    m_Show.SetInterval(2);
+    m_Show = std::make_unique<SlideShow>(m_Viewer, *m_Files, &m_Parent);
+    m_Show->SetSlidePanel(m_Bar.AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67));
+    m_Show->SetInterval(2);
   }
 
   QTemporaryDir m_Root;
   DriveTool m_Drives{DriveMap(QStringLiteral("/"), {})};
   std::unique_ptr<FileList> m_Files;
-  QTimer m_Timer;
+  QWidget m_Parent;
   StatusBar m_Bar;
-  ViewerElements m_Ui;
-  ViewerState m_State;
   FakeViewer m_Viewer;
-  SlideShow m_Show{m_Viewer, m_Ui, m_State};
+  std::unique_ptr<SlideShow> m_Show;
 };
 
 TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
@@ -62,18 +59,18 @@ TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::Message() << "start " << step.start << " to " << int(step.state));
     m_Viewer.calls.clear();
-    m_Show.SetSlideMode(step.start);
-    EXPECT_EQ(m_Show.ShowState(), step.state);
-    EXPECT_EQ(m_Show.SlideMode(), step.state != SlideShowState::Stopped);
-    EXPECT_EQ(m_Show.SlidePanel()->isEnabled(), m_Show.SlideMode());
-    EXPECT_EQ(m_Show.SlidePanel()->text(), QString::fromUtf8(step.panel));
-    EXPECT_EQ(m_Timer.isActive(), step.timer);
+    m_Show->SetSlideMode(step.start);
+    EXPECT_EQ(m_Show->ShowState(), step.state);
+    EXPECT_EQ(m_Show->SlideMode(), step.state != SlideShowState::Stopped);
+    EXPECT_EQ(m_Show->SlidePanel()->isEnabled(), m_Show->SlideMode());
+    EXPECT_EQ(m_Show->SlidePanel()->text(), QString::fromUtf8(step.panel));
+    EXPECT_EQ(m_Show->Timer()->isActive(), step.timer);
     if (step.timer) {
-      EXPECT_EQ(m_Timer.interval(), 2000);
+      EXPECT_EQ(m_Show->Timer()->interval(), 2000);
     }
     // The folder side locks its pane, and the window lays itself out.
     EXPECT_EQ(m_Viewer.calls,
-              QStringList({QStringLiteral("LockFolderPane %1").arg(m_Show.SlideMode() ? 1 : 0),
+              QStringList({QStringLiteral("LockFolderPane %1").arg(m_Show->SlideMode() ? 1 : 0),
                            QStringLiteral("Resize")}));
   }
 }
@@ -81,30 +78,30 @@ TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
 TEST_F(SlideShowAloneTest, TicksStepToTheEndThenStopOrStartAgain) {
   for (const bool loop : {false, true}) {
     SCOPED_TRACE(testing::Message() << "loop " << loop);
-    m_Show.SetLoop(loop);
+    m_Show->SetLoop(loop);
     m_Files->SetListIndex(1);
-    m_Show.SetSlideMode(true);
-    m_Show.timSlide_Timer();
+    m_Show->SetSlideMode(true);
+    m_Show->timSlide_Timer();
     EXPECT_EQ(m_Files->ListIndex(), 2);
-    m_Show.timSlide_Timer();
+    m_Show->timSlide_Timer();
     EXPECT_EQ(m_Files->ListIndex(), loop ? 0 : 2);
-    EXPECT_EQ(m_Show.ShowState(), loop ? SlideShowState::Running : SlideShowState::Stopped);
-    EXPECT_FALSE(m_Show.Busy());
-    m_Show.SetSlideMode(false);
+    EXPECT_EQ(m_Show->ShowState(), loop ? SlideShowState::Running : SlideShowState::Stopped);
+    EXPECT_FALSE(m_Show->Busy());
+    m_Show->SetSlideMode(false);
   }
 }
 
 TEST_F(SlideShowAloneTest, ATickDuringATickIsSkipped) {
-  m_Show.SetSlideMode(true);
+  m_Show->SetSlideMode(true);
   int nested = 0;
   QObject::connect(m_Files.get(), &FileList::Click, [&] {
-    EXPECT_TRUE(m_Show.Busy());
-    if (nested++ == 0) m_Show.timSlide_Timer();
+    EXPECT_TRUE(m_Show->Busy());
+    if (nested++ == 0) m_Show->timSlide_Timer();
   });
-  m_Show.timSlide_Timer();
+  m_Show->timSlide_Timer();
   EXPECT_EQ(m_Files->ListIndex(), 1);
   EXPECT_EQ(nested, 1);
-  EXPECT_FALSE(m_Show.Busy());
+  EXPECT_FALSE(m_Show->Busy());
 }
 
 }  // namespace

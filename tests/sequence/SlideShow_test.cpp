@@ -91,7 +91,7 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EnterSlideState(c.from);
-    Focus(Ui().lstFile);
+    Focus(Window().Sequence().Files());
     const int index = Index();
     (*c.event)();
     EXPECT_EQ(SlideState(), c.to);
@@ -99,12 +99,12 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
     EXPECT_EQ(Panel(), c.to == Slide::kPaused ? QStringLiteral("PAUSE") : QStringLiteral("3秒"));
     EXPECT_EQ(Index(), index) << "a change of state moved the picture";
     if (c.to == Slide::kRunning) {
-      EXPECT_EQ(Ui().timSlide->interval(), 3000);
+      EXPECT_EQ(Window().Slides().Timer()->interval(), 3000);
     }
     // The commands follow at once.
     EXPECT_EQ(Ui().Button(Command::Stop)->isEnabled(), c.to != Slide::kStopped);
     EXPECT_EQ(Ui().Button(Command::Interval)->isEnabled(), c.to == Slide::kStopped);
-    EXPECT_EQ(Ui().mnuList->menuAction()->isEnabled(), c.to != Slide::kRunning);
+    EXPECT_EQ(Window().Sequence().ListMenu()->menuAction()->isEnabled(), c.to != Slide::kRunning);
   }
 }
 
@@ -118,7 +118,7 @@ TEST_F(SlideShowTest, PeriodFollowsTheInterval) {
     SCOPED_TRACE(c.seconds);
     Window().Slides().SetInterval(c.seconds);
     EnterSlideState(Slide::kRunning);
-    EXPECT_EQ(Ui().timSlide->interval(), c.period);
+    EXPECT_EQ(Window().Slides().Timer()->interval(), c.period);
     EXPECT_EQ(Panel(), QString::number(c.seconds) + QStringLiteral("秒"));
   }
   // The period set at the start holds through a pause, also when the
@@ -129,7 +129,7 @@ TEST_F(SlideShowTest, PeriodFollowsTheInterval) {
   Window().SetSlideMode(true);
   Window().SetSlideMode(true);
   EXPECT_EQ(SlideState(), Slide::kRunning);
-  EXPECT_EQ(Ui().timSlide->interval(), 5000);
+  EXPECT_EQ(Window().Slides().Timer()->interval(), 5000);
   EXPECT_EQ(SlidePeriodMs(-4), 300);
   EXPECT_EQ(SlidePeriodMs(600), 60000);
 }
@@ -151,7 +151,7 @@ TEST_F(SlideShowTest, TicksStepAndEndByTheRepeatFlag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "loop " << c.loop << " from " << c.from);
     Window().Slides().SetLoop(c.loop);
-    Ui().lstFile->SetListIndex(c.from);
+    Window().Sequence().Files()->SetListIndex(c.from);
     EnterSlideState(Slide::kRunning);
     Tick();
     EXPECT_EQ(Index(), c.to);
@@ -190,14 +190,15 @@ TEST_F(SlideShowTest, RepeatTurnedOnDuringTheShowGoesPastTheEnd) {
 TEST_F(SlideShowTest, BusyGuardSkipsATickThatArrivesDuringOne) {
   OpenPictures(5);
   EnterSlideState(Slide::kRunning);
-  QSignalSpy shown(Ui().lstFile, &FileList::Click);
+  QSignalSpy shown(Window().Sequence().Files(), &FileList::Click);
 
   // A tick that comes while the previous one is still showing its picture
   // returns at once.
   int nested = 0;
-  const QMetaObject::Connection reenter = QObject::connect(Ui().lstFile, &FileList::Click, [&] {
-    if (nested++ == 0) Tick();
-  });
+  const QMetaObject::Connection reenter =
+      QObject::connect(Window().Sequence().Files(), &FileList::Click, [&] {
+        if (nested++ == 0) Tick();
+      });
   Tick();
   QObject::disconnect(reenter);
   EXPECT_EQ(Index(), 1);
@@ -226,7 +227,7 @@ TEST_F(SlideShowTest, RealTimerAdvancesAtIntervalZero) {
   OpenPictures(4);
   Window().Slides().SetInterval(0);
   Window().RunCommand(Command::Start);
-  ASSERT_EQ(Ui().timSlide->interval(), 300);
+  ASSERT_EQ(Window().Slides().Timer()->interval(), 300);
   QElapsedTimer clock;
   clock.start();
   while (Index() < 2 && clock.elapsed() < 5000) QTest::qWait(20);
@@ -242,7 +243,7 @@ TEST_F(SlideShowTest, StartingFromThePaneHandsTheFocusToThePictures) {
   Focus(Ui().lsvFolder);
   Window().RunCommand(Command::Start);
   EXPECT_FALSE(Ui().lsvFolder->isEnabled());
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lstFile));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   Window().RunCommand(Command::Stop);
   EXPECT_TRUE(Ui().lsvFolder->isEnabled());
 }
@@ -268,7 +269,7 @@ TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
   EXPECT_FALSE(Window().Slides().SlidePanel()->isEnabled());
   // The new interval sets the period of the next show.
   Window().RunCommand(Command::Start);
-  EXPECT_EQ(Ui().timSlide->interval(), 4000);
+  EXPECT_EQ(Window().Slides().Timer()->interval(), 4000);
   Window().RunCommand(Command::Stop);
 
   // The toolbar button opens it too; Esc keeps the interval.

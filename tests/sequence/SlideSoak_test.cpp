@@ -80,15 +80,15 @@ TEST_F(SlideSoakTest, LongShowAtIntervalZeroKeepsItsMemoryAndItsTimer) {
   WriteSettings("[General]\nTime=0\nLoop=-1\nView=1\n");
   StartWindow();
   ClickItem("p");
-  ASSERT_EQ(Ui().lstFile->ListCount(), pictures);
+  ASSERT_EQ(Window().Sequence().Files()->ListCount(), pictures);
   Window().RunCommand(Command::Start);
   ASSERT_EQ(SlideState(), Slide::kRunning);
-  ASSERT_EQ(Ui().timSlide->interval(), 300);
+  ASSERT_EQ(Window().Slides().Timer()->interval(), 300);
 
   // Every tick moves exactly one picture on, wrapping at the end.
   int wrong = 0;
   int previous = Index();
-  QObject::connect(Ui().lstFile, &FileList::Click, [&] {
+  QObject::connect(Window().Sequence().Files(), &FileList::Click, [&] {
     if (Index() != (previous + 1) % pictures) ++wrong;
     previous = Index();
   });
@@ -118,8 +118,8 @@ TEST_F(SlideSoakTest, LongShowAtIntervalZeroKeepsItsMemoryAndItsTimer) {
   EXPECT_LT(heapAfter - heapBefore, 256 * 1024);
   // The show runs on: timer on with its period, no tick left busy.
   EXPECT_EQ(SlideState(), Slide::kRunning);
-  EXPECT_TRUE(Ui().timSlide->isActive());
-  EXPECT_EQ(Ui().timSlide->interval(), 300);
+  EXPECT_TRUE(Window().Slides().Timer()->isActive());
+  EXPECT_EQ(Window().Slides().Timer()->interval(), 300);
   EXPECT_FALSE(Window().Slides().Busy());
   EXPECT_FALSE(Ui().lsvFolder->isEnabled());
   // And it stops as the user stops it.
