@@ -25,6 +25,7 @@
 #include "app/FrmOrvex.h"
 #include "components/DriveMap.h"
 #include "components/DriveTool.h"
+#include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
 #include "sequence/FileList.h"
 #include "sequence/Navigation.h"
@@ -94,7 +95,7 @@ static void BM_BareReaddir_EverySubFolder(benchmark::State& state) {
 static void BM_ListFolder_10000SubFolders(benchmark::State& state) {
   PointFileListAt("empty");
   for (auto _ : state) g_window->ListFolder(KeyOf("Big"), QString());
-  state.counters["items"] = g_window->Ui().lsvFolder->count();
+  state.counters["items"] = g_window->Folders().Pane()->count();
 }
 
 // ------------------------------------------------------ clicking a folder
@@ -114,12 +115,12 @@ static void BM_FileListSetPath(benchmark::State& state) {
 static void BM_ItemClick_Pictures(benchmark::State& state) {
   g_window->ListFolder(KeyOf("Pics"), QString());
   QListWidgetItem* item =
-      g_window->Ui().lsvFolder->FindKey(KeyOf(PicturesFolder(int(state.range(0)))));
+      g_window->Folders().Pane()->FindKey(KeyOf(PicturesFolder(int(state.range(0)))));
   if (!item) {
     state.SkipWithError("no folder item");
     return;
   }
-  g_window->Ui().lsvFolder->SelectItem(item);
+  g_window->Folders().Pane()->SelectItem(item);
   for (auto _ : state) g_window->lsvFolder_ItemClick(item);
   state.counters["items"] = double(g_window->Sequence().ListItems().size() - 1);
 }

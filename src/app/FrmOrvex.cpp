@@ -70,7 +70,6 @@ QFont GothicFont(int points) {
 FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_Drives(drives) {
   SubstituteGothic();
   m_Ui.frmOrvex = this;
-  m_Folders = std::make_unique<FolderCommands>(*this, m_Ui, m_State, m_Drives);
   m_Display = std::make_unique<PictureDisplay>(*this, m_Ui, m_State, m_Drives);
   m_Commands = std::make_unique<CommandState>(*this, m_Ui);
   m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
@@ -113,8 +112,8 @@ void FrmOrvex::Compose() {
 
   ComposeStatusBar();
 
-  m_Ui.lsvFolder = new FolderPane(client);
-  m_Ui.lsvFolder->setGeometry(0, 30, kPaneWidth, 289);
+  m_Folders = std::make_unique<FolderCommands>(*this, m_Drives, client);
+  m_Folders->Pane()->setGeometry(0, 30, kPaneWidth, 289);
 
   m_Ui.picFrame = new PictureBox(client);
   m_Ui.picFrame->setObjectName(QStringLiteral("picFrame"));
@@ -294,7 +293,7 @@ void FrmOrvex::ConnectEvents() {
   connect(m_Ui.sldScale, &QSlider::valueChanged, this, [this] { m_Display->sldScale_Change(); });
   connect(m_Ui.sldScale, &QSlider::sliderMoved, this, [this] { m_Display->sldScale_Scroll(); });
 
-  FolderPane* pane = m_Ui.lsvFolder;
+  FolderPane* pane = m_Folders->Pane();
   connect(pane, &FolderPane::ItemClick, this,
           [this](QListWidgetItem* item) { lsvFolder_ItemClick(item); });
   connect(pane, &FolderPane::DblClick, this, [this] { m_Folders->lsvFolder_DblClick(); });
@@ -394,7 +393,7 @@ void FrmOrvex::Load() {
   m_Ui.Button(Command::Loop)->setChecked(m_Slides->Loop());
   RefreshCommands();
   repaint();
-  m_Ui.lsvFolder->setFocus();
+  m_Folders->Pane()->setFocus();
 }
 
 void FrmOrvex::OpenPath(const OpenTarget& target) {
@@ -508,12 +507,12 @@ void FrmOrvex::Resize() {
   in.pageHeight = kPageBarHeight;
   in.statusVisible = !m_Ui.stbOrvex->isHidden();
   in.statusHeight = kStatusBarHeight;
-  in.paneWidth = m_Ui.lsvFolder->width();
+  in.paneWidth = m_Folders->Pane()->width();
   const LayoutResult out = ComputeLayout(in);
   m_Ui.clbOrvex->setGeometry(out.band);
   m_Ui.picPage->setGeometry(out.page);
   m_Ui.stbOrvex->setGeometry(out.status);
-  if (out.pane) m_Ui.lsvFolder->setGeometry(*out.pane);
+  if (out.pane) m_Folders->Pane()->setGeometry(*out.pane);
   if (out.frame) m_Ui.picFrame->setGeometry(*out.frame);
   if (m_Display->ViewMode() == kViewFit && m_Display->ScalePanel()) {
     ShowPicture();
@@ -564,12 +563,7 @@ void FrmOrvex::RunCommand(Command command) {
 void FrmOrvex::SelectFolder(const QString& key) { m_Navigation->SelectFolder(key); }
 void FrmOrvex::DeselectFolder() { m_Navigation->DeselectFolder(); }
 bool FrmOrvex::FocusPictureSide() { return m_Navigation->FocusFiles(); }
-bool FrmOrvex::FocusFolderPane() {
-  FolderPane* pane = m_Ui.lsvFolder;
-  if (!pane->isEnabled()) return false;
-  pane->setFocus();
-  return true;
-}
+bool FrmOrvex::FocusFolderPane() { return m_Folders->FocusPane(); }
 void FrmOrvex::PopUpListMenu() { m_Navigation->PopUpListMenu(); }
 void FrmOrvex::SetItemChecked(Command command, bool checked) {
   m_Ui.Item(command)->setChecked(checked);
@@ -591,11 +585,8 @@ QString FrmOrvex::CurrentFileName() const { return m_Navigation->Files()->FileNa
 QString FrmOrvex::CurrentFile() const { return m_Navigation->Files()->FullPath(); }
 bool FrmOrvex::SlideMode() const { return m_Slides->SlideMode(); }
 bool FrmOrvex::SlideRunning() const { return m_Slides->ShowState() == SlideShowState::Running; }
-bool FrmOrvex::ParentListed() const {
-  const QListWidgetItem* first = m_Ui.lsvFolder->FirstItem();
-  return first && FolderPane::Text(first) == QLatin1String("..");
-}
-bool FrmOrvex::FolderPaneFocused() const { return focusWidget() == m_Ui.lsvFolder; }
+bool FrmOrvex::ParentListed() const { return m_Folders->ParentListed(); }
+bool FrmOrvex::FolderPaneFocused() const { return m_Folders->PaneFocused(); }
 bool FrmOrvex::ItemEnabled(MenuId menu, int index) const {
   return ItemMayRun(m_Ui.Items(menu), index);
 }

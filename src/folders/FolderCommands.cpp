@@ -1,7 +1,6 @@
 #include "folders/FolderCommands.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMenu>
 
 #include "components/DirectoryEnum.h"
@@ -27,9 +26,10 @@ class BusyPointer {
 
 }  // namespace
 
-FolderCommands::FolderCommands(Viewer& viewer, ViewerElements& ui, ViewerState& state,
-                               DriveTool& drives)
-    : m_Viewer(viewer), m_Ui(ui), m_State(state), m_Drives(drives) {}
+FolderCommands::FolderCommands(Viewer& viewer, DriveTool& drives, QWidget* parent)
+    : m_Viewer(viewer), m_Drives(drives) {
+  m_Pane = new FolderPane(parent);
+}
 
 QString FolderCommands::DriveIconKey(int kind) {
   switch (kind) {
@@ -68,7 +68,7 @@ void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKeyI
     host = m_Drives.Map().ToHost(path);
     if (host.isEmpty() || !OpenableDirectory(host)) path = kDriveList;
   }
-  FolderPane* pane = m_Ui.lsvFolder;
+  FolderPane* pane = m_Pane;
   pane->setUpdatesEnabled(false);
   if (path == kDriveList) {
     ListDrives();
@@ -92,7 +92,7 @@ void FolderCommands::ListFolder(const QString& pathIn, const QString& selectKeyI
 }
 
 void FolderCommands::ListDrives() {
-  FolderPane* pane = m_Ui.lsvFolder;
+  FolderPane* pane = m_Pane;
   // DriveKind reads the mount table again when asked for A:, so the list
   // shows the media mounted now.
   pane->ClearItems();
@@ -104,7 +104,7 @@ void FolderCommands::ListDrives() {
 }
 
 void FolderCommands::ListSubFolders(const QString& path, const QString& host) {
-  FolderPane* pane = m_Ui.lsvFolder;
+  FolderPane* pane = m_Pane;
   pane->ClearItems();
   pane->AddItem(path, kParentText, QStringLiteral("Parent"));
   std::vector<DirEntry> entries;
@@ -150,7 +150,7 @@ void FolderCommands::lsvFolder_ItemClick(QListWidgetItem* item) {
 }
 
 void FolderCommands::SetLocked(bool locked) {
-  FolderPane* pane = m_Ui.lsvFolder;
+  FolderPane* pane = m_Pane;
   if (locked && pane->window()->focusWidget() == pane) {
     // A disabled pane cannot keep the focus. The picture side takes it where
     // it can, not whichever element would come next (a toolbar button, the
@@ -160,8 +160,21 @@ void FolderCommands::SetLocked(bool locked) {
   pane->setEnabled(!locked);
 }
 
+bool FolderCommands::FocusPane() {
+  if (!m_Pane->isEnabled()) return false;
+  m_Pane->setFocus();
+  return true;
+}
+
+bool FolderCommands::PaneFocused() const { return m_Pane->window()->focusWidget() == m_Pane; }
+
+bool FolderCommands::ParentListed() const {
+  const QListWidgetItem* first = m_Pane->FirstItem();
+  return first && FolderPane::Text(first) == kParentText;
+}
+
 void FolderCommands::lsvFolder_DblClick() {
-  FolderPane* pane = m_Ui.lsvFolder;
+  FolderPane* pane = m_Pane;
   QListWidgetItem* selected = pane->SelectedItem();
   QListWidgetItem* hit = pane->HitTest(m_DownX, m_DownY);
   if (selected && hit && FolderPane::Key(selected) == FolderPane::Key(hit)) {
@@ -173,7 +186,7 @@ void FolderCommands::lsvFolder_DblClick() {
 void FolderCommands::lsvFolder_KeyDown(int key, bool& consumed) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     consumed = true;
-    if (QListWidgetItem* selected = m_Ui.lsvFolder->SelectedItem()) OpenFolderItem(selected);
+    if (QListWidgetItem* selected = m_Pane->SelectedItem()) OpenFolderItem(selected);
   }
 }
 
@@ -184,7 +197,7 @@ void FolderCommands::lsvFolder_MouseDown(Qt::MouseButton button, float x, float 
     m_DownX = x;
     m_DownY = y;
   } else if (button == Qt::RightButton) {
-    FolderPane* pane = m_Ui.lsvFolder;
+    FolderPane* pane = m_Pane;
     QListWidgetItem* hit = pane->HitTest(x, y);
     QListWidgetItem* selected = pane->SelectedItem();
     if (hit && selected && FolderPane::Key(hit) == FolderPane::Key(selected)) {
@@ -195,30 +208,30 @@ void FolderCommands::lsvFolder_MouseDown(Qt::MouseButton button, float x, float 
 
 void FolderCommands::mnuF_Click(int index) {
   const std::optional<Command> command = CommandAt(MenuId::Folder, index);
-  if (!command || !ItemMayRun(m_Ui.mnuF, index)) {
+  if (!command || !m_Viewer.ItemEnabled(MenuId::Folder, index)) {
     m_Viewer.RefreshCommands();
     return;
   }
   switch (*command) {
     case Command::Open: {
       const QString answer =
-          FolderDialog::BrowseFolder(m_Ui.frmOrvex, QString(), m_Drives.Map(), m_Chooser);
+          FolderDialog::BrowseFolder(m_Pane->window(), QString(), m_Drives.Map(), m_Chooser);
       if (!answer.isEmpty()) {
         {
           // Reading the chosen folder takes as long as entering one.
           const BusyPointer busy;
           m_Viewer.ListFolder(answer, QString());
         }
-        m_Ui.lsvFolder->setFocus();
+        m_Pane->setFocus();
       }
       break;
     }
     case Command::Up:
-      OpenFolderItem(m_Ui.lsvFolder->FirstItem());
+      OpenFolderItem(m_Pane->FirstItem());
       break;
     case Command::Quit:
       // Closing runs the shut-down; nothing follows it.
-      m_Ui.frmOrvex->close();
+      m_Pane->window()->close();
       return;
     default:
       break;

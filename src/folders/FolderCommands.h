@@ -1,11 +1,12 @@
-// Folder navigation: listing one level of the folder tree (or the drives) in
-// the folder pane, and everything the user does with the pane and the Folder
-// menu: selecting, entering, going up, opening a folder from the picker,
-// popping up the List menu, quitting.
+// Folder navigation: owns the folder pane lsvFolder, the folder listed in it,
+// the last press in it and the status panel pnlPath; lists one level of the
+// folder tree (or the drives) in the pane, and handles everything the user
+// does with the pane and the Folder menu: selecting, entering, going up,
+// opening a folder from the picker, popping up the List menu, quitting.
 //
 // Uses the components (drive map, directory enumeration, path and drive
-// tools, folder picker) and the file list; reaches the rest of the viewer
-// only through the Viewer interface.
+// tools, folder picker); reaches the rest of the viewer (the file list among
+// it) only through the Viewer interface.
 #pragma once
 
 #include <QString>
@@ -14,11 +15,18 @@
 #include "viewer/Viewer.h"
 
 class DriveTool;
+class FolderPane;
+class QWidget;
 class StatusPanel;
 
 class FolderCommands {
  public:
-  FolderCommands(Viewer& viewer, ViewerElements& ui, ViewerState& state, DriveTool& drives);
+  // Creates the folder pane as a child of `parent` (which must not be null
+  // and owns it). Folders map through `drives`, which must outlive this.
+  FolderCommands(Viewer& viewer, DriveTool& drives, QWidget* parent);
+
+  // The pane, for the window to place and wire and for tests.
+  FolderPane* Pane() const { return m_Pane; }
 
   // Fills the pane with the listing of `path` ("@" or a folder that cannot
   // be opened gives the drive list), selects the item keyed `selectKey` (the
@@ -50,6 +58,11 @@ class FolderCommands {
   // Disables the pane while a slide show is on; a pane that held the focus
   // hands it to the picture side (the file list), where it can go.
   void SetLocked(bool locked);
+  // The focus to the pane where it is enabled; whether the pane has it.
+  bool FocusPane();
+  bool PaneFocused() const;
+  // Whether the pane lists a folder: its first item is "..".
+  bool ParentListed() const;
 
   // Enters a folder or drive item, or goes up for the ".." item.
   void OpenFolderItem(QListWidgetItem* item);
@@ -65,9 +78,8 @@ class FolderCommands {
   void ListSubFolders(const QString& path, const QString& host);
 
   Viewer& m_Viewer;
-  ViewerElements& m_Ui;
-  ViewerState& m_State;
   DriveTool& m_Drives;
+  FolderPane* m_Pane = nullptr;
   FolderDialog::Chooser m_Chooser;
   QString m_Path;  // listed in the pane, or "@" for the drives
   float m_DownX = -1;

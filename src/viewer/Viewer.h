@@ -25,7 +25,6 @@ class QToolBar;
 class QWidget;
 
 class BandBar;
-class FolderPane;
 class ImageView;
 class PictureBox;
 class PictureHolder;
@@ -41,7 +40,6 @@ struct ViewerElements {
   BandBar* clbOrvex = nullptr;
   QToolBar* tlbOrvex = nullptr;
   QSlider* sldScale = nullptr;
-  FolderPane* lsvFolder = nullptr;
   PictureBox* picFrame = nullptr;
   PictureBox* picView = nullptr;
   ImageView* imgView = nullptr;

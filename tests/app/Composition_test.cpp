@@ -156,14 +156,14 @@ TEST_F(CompositionTest, StatusBarAndBandBar) {
 TEST_F(CompositionTest, InnerAreaPaneAndWorkingElements) {
   StartWindow();
   EXPECT_EQ(Ui().client->size(), QSize(481, 396));
-  EXPECT_EQ(Ui().lsvFolder->width(), 111);
+  EXPECT_EQ(Window().Folders().Pane()->width(), 111);
   EXPECT_EQ(Ui().stbOrvex->height(), 25);
   EXPECT_EQ(Ui().picPage->height(), 25);
   EXPECT_FALSE(Window().windowIcon().isNull());
   // The pane shows the button-face colour, not a list's white.
-  EXPECT_EQ(Ui().lsvFolder->palette().color(QPalette::Base),
-            Ui().lsvFolder->palette().color(QPalette::Button));
-  EXPECT_EQ(Ui().lsvFolder->viewMode(), QListView::IconMode);
+  EXPECT_EQ(Window().Folders().Pane()->palette().color(QPalette::Base),
+            Window().Folders().Pane()->palette().color(QPalette::Button));
+  EXPECT_EQ(Window().Folders().Pane()->viewMode(), QListView::IconMode);
   EXPECT_EQ(Ui().picFrame->ForeColor(), QColor(255, 0, 0));
   EXPECT_TRUE(Ui().picFrame->font().bold());
   EXPECT_EQ(Ui().picFrame->font().pointSize(), 18);
@@ -201,8 +201,8 @@ TEST_F(CompositionTest, EscAnywherePressesTheSlideButton) {
   QObject::connect(Window().Slides().SlideButton(), &QPushButton::clicked,
                    [&pressed] { ++pressed; });
   for (QWidget* target :
-       {static_cast<QWidget*>(Ui().lsvFolder), static_cast<QWidget*>(Window().Sequence().Files()),
-        static_cast<QWidget*>(Ui().sldScale)}) {
+       {static_cast<QWidget*>(Window().Folders().Pane()),
+        static_cast<QWidget*>(Window().Sequence().Files()), static_cast<QWidget*>(Ui().sldScale)}) {
     target->setEnabled(true);
     target->setFocus();
     const int before = pressed;

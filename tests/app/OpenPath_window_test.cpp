@@ -44,8 +44,8 @@ class OpenPathWindowTest : public WindowFixture {
   void ExpectShowing(const QString& listed, const QString& selected, const QString& file,
                      int index) {
     EXPECT_EQ(Window().Folders().ListedPath(), listed);
-    ASSERT_NE(Ui().lsvFolder->SelectedItem(), nullptr);
-    EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), selected);
+    ASSERT_NE(Window().Folders().Pane()->SelectedItem(), nullptr);
+    EXPECT_EQ(FolderPane::Key(Window().Folders().Pane()->SelectedItem()), selected);
     EXPECT_EQ(Window().Folders().PathPanel()->text(), selected);
     EXPECT_EQ(Window().Sequence().Files()->FileName(), file);
     EXPECT_EQ(Window().Sequence().Files()->ListIndex(), index);
@@ -78,7 +78,7 @@ TEST_F(OpenPathWindowTest, DriveRootArgumentShowsTheDriveList) {
   MakeJpeg("a.jpg");
   StartWith("");
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
-  EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), "C:");
+  EXPECT_EQ(FolderPane::Key(Window().Folders().Pane()->SelectedItem()), "C:");
   EXPECT_EQ(Window().Sequence().Files()->FileName(), "a.jpg");
 }
 
@@ -87,7 +87,7 @@ TEST_F(OpenPathWindowTest, ArgumentThatCannotOpenStartsAsWithout) {
   WriteSettings("[General]\nPath=C:\\\\saved\n");
   StartWith("missing.jpg");
   EXPECT_EQ(Window().Folders().ListedPath(), Key("saved"));
-  EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "..");
+  EXPECT_EQ(Window().Folders().Pane()->SelectedItem()->text(), "..");
 }
 
 TEST_F(OpenPathWindowTest, DropOpensFoldersAndPicturesButNotDuringASlideShow) {
@@ -102,7 +102,7 @@ TEST_F(OpenPathWindowTest, DropOpensFoldersAndPicturesButNotDuringASlideShow) {
   ExpectShowing(Key("trip"), Key("trip/day"), "b.jpg", 1);
   EXPECT_TRUE(Drop(Host("trip")));
   EXPECT_EQ(Window().Folders().ListedPath(), "C:");
-  EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->SelectedItem()), Key("trip"));
+  EXPECT_EQ(FolderPane::Key(Window().Folders().Pane()->SelectedItem()), Key("trip"));
   EXPECT_TRUE(Drop(Host("trip/day/notes.txt")));
   ExpectShowing(Key("trip"), Key("trip/day"), "a.jpg", 0);
   EXPECT_FALSE(Drop(Host("trip/none.jpg")));

@@ -35,7 +35,7 @@ TEST_F(StartupTest, FirstStartWithEmptySettings) {
   EXPECT_TRUE(Ui().picPage->isVisible());
   EXPECT_TRUE(Ui().stbOrvex->isVisible());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("(表示なし)"));
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));
 }
 
 TEST_F(StartupTest, SettingsOutliveTheWindow) {
@@ -60,7 +60,7 @@ TEST_F(StartupTest, SettingsOutliveTheWindow) {
   StartWindow();
   // The listed folder comes back, not the sub-folder on screen.
   EXPECT_EQ(Window().Folders().ListedPath(), Key("a"));
-  EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "..");
+  EXPECT_EQ(Window().Folders().Pane()->SelectedItem()->text(), "..");
   EXPECT_EQ(Window().Display().ViewMode(), 1);
   EXPECT_TRUE(Ui().Item(Command::Fit)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Fit)->isChecked());

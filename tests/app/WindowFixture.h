@@ -125,12 +125,14 @@ class WindowFixture : public ::testing::Test {
   // The folder pane's items as "text" strings in order.
   QStringList PaneTexts() {
     QStringList texts;
-    for (int i = 0; i < Ui().lsvFolder->count(); ++i) texts << Ui().lsvFolder->item(i)->text();
+    for (int i = 0; i < Window().Folders().Pane()->count(); ++i)
+      texts << Window().Folders().Pane()->item(i)->text();
     return texts;
   }
   QListWidgetItem* PaneItem(const QString& text) {
-    for (int i = 0; i < Ui().lsvFolder->count(); ++i) {
-      if (Ui().lsvFolder->item(i)->text() == text) return Ui().lsvFolder->item(i);
+    for (int i = 0; i < Window().Folders().Pane()->count(); ++i) {
+      if (Window().Folders().Pane()->item(i)->text() == text)
+        return Window().Folders().Pane()->item(i);
     }
     return nullptr;
   }
@@ -138,7 +140,7 @@ class WindowFixture : public ::testing::Test {
   void ClickItem(const QString& text) {
     QListWidgetItem* item = PaneItem(text);
     ASSERT_NE(item, nullptr) << text.toStdString();
-    Ui().lsvFolder->SelectItem(item);
+    Window().Folders().Pane()->SelectItem(item);
     Window().lsvFolder_ItemClick(item);
   }
 

@@ -86,14 +86,14 @@ using WindowLayoutTest = WindowFixture;
 TEST_F(WindowLayoutTest, BarsToggleAndThePaneKeepsItsWidth) {
   StartWindow();
   const int band = Ui().clbOrvex->height();
-  EXPECT_EQ(Ui().lsvFolder->y(), band);
+  EXPECT_EQ(Window().Folders().Pane()->y(), band);
   EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().picPage->y());
   EXPECT_EQ(Ui().picPage->geometry().bottom() + 1, Ui().stbOrvex->y());
 
   Window().RunCommand(Command::ToolBar);  // band bar off
   EXPECT_FALSE(Ui().Item(Command::ToolBar)->isChecked());
   EXPECT_TRUE(Ui().clbOrvex->isHidden());
-  EXPECT_EQ(Ui().lsvFolder->y(), 0);
+  EXPECT_EQ(Window().Folders().Pane()->y(), 0);
   EXPECT_EQ(Ui().picFrame->y(), 0);
 
   Window().RunCommand(Command::PageBar);  // page bar off: the frame reaches the status bar
@@ -110,7 +110,7 @@ TEST_F(WindowLayoutTest, BarsToggleAndThePaneKeepsItsWidth) {
   for (int width : {300, 900, 2000}) {
     Window().resize(width, Window().height());
     QApplication::processEvents();
-    EXPECT_EQ(Ui().lsvFolder->width(), 111) << width;
+    EXPECT_EQ(Window().Folders().Pane()->width(), 111) << width;
     EXPECT_EQ(Ui().picFrame->width(), Ui().client->width() - 111) << width;
   }
 }
@@ -118,13 +118,13 @@ TEST_F(WindowLayoutTest, BarsToggleAndThePaneKeepsItsWidth) {
 TEST_F(WindowLayoutTest, TooSmallWindowKeepsTheLastGoodPlaces) {
   StartWindow();
   const QRect frame = Ui().picFrame->geometry();
-  const QRect pane = Ui().lsvFolder->geometry();
+  const QRect pane = Window().Folders().Pane()->geometry();
   Window().setMinimumSize(0, 0);
   Window().resize(60, 60);
   QApplication::processEvents();
   if (Ui().client->height() < Ui().clbOrvex->height() + 50) {
     EXPECT_EQ(Ui().picFrame->geometry(), frame);
-    EXPECT_EQ(Ui().lsvFolder->geometry(), pane);
+    EXPECT_EQ(Window().Folders().Pane()->geometry(), pane);
   }
   EXPECT_EQ(Ui().stbOrvex->geometry().bottom() + 1, Ui().client->height());
 }
@@ -159,10 +159,10 @@ TEST_F(WindowLayoutTest, BandsWrapAndTheRegionsFollowTheBarsHeight) {
   Window().resize(330, Window().height());
   QApplication::processEvents();
   EXPECT_GT(Ui().clbOrvex->height(), oneRow);
-  EXPECT_EQ(Ui().lsvFolder->y(), Ui().clbOrvex->height());
+  EXPECT_EQ(Window().Folders().Pane()->y(), Ui().clbOrvex->height());
   EXPECT_EQ(Ui().picFrame->y(), Ui().clbOrvex->height());
   Window().resize(700, Window().height());
   QApplication::processEvents();
   EXPECT_EQ(Ui().clbOrvex->height(), oneRow);
-  EXPECT_EQ(Ui().lsvFolder->y(), oneRow);
+  EXPECT_EQ(Window().Folders().Pane()->y(), oneRow);
 }

@@ -69,7 +69,7 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
       Window().ListFolder(QStringLiteral("@"), QString());
       break;
     case PaneHead::Empty:
-      Ui().lsvFolder->ClearItems();
+      Window().Folders().Pane()->ClearItems();
       break;
   }
   FileList* files = Window().Sequence().Files();

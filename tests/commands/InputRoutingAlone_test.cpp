@@ -39,7 +39,6 @@ struct KeyWindow {
     pane = new FolderPane(client);
     files = new FileList(drives, client);
     ui.frmOrvex = &window;
-    ui.lsvFolder = pane;
     routing = std::make_unique<CountingRouting>(viewer, ui, state);
     routing->WatchKeys();
     window.show();

@@ -46,7 +46,7 @@ class InputRoutingTest : public SequenceFixture {
   QWidget* Element(Where w) {
     switch (w) {
       case Where::kPane:
-        return Ui().lsvFolder;
+        return Window().Folders().Pane();
       case Where::kFiles:
         return Window().Sequence().Files();
       case Where::kSlider:
@@ -176,17 +176,17 @@ TEST_F(InputRoutingTest, BackspaceGoesUpAndFocusesThePane) {
   QTest::keyClick(Window().Sequence().Files(), Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "C:");
   EXPECT_EQ(PaneTexts(), QStringList({"..", "a"}));
-  EXPECT_EQ(Ui().lsvFolder->SelectedItem()->text(), "a");
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+  EXPECT_EQ(Window().Folders().Pane()->SelectedItem()->text(), "a");
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));
   EXPECT_EQ(spy.keys.size(), 1) << "Backspace reached the file list";
 
   // From the drive list there is no way up; the pane keeps the focus.
-  QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
+  QTest::keyClick(Window().Folders().Pane(), Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
-  KeySpy paneSpy(Ui().lsvFolder, &Window().Input());
-  QTest::keyClick(Ui().lsvFolder, Qt::Key_Backspace);
+  KeySpy paneSpy(Window().Folders().Pane(), &Window().Input());
+  QTest::keyClick(Window().Folders().Pane(), Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));
   EXPECT_TRUE(paneSpy.keys.isEmpty());
 }
 
@@ -324,13 +324,13 @@ TEST_F(InputRoutingTest, PictureClickAndFocusHandOverToTheFileList) {
   for (QWidget* target : {static_cast<QWidget*>(Ui().picFrame), static_cast<QWidget*>(Ui().picView),
                           static_cast<QWidget*>(Ui().picPage)}) {
     SCOPED_TRACE(target->objectName().toStdString());
-    Focus(Ui().lsvFolder);
+    Focus(Window().Folders().Pane());
     target->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   }
   // A click on the picture, and then the arrows step.
-  Focus(Ui().lsvFolder);
+  Focus(Window().Folders().Pane());
   QTest::mouseClick(Ui().imgView, Qt::LeftButton);
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
@@ -341,9 +341,9 @@ TEST_F(InputRoutingTest, PictureClickAndFocusHandOverToTheFileList) {
   Ui().picFrame->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().picFrame));
-  Focus(Ui().lsvFolder);
+  Focus(Window().Folders().Pane());
   Window().Input().imgView_Click();
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().lsvFolder));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));
 }
 
 TEST_F(InputRoutingTest, EscPressesTheSlideButtonFromEveryElement) {

@@ -48,8 +48,8 @@ class FolderCommandsTest : public WindowFixture {
   using WindowFixture::MakeFile;
   using WindowFixture::Window;
 
-  FolderPane* Pane() { return Ui().lsvFolder; }
-  QWidget* Viewport() { return Ui().lsvFolder->viewport(); }
+  FolderPane* Pane() { return Window().Folders().Pane(); }
+  QWidget* Viewport() { return Window().Folders().Pane()->viewport(); }
   QPoint Centre(const QString& text) {
     QListWidgetItem* item = PaneItem(text);
     EXPECT_NE(item, nullptr) << text.toStdString();

@@ -16,8 +16,8 @@ class FolderListingTest : public WindowFixture {
   // was never set reads "-".
   QStringList PaneItems() {
     QStringList out;
-    for (int i = 0; i < Ui().lsvFolder->count(); ++i) {
-      const QListWidgetItem* item = Ui().lsvFolder->item(i);
+    for (int i = 0; i < Window().Folders().Pane()->count(); ++i) {
+      const QListWidgetItem* item = Window().Folders().Pane()->item(i);
       const QVariant tag = item->data(FolderPane::kTagRole);
       out << QStringLiteral("%1|%2|%3|%4")
                  .arg(FolderPane::Text(item), FolderPane::Key(item), FolderPane::IconKey(item),
@@ -25,7 +25,7 @@ class FolderListingTest : public WindowFixture {
     }
     return out;
   }
-  QString SelectedText() { return FolderPane::Text(Ui().lsvFolder->SelectedItem()); }
+  QString SelectedText() { return FolderPane::Text(Window().Folders().Pane()->SelectedItem()); }
   // The List menu was built from the file list as it is now.
   void ExpectListMenuFollowsFileList() {
     const FileList* files = Window().Sequence().Files();
@@ -61,10 +61,11 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
                              "d|C:\\Pics\\d|Folder1|*",
                              "ln|C:\\Pics\\ln|Folder2|",
                          }));
-  for (int i = 0; i < Ui().lsvFolder->count(); ++i) {
-    EXPECT_FALSE(Ui().lsvFolder->item(i)->icon().isNull()) << i;
-    EXPECT_EQ(Ui().lsvFolder->FindKey(FolderPane::Key(Ui().lsvFolder->item(i))),
-              Ui().lsvFolder->item(i));
+  for (int i = 0; i < Window().Folders().Pane()->count(); ++i) {
+    EXPECT_FALSE(Window().Folders().Pane()->item(i)->icon().isNull()) << i;
+    EXPECT_EQ(
+        Window().Folders().Pane()->FindKey(FolderPane::Key(Window().Folders().Pane()->item(i))),
+        Window().Folders().Pane()->item(i));
   }
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "..");
@@ -83,7 +84,7 @@ TEST_F(FolderListingTest, EveryItemTakesAWholeGridCell) {
   MakeDir("Pics/holidays");
   StartWindow();
   Window().ListFolder(Key("Pics"), QString());
-  FolderPane* pane = Ui().lsvFolder;
+  FolderPane* pane = Window().Folders().Pane();
   for (const char* name : {"..", "photographs", "holidays"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(pane->visualItemRect(PaneItem(name)).size(), pane->gridSize());
@@ -121,8 +122,8 @@ TEST_F(FolderListingTest, PathsInOtherFormsAreListedInTheFormOfTheKeys) {
     SCOPED_TRACE(c.path);
     Window().ListFolder(QString::fromUtf8(c.path), QString());
     EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
-    EXPECT_EQ(FolderPane::Key(Ui().lsvFolder->FirstItem()), c.listed);
-    EXPECT_NE(Ui().lsvFolder->FindKey(c.childKey), nullptr);
+    EXPECT_EQ(FolderPane::Key(Window().Folders().Pane()->FirstItem()), c.listed);
+    EXPECT_NE(Window().Folders().Pane()->FindKey(c.childKey), nullptr);
     EXPECT_EQ(Window().Folders().PathPanel()->text(), c.listed);
   }
   // Going up from a folder listed in another form still selects it.
@@ -213,9 +214,9 @@ TEST_F(DriveListTest, TheSelectedItemIsTheOneKeyedOrTheFirst) {
     Window().ListFolder(QString::fromUtf8(c.path), QString::fromUtf8(c.selectKey));
     EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
     EXPECT_EQ(SelectedText(), c.selected);
-    EXPECT_EQ(Ui().lsvFolder->currentItem(), Ui().lsvFolder->SelectedItem());
+    EXPECT_EQ(Window().Folders().Pane()->currentItem(), Window().Folders().Pane()->SelectedItem());
     EXPECT_EQ(Window().Folders().PathPanel()->text(),
-              FolderPane::Key(Ui().lsvFolder->SelectedItem()));
+              FolderPane::Key(Window().Folders().Pane()->SelectedItem()));
     ExpectListMenuFollowsFileList();
   }
 }
@@ -227,7 +228,7 @@ TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
   // Still lettered in the map, so still listed; clicking it keeps the file
   // list on the folder it held, enabled, at its first picture.
   Window().ListFolder(QStringLiteral("@"), QString());
-  ASSERT_NE(Ui().lsvFolder->FindKey("E:"), nullptr);
+  ASSERT_NE(Window().Folders().Pane()->FindKey("E:"), nullptr);
   ClickItem("F:");
   Window().Sequence().Files()->SetListIndex(1);
   ClickItem("E:");
@@ -236,7 +237,7 @@ TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
   EXPECT_EQ(Window().Sequence().Files()->Path(), "F:");
   EXPECT_EQ(Window().Sequence().Files()->ListIndex(), 0);
   // Entering it finds nothing to open: the drive list, its first drive.
-  Window().Folders().OpenFolderItem(Ui().lsvFolder->FindKey("E:"));
+  Window().Folders().OpenFolderItem(Window().Folders().Pane()->FindKey("E:"));
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
   EXPECT_EQ(Window().Sequence().Files()->Path(), "C:");
@@ -311,18 +312,18 @@ TEST_F(FolderListingTest, TenThousandSubFoldersListAndTheLeftOneIsScrolledIntoVi
   Window().ListFolder(Key("Big/f09999"), QString());
   // Up from the last folder: it is selected in the long listing and shown.
   Window().RunCommand(Command::Up);
-  ASSERT_EQ(Ui().lsvFolder->count(), 10001);
-  QListWidgetItem* last = Ui().lsvFolder->SelectedItem();
+  ASSERT_EQ(Window().Folders().Pane()->count(), 10001);
+  QListWidgetItem* last = Window().Folders().Pane()->SelectedItem();
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->text(), "f09999");
   EXPECT_EQ(FolderPane::IconKey(last), "Folder2");
-  EXPECT_EQ(FolderPane::IconKey(Ui().lsvFolder->item(1)), "Folder1");
-  const QRect shown = Ui().lsvFolder->viewport()->rect();
-  EXPECT_TRUE(shown.intersects(Ui().lsvFolder->visualItemRect(last)));
+  EXPECT_EQ(FolderPane::IconKey(Window().Folders().Pane()->item(1)), "Folder1");
+  const QRect shown = Window().Folders().Pane()->viewport()->rect();
+  EXPECT_TRUE(shown.intersects(Window().Folders().Pane()->visualItemRect(last)));
   // The pane still answers the keyboard.
-  Ui().lsvFolder->setFocus();
-  QTest::keyClick(Ui().lsvFolder, Qt::Key_Up);
-  EXPECT_EQ(FolderPane::Text(Ui().lsvFolder->SelectedItem()), "f09998");
+  Window().Folders().Pane()->setFocus();
+  QTest::keyClick(Window().Folders().Pane(), Qt::Key_Up);
+  EXPECT_EQ(FolderPane::Text(Window().Folders().Pane()->SelectedItem()), "f09998");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:\\Big\\f09998");
 }
 

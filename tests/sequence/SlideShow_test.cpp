@@ -95,7 +95,7 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
     const int index = Index();
     (*c.event)();
     EXPECT_EQ(SlideState(), c.to);
-    EXPECT_EQ(Ui().lsvFolder->isEnabled(), c.to == Slide::kStopped);
+    EXPECT_EQ(Window().Folders().Pane()->isEnabled(), c.to == Slide::kStopped);
     EXPECT_EQ(Panel(), c.to == Slide::kPaused ? QStringLiteral("PAUSE") : QStringLiteral("3秒"));
     EXPECT_EQ(Index(), index) << "a change of state moved the picture";
     if (c.to == Slide::kRunning) {
@@ -157,7 +157,7 @@ TEST_F(SlideShowTest, TicksStepAndEndByTheRepeatFlag) {
     EXPECT_EQ(Index(), c.to);
     EXPECT_EQ(Title(), PictureName(c.to));
     EXPECT_EQ(SlideState(), c.after);
-    EXPECT_EQ(Ui().lsvFolder->isEnabled(), c.after == Slide::kStopped);
+    EXPECT_EQ(Window().Folders().Pane()->isEnabled(), c.after == Slide::kStopped);
     EXPECT_EQ(Panel(), QStringLiteral("1秒"));
     EXPECT_FALSE(Window().Slides().Busy());
   }
@@ -240,12 +240,12 @@ TEST_F(SlideShowTest, RealTimerAdvancesAtIntervalZero) {
 TEST_F(SlideShowTest, StartingFromThePaneHandsTheFocusToThePictures) {
   OpenPictures(3);
   Window().RunCommand(Command::Scale);  // the slider, enabled now, would be next in line
-  Focus(Ui().lsvFolder);
+  Focus(Window().Folders().Pane());
   Window().RunCommand(Command::Start);
-  EXPECT_FALSE(Ui().lsvFolder->isEnabled());
+  EXPECT_FALSE(Window().Folders().Pane()->isEnabled());
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   Window().RunCommand(Command::Stop);
-  EXPECT_TRUE(Ui().lsvFolder->isEnabled());
+  EXPECT_TRUE(Window().Folders().Pane()->isEnabled());
 }
 
 TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {

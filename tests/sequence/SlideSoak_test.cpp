@@ -121,9 +121,9 @@ TEST_F(SlideSoakTest, LongShowAtIntervalZeroKeepsItsMemoryAndItsTimer) {
   EXPECT_TRUE(Window().Slides().Timer()->isActive());
   EXPECT_EQ(Window().Slides().Timer()->interval(), 300);
   EXPECT_FALSE(Window().Slides().Busy());
-  EXPECT_FALSE(Ui().lsvFolder->isEnabled());
+  EXPECT_FALSE(Window().Folders().Pane()->isEnabled());
   // And it stops as the user stops it.
   Window().RunCommand(Command::Stop);
   EXPECT_EQ(SlideState(), Slide::kStopped);
-  EXPECT_TRUE(Ui().lsvFolder->isEnabled());
+  EXPECT_TRUE(Window().Folders().Pane()->isEnabled());
 }
