@@ -44,6 +44,7 @@
 #include "decode/LibjpegBand.h"
 #include "decode/ParallelDecode.h"
 #include "decode/ProgressiveDc.h"
+#include "decode/ProgressiveDecode.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
 #include "sequence/FileList.h"
@@ -352,6 +353,22 @@ void RecordDcOnlyPsnr(const File& f) {
   benchmark::AddCustomContext(std::string("psnr_dc_only_") + f.size->name, text);
 }
 
+// How the entropy-coded bytes spread over the scans of a progressive file
+// (per cent of all scans' bytes, in scan order).
+void RecordScanSpread(const File& f) {
+  const std::vector<std::size_t> bytes = decode::ProgressiveScanBytes(f.jpeg.data(), f.jpeg.size());
+  std::size_t total = 0;
+  for (const std::size_t b : bytes) total += b;
+  std::string text;
+  for (const std::size_t b : bytes) {
+    char part[16];
+    std::snprintf(part, sizeof part, "%s%.1f", text.empty() ? "" : " ",
+                  100.0 * double(b) / double(total));
+    text += part;
+  }
+  benchmark::AddCustomContext(std::string("scan_bytes_percent_") + f.size->name, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -365,7 +382,10 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext(
         std::string("bytes_") + f.size->name + "_" + kKindNames[int(f.kind)],
         std::to_string(f.jpeg.size()));
-    if (f.kind == Kind::kProgressive) RecordDcOnlyPsnr(f);
+    if (f.kind == Kind::kProgressive) {
+      RecordDcOnlyPsnr(f);
+      RecordScanSpread(f);
+    }
   }
   const int maxThreads = decode::WorkerPool::Shared().size();
   for (const File& f : Files()) {

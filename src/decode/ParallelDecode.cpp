@@ -2,6 +2,7 @@
 
 #include "decode/JpegLayout.h"
 #include "decode/ProgressiveDc.h"
+#include "decode/ProgressiveDecode.h"
 #include "decode/RestartBands.h"
 #include "decode/SplitDecode.h"
 #include "decode/WorkerPool.h"
@@ -52,6 +53,16 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
       if (SplitDecodePicture(jpeg, size, denominator, split, options, run)) {
         return Outcome::kDecoded;
       }
+    }
+  }
+  if (layout.frameMarker == 0xC2 && threads >= 2 && target.pixelFormat == TJPF_BGRX) {
+    // Progressive: every scan on a thread of its own, as a wavefront.
+    const SplitTarget out{target.pixels, target.stride, target.width, target.height};
+    const RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
+      pool.Run(count, task);
+    };
+    if (ProgressiveDecodePicture(jpeg, size, denominator, out, threads, run)) {
+      return Outcome::kDecoded;
     }
   }
   if (ProgressiveDcApplies(layout, denominator)) {

@@ -36,9 +36,10 @@ enum class Outcome {
 // Decodes jpeg[0, size) at scale 1/denominator (1, 2, 4 or 8) into target with
 // at most `threads` threads of pool. Files with restart markers give a result
 // bit-identical to TurboJPEG's decode of the same file at the same scale and
-// pixel format; baseline files without them (the split decoder, B, G, R, X
-// only) differ from it by rounding, above 50 dB PSNR. A file that makes any
-// band or chunk warn or fail gives kNotHandled.
+// pixel format; baseline files without them (the split decoder) and
+// progressive files (the scan wavefront), B, G, R, X only, differ from it by
+// rounding, above 50 dB PSNR. A file that makes any band, chunk or scan warn
+// or fail gives kNotHandled.
 Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameFacts& facts,
                        int denominator, const OutputTarget& target, WorkerPool& pool, int threads);
 // The same with the record of the marker walk over these bytes, which the

@@ -228,12 +228,16 @@ TEST(ParallelDecode, ProgressiveAtOneEighthSkipsTheScansItDoesNotShow) {
     const auto* p = reinterpret_cast<const unsigned char*>(jpeg.constData());
     const auto n = static_cast<std::size_t>(jpeg.size());
     const Decoded want = Reference(jpeg, 8, TJPF_BGRX);
-    Decoded got;
-    ASSERT_EQ(Parallel(jpeg, 8, TJPF_BGRX, 2, pool, got), decode::Outcome::kDecoded) << c.name;
-    EXPECT_TRUE(got.pixels == want.pixels) << c.name;
-
     decode::JpegLayout layout;
     ASSERT_TRUE(decode::ReadLayout(p, n, layout));
+    // With the AC scans it does not show left out, the picture is the same.
+    Decoded got = want;
+    std::fill(got.pixels.begin(), got.pixels.end(), 0xA5);
+    const decode::OutputTarget target{got.pixels.data(), std::ptrdiff_t(got.width) * 4, got.width,
+                                      got.height, TJPF_BGRX};
+    ASSERT_EQ(decode::DecodeProgressiveDc(p, n, layout, 8, target), decode::Outcome::kDecoded)
+        << c.name;
+    EXPECT_TRUE(got.pixels == want.pixels) << c.name;
     const auto kept = decode::WithoutUnseenScans(p, n, layout, 8, false);
     const auto dcOnly = decode::WithoutUnseenScans(p, n, layout, 8, true);
     ASSERT_FALSE(dcOnly.empty());
@@ -308,12 +312,15 @@ TEST(ParallelDecode, ProgressiveAtOneEighthSkipsTheScansItDoesNotShow) {
     EXPECT_EQ(many.Decode(QSize(1, 1)), one.Decode(QSize(1, 1)));
   }
 
-  // Other scales and baseline files are not this path's.
+  // Other scales are not this path's.
   JpegEncodeOptions o;
   o.progressive = true;
   const QByteArray jpeg = EncodeJpeg(PhotoLike(100, 80, 2), o);
-  Decoded got;
-  EXPECT_EQ(Parallel(jpeg, 4, TJPF_BGRX, 2, pool, got), decode::Outcome::kNotHandled);
+  decode::JpegLayout layout;
+  ASSERT_TRUE(decode::ReadLayout(reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                 static_cast<std::size_t>(jpeg.size()), layout));
+  EXPECT_FALSE(decode::ProgressiveDcApplies(layout, 4));
+  EXPECT_TRUE(decode::ProgressiveDcApplies(layout, 8));
 }
 
 }  // namespace

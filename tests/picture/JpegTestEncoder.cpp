@@ -42,6 +42,23 @@ QByteArray EncodeJpeg(const QImage& source, const JpegEncodeOptions& o) {
   c.comp_info[0].h_samp_factor = o.lumaH;
   c.comp_info[0].v_samp_factor = o.lumaV;
   if (o.progressive) jpeg_simple_progression(&c);
+  std::vector<jpeg_scan_info> script;
+  for (const JpegScan& scan : o.scans) {
+    jpeg_scan_info info{};
+    info.comps_in_scan = static_cast<int>(scan.comps.size());
+    for (std::size_t i = 0; i < scan.comps.size() && i < MAX_COMPS_IN_SCAN; ++i) {
+      info.component_index[i] = scan.comps[i];
+    }
+    info.Ss = scan.ss;
+    info.Se = scan.se;
+    info.Ah = scan.ah;
+    info.Al = scan.al;
+    script.push_back(info);
+  }
+  if (!script.empty()) {
+    c.scan_info = script.data();
+    c.num_scans = static_cast<int>(script.size());
+  }
   c.arith_code = o.arithmetic ? TRUE : FALSE;
   if (o.optimize) c.optimize_coding = TRUE;
   c.restart_in_rows = o.restartRows;

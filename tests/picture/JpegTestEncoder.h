@@ -7,6 +7,13 @@
 #include <QString>
 #include <vector>
 
+// One scan of a progressive scan script: frame component indices, spectral
+// band and successive approximation bits.
+struct JpegScan {
+  std::vector<int> comps;
+  int ss = 0, se = 0, ah = 0, al = 0;
+};
+
 struct JpegEncodeOptions {
   enum class Model { kYCbCr, kGray, kCmyk, kYcck };
   Model model = Model::kYCbCr;
@@ -21,6 +28,7 @@ struct JpegEncodeOptions {
   bool adobeMarker = true;      // only for CMYK: libjpeg writes one by default
   std::vector<QByteArray> app;  // raw segments (marker and payload) after SOI's APP0
   QByteArray icc;               // written with the library's own chunking
+  std::vector<JpegScan> scans;  // a progressive scan script instead of the default one
 };
 
 // Encodes image (read as RGB; for the CMYK models its R, G, B, alpha bytes are

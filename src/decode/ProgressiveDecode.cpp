@@ -1,0 +1,704 @@
+#include "decode/ProgressiveDecode.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "decode/EntropyDecoder.h"
+#include "decode/ProgressiveDc.h"
+#include "decode/Reconstruct.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Lambdas of the hot loops are inlined into them, so that the bit reader
+// stays in registers.
+#define ORVEX_DECODE_LAMBDA __attribute__((always_inline))
+
+namespace decode {
+namespace {
+
+// The coefficient store of one decode stays below this (bytes).
+constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{1} << 30;
+// A store up to this size is kept for the next picture (bytes): enough for a
+// 50 MP 4:2:0 picture at full size. Fresh memory costs page faults that take
+// as long as a large part of the decoding.
+constexpr std::uint64_t kRetainStoreBytes = std::uint64_t{160} << 20;
+// Sample planes kept for the next picture beyond this are freed (bytes).
+constexpr std::size_t kRetainPlaneBytes = std::size_t{64} << 20;
+// What a scan's progress counter says once the scan has ended (done or not).
+constexpr int kDone = INT_MAX;
+// Bands of MCU rows per thread for the reconstruction.
+constexpr int kBandsPerThread = 3;
+
+struct Scratch {
+  std::unique_ptr<std::int16_t[]> m_Store;
+  std::size_t m_StoreElems = 0;
+  std::array<std::vector<std::uint8_t>, 3> m_Planes;
+  std::vector<std::vector<std::uint8_t>> m_Rows;
+
+  void Trim() {
+    if (m_StoreElems * sizeof(std::int16_t) > kRetainStoreBytes) {
+      m_Store.reset();
+      m_StoreElems = 0;
+    }
+    std::size_t planeBytes = 0;
+    for (const auto& p : m_Planes) planeBytes += p.capacity();
+    if (planeBytes > kRetainPlaneBytes) {
+      for (auto& p : m_Planes) std::vector<std::uint8_t>().swap(p);
+    }
+  }
+};
+
+// One scratch set for the program, lent to one decode at a time; a decode
+// that finds it lent out works with a fresh one.
+class ScratchLease {
+ public:
+  ScratchLease() {
+    static std::mutex mutex;
+    static Scratch shared;
+    m_Lock = std::unique_lock<std::mutex>(mutex, std::try_to_lock);
+    if (m_Lock.owns_lock()) {
+      m_Scratch = &shared;
+    } else {
+      m_Own = std::make_unique<Scratch>();
+      m_Scratch = m_Own.get();
+    }
+  }
+  ~ScratchLease() { m_Scratch->Trim(); }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  Scratch& operator*() { return *m_Scratch; }
+
+ private:
+  std::unique_lock<std::mutex> m_Lock;
+  std::unique_ptr<Scratch> m_Own;
+  Scratch* m_Scratch = nullptr;
+};
+
+// Data bits in [from, to), where every 0xFF is followed by a stuffed zero.
+std::uint64_t DataBits(const std::uint8_t* from, const std::uint8_t* to) {
+  std::uint64_t ff = 0;
+  const std::uint8_t* p = from;
+  while (p < to) {
+    const void* hit = std::memchr(p, 0xFF, static_cast<std::size_t>(to - p));
+    if (hit == nullptr) break;
+    ++ff;
+    p = static_cast<const std::uint8_t*>(hit) + 1;
+  }
+  return 8 * (static_cast<std::uint64_t>(to - from) - ff);
+}
+
+// Where an earlier scan's coefficients of one component must be complete.
+struct Dependency {
+  int scan = 0;  // index into the decoded scans
+  int comp = 0;
+};
+
+struct ComponentPlan {
+  int size = 8;  // samples a block side gives
+  int hf = 1;    // upsampling to the output grid
+  int vf = 1;
+  int dw = 0;  // samples of the picture in the plane
+  int dh = 0;
+  int planeW = 0;
+  int planeH = 0;
+};
+
+class ProgressiveDecoder {
+ public:
+  ProgressiveDecoder(const ProgressiveFrame& f, const unsigned char* jpeg, Scratch& s)
+      : m_F(f), m_Jpeg(jpeg), m_S(s) {}
+
+  // full[c]: whether component c needs its AC coefficients; the AC scans of
+  // the others are left out.
+  bool Prepare(const std::array<bool, 3>& full, int threads, const RunTasks& run) {
+    m_Full = full;
+    m_Threads = std::max(threads, 1);
+    std::uint64_t elems = 0;
+    for (int c = 0; c < m_F.components; ++c) {
+      const ProgressiveComponent& pc = m_F.comp[c];
+      m_Stride[c] = full[c] ? 64 : 1;
+      m_Offset[c] = elems;
+      elems += static_cast<std::uint64_t>(pc.gridW) * static_cast<std::uint64_t>(pc.gridH) *
+               static_cast<std::uint64_t>(m_Stride[c]);
+    }
+    if (elems * sizeof(std::int16_t) > kMaxStoreBytes) return false;
+
+    // The Huffman decoders, built once per table definition that a scan uses.
+    m_Decoders.clear();
+    m_Decoders.resize(m_F.tables.size());
+    auto build = [&](int index, bool dc) {
+      if (index < 0 || static_cast<std::size_t>(index) >= m_F.tables.size()) return false;
+      auto& d = m_Decoders[static_cast<std::size_t>(index)];
+      if (d) return true;
+      d = std::make_unique<HuffmanDecoder>();
+      return d->Build(m_F.tables[static_cast<std::size_t>(index)], dc);
+    };
+    m_Scans.clear();
+    for (const ProgressiveScan& s : m_F.scans) {
+      const bool dc = s.ss == 0;
+      for (int i = 0; i < s.count; ++i) {
+        // Every table a scan decodes with must be one libjpeg builds, whether
+        // or not the scan is decoded here.
+        if (dc && s.ah == 0 && !build(s.dcTable[i], true)) return false;
+        if (!dc && !build(s.acTable[i], false)) return false;
+      }
+      if (!dc && !full[s.comp[0]]) continue;
+      m_Scans.push_back(&s);
+    }
+    const int scans = static_cast<int>(m_Scans.size());
+    m_Progress = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(scans) * 3);
+    m_Deps.assign(static_cast<std::size_t>(scans), {});
+    m_ScansOf.assign(3, {});
+    for (int j = 0; j < scans; ++j) {
+      const ProgressiveScan& b = *m_Scans[j];
+      for (int c = 0; c < 3; ++c) m_Progress[static_cast<std::size_t>(j) * 3 + c].store(0);
+      for (int i = 0; i < b.count; ++i) m_ScansOf[b.comp[i]].push_back(j);
+      for (int k = 0; k < j; ++k) {
+        const ProgressiveScan& a = *m_Scans[k];
+        if (a.se < b.ss || b.se < a.ss) continue;  // other coefficients
+        for (int x = 0; x < a.count; ++x) {
+          for (int y = 0; y < b.count; ++y) {
+            if (a.comp[x] == b.comp[y]) m_Deps[j].push_back({k, a.comp[x]});
+          }
+        }
+      }
+    }
+
+    // The store, grown when needed and zeroed on the threads (its pages are
+    // touched first there too).
+    if (m_S.m_StoreElems < elems) {
+      m_S.m_Store.reset();
+      m_S.m_Store.reset(new std::int16_t[elems]);
+      m_S.m_StoreElems = elems;
+    }
+    std::int16_t* store = m_S.m_Store.get();
+    for (int c = 0; c < m_F.components; ++c) m_Base[c] = store + m_Offset[c];
+    const int pieces = m_Threads;
+    run(pieces, [&](int t) {
+      const std::uint64_t from = elems * static_cast<std::uint64_t>(t) / pieces;
+      const std::uint64_t to = elems * static_cast<std::uint64_t>(t + 1) / pieces;
+      std::memset(store + from, 0, (to - from) * sizeof(std::int16_t));
+    });
+    return true;
+  }
+
+  // Decodes every scan; bands > 0 adds that many reconstruction jobs after
+  // them, band(b) called once every scan has passed band b's MCU rows.
+  bool Decode(const RunTasks& run, int bands, const std::function<bool(int)>& band) {
+    const int scans = static_cast<int>(m_Scans.size());
+    const int jobs = scans + bands;
+    std::atomic<int> next{0};
+    m_Failed.store(false);
+    run(m_Threads, [&](int) {
+      for (;;) {
+        const int j = next.fetch_add(1);
+        if (j >= jobs) return;
+        if (j < scans) {
+          if (!m_Failed.load(std::memory_order_relaxed) && !DecodeScan(j)) m_Failed.store(true);
+          for (int c = 0; c < 3; ++c) Publish(j, c, kDone);
+        } else if (!m_Failed.load(std::memory_order_relaxed)) {
+          if (!WaitForBand(j - scans, bands) || !band(j - scans)) m_Failed.store(true);
+        }
+      }
+    });
+    return !m_Failed.load();
+  }
+
+  const std::int16_t* Block(int c, int row, int col) const {
+    return m_Base[c] +
+           (static_cast<std::size_t>(row) * static_cast<std::size_t>(m_F.comp[c].gridW) +
+            static_cast<std::size_t>(col)) *
+               static_cast<std::size_t>(m_Stride[c]);
+  }
+  bool Full(int c) const { return m_Full[c]; }
+
+ private:
+  std::atomic<int>& Progress(int scan, int c) {
+    return m_Progress[static_cast<std::size_t>(scan) * 3 + static_cast<std::size_t>(c)];
+  }
+  void Publish(int scan, int c, int rows) {
+    std::atomic<int>& p = Progress(scan, c);
+    p.store(rows, std::memory_order_release);
+    p.notify_all();
+  }
+  // Waits until scan has finished `rows` block rows of component c (or ended).
+  bool WaitFor(int scan, int c, int rows) {
+    std::atomic<int>& p = Progress(scan, c);
+    int seen = p.load(std::memory_order_acquire);
+    while (seen < rows) {
+      p.wait(seen, std::memory_order_acquire);
+      seen = p.load(std::memory_order_acquire);
+    }
+    return !m_Failed.load(std::memory_order_relaxed);
+  }
+  bool WaitForDeps(int scan, int c, int rows) {
+    for (const Dependency& d : m_Deps[static_cast<std::size_t>(scan)]) {
+      if (d.comp == c && !WaitFor(d.scan, c, rows)) return false;
+    }
+    return !m_Failed.load(std::memory_order_relaxed);
+  }
+  bool WaitForBand(int b, int bands) {
+    const int y1 = m_F.mcusY * (b + 1) / bands;
+    for (int c = 0; c < m_F.components; ++c) {
+      const int rows = std::min(y1 * m_F.comp[c].v, m_F.comp[c].blocksH);
+      for (const int s : m_ScansOf[c]) {
+        if (!WaitFor(s, c, rows)) return false;
+      }
+    }
+    return true;
+  }
+
+  std::int16_t* MutableBlock(int c, int row, int col) const {
+    return const_cast<std::int16_t*>(Block(c, row, col));
+  }
+
+  // Runs op(reader, coefficients, place in scan) over the scan's blocks in
+  // coding order, waiting for the scans it depends on row by row and
+  // publishing its own progress.
+  template <typename Op>
+  bool ForBlocks(int j, BitReader& reader, bool& bad, Op&& op) {
+    BitReader br = reader;  // a local copy lives in registers
+    const bool ok = ForBlocksWith(j, br, bad, op);
+    reader = br;
+    return ok;
+  }
+  template <typename Op>
+  ORVEX_DECODE_INLINE bool ForBlocksWith(int j, BitReader& br, bool& bad, Op& op) {
+    const ProgressiveScan& s = *m_Scans[j];
+    if (s.count == 1) {
+      const int c = s.comp[0];
+      const ProgressiveComponent& pc = m_F.comp[c];
+      for (int r = 0; r < pc.blocksH; ++r) {
+        if (!WaitForDeps(j, c, r + 1)) return false;
+        std::int16_t* block = MutableBlock(c, r, 0);
+        const auto stride = static_cast<std::size_t>(m_Stride[c]);
+        for (int col = 0; col < pc.blocksW; ++col, block += stride) {
+          if (!op(br, block, 0)) return false;
+        }
+        if (bad) return false;
+        Publish(j, c, r + 1);
+      }
+      return true;
+    }
+    for (int my = 0; my < m_F.mcusY; ++my) {
+      for (int i = 0; i < s.count; ++i) {
+        const int c = s.comp[i];
+        if (!WaitForDeps(j, c, std::min((my + 1) * m_F.comp[c].v, m_F.comp[c].blocksH))) {
+          return false;
+        }
+      }
+      for (int mx = 0; mx < m_F.mcusX; ++mx) {
+        for (int i = 0; i < s.count; ++i) {
+          const int c = s.comp[i];
+          const ProgressiveComponent& pc = m_F.comp[c];
+          for (int by = 0; by < pc.v; ++by) {
+            for (int bx = 0; bx < pc.h; ++bx) {
+              if (!op(br, MutableBlock(c, my * pc.v + by, mx * pc.h + bx), i)) return false;
+            }
+          }
+        }
+      }
+      if (bad) return false;
+      for (int i = 0; i < s.count; ++i) Publish(j, s.comp[i], (my + 1) * m_F.comp[s.comp[i]].v);
+    }
+    return true;
+  }
+
+  bool DecodeScan(int j) {
+    const ProgressiveScan& s = *m_Scans[j];
+    const std::uint8_t* begin = m_Jpeg + s.begin;
+    const std::uint8_t* end = m_Jpeg + s.end;
+    BitReader br;
+    br.Init(begin, end);
+    bool bad = false;
+    bool ok = false;
+    if (s.ss == 0) {
+      ok = s.ah == 0 ? DcFirst(j, br, bad) : DcRefine(j, br, bad);
+    } else {
+      ok = s.ah == 0 ? AcFirst(j, br, bad) : AcRefine(j, br, bad);
+    }
+    if (!ok || bad) return false;
+    // The scan ends inside the data's last byte: no bits taken from beyond
+    // it, no whole byte left over.
+    const std::uint64_t bits = DataBits(begin, end);
+    const std::uint64_t pos = br.Position();
+    return pos <= bits && bits - pos < 8;
+  }
+
+  bool DcFirst(int j, BitReader& br, bool& bad) {
+    const ProgressiveScan& s = *m_Scans[j];
+    std::array<const HuffmanDecoder*, 3> dc{};
+    for (int i = 0; i < s.count; ++i)
+      dc[i] = m_Decoders[static_cast<std::size_t>(s.dcTable[i])].get();
+    std::array<std::int64_t, 3> last{};
+    const int al = s.al;
+    return ForBlocks(j, br, bad, [&](BitReader& r, std::int16_t* coef, int i) ORVEX_DECODE_LAMBDA {
+      r.Fill();
+      const std::uint32_t e = dc[i]->fast[r.Peek(kLookBits)];
+      int diff;
+      if (e & 0xFF) {
+        r.Skip(static_cast<int>(e & 0xFF));
+        diff = static_cast<std::int16_t>(e >> 16);
+      } else {
+        const int n = SlowSymbol(r, *dc[i], bad);
+        diff = n == 0 ? 0 : Extend(r.Get(n), n);
+      }
+      // libjpeg keeps the sums in an int and refuses a file that overflows it.
+      last[i] += diff;
+      if (last[i] > INT_MAX || last[i] < INT_MIN) return false;
+      coef[0] = static_cast<std::int16_t>(static_cast<std::uint32_t>(last[i]) << al);
+      return true;
+    });
+  }
+
+  bool DcRefine(int j, BitReader& br, bool& bad) {
+    const auto bit = static_cast<std::int16_t>(1 << m_Scans[j]->al);
+    return ForBlocks(j, br, bad, [&](BitReader& r, std::int16_t* coef, int) ORVEX_DECODE_LAMBDA {
+      r.Fill();
+      if (r.Get(1) != 0) coef[0] = static_cast<std::int16_t>(coef[0] | bit);
+      return true;
+    });
+  }
+
+  bool AcFirst(int j, BitReader& br, bool& bad) {
+    const ProgressiveScan& s = *m_Scans[j];
+    const HuffmanDecoder& h = *m_Decoders[static_cast<std::size_t>(s.acTable[0])];
+    const int ss = s.ss;
+    const int se = s.se;
+    const int al = s.al;
+    std::uint32_t eobrun = 0;
+    return ForBlocks(j, br, bad, [&](BitReader& r, std::int16_t* coef, int) ORVEX_DECODE_LAMBDA {
+      if (eobrun > 0) {
+        --eobrun;
+        return true;
+      }
+      int k = ss;
+      while (k <= se) {
+        r.Fill();
+        const std::uint32_t e = h.fast[r.Peek(kLookBits)];
+        int value;
+        if ((e & 0xFF) != 0 && (e & 0xFF00) != 0) {
+          r.Skip(static_cast<int>(e & 0xFF));
+          value = static_cast<std::int16_t>(e >> 16);
+          if (value == 0) {  // sixteen zeros
+            k += 16;
+            continue;
+          }
+          k += static_cast<int>((e >> 8) & 0xFF) - 1;
+        } else {
+          const int sym = SlowSymbol(r, h, bad);
+          const int run = sym >> 4;
+          const int n = sym & 15;
+          if (n == 0) {
+            if (run == 15) {
+              k += 16;
+              continue;
+            }
+            eobrun = 1u << run;
+            if (run != 0) eobrun += static_cast<std::uint32_t>(r.Get(run));
+            --eobrun;
+            break;
+          }
+          k += run;
+          value = Extend(r.Get(n), n);
+        }
+        // libjpeg would write past the band, into another scan's coefficient.
+        if (k > se) return false;
+        coef[k] = static_cast<std::int16_t>(static_cast<std::uint32_t>(value) << al);
+        ++k;
+      }
+      return true;
+    });
+  }
+
+  bool AcRefine(int j, BitReader& br, bool& bad) {
+    const ProgressiveScan& s = *m_Scans[j];
+    const HuffmanDecoder& h = *m_Decoders[static_cast<std::size_t>(s.acTable[0])];
+    const int ss = s.ss;
+    const int se = s.se;
+    const int p1 = 1 << s.al;
+    const int m1 = -p1;
+    // The band's coefficients from Ss up (zigzag order, a bit each).
+    const std::uint64_t band = (se == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (se + 1)) - 1) &
+                               ~((std::uint64_t{1} << ss) - 1);
+    std::uint32_t eobrun = 0;
+    // A correction bit for each coefficient in `targets` (nonzero ones, in
+    // order): a set bit adds to the magnitude when that bit is not yet set.
+    auto correct = [&](BitReader& r, std::int16_t* coef,
+                       std::uint64_t targets) ORVEX_DECODE_LAMBDA {
+      while (targets != 0) {
+        const int n = std::min(__builtin_popcountll(targets), 24);
+        r.Fill();
+        const auto bits = static_cast<std::uint32_t>(r.Get(n));
+        for (int i = n - 1; i >= 0; --i) {
+          const int at = __builtin_ctzll(targets);
+          targets &= targets - 1;
+          // Without branches: the bits are as good as random.
+          const int c = coef[at];
+          const int apply = static_cast<int>((bits >> i) & 1u) & static_cast<int>((c & p1) == 0);
+          coef[at] = static_cast<std::int16_t>(c + ((c >= 0 ? p1 : m1) & -apply));
+        }
+      }
+    };
+    return ForBlocks(j, br, bad, [&](BitReader& r, std::int16_t* coef, int) ORVEX_DECODE_LAMBDA {
+      const std::uint64_t nonzero = NonzeroMask(coef) & band;
+      int k = ss;
+      if (eobrun == 0) {
+        while (k <= se) {
+          r.Fill();
+          const std::uint32_t e = h.fast[r.Peek(kLookBits)];
+          int run;
+          int value;  // the new coefficient, 0 for none
+          if ((e & 0xFF) != 0 && (e & 0xFF00) != 0) {
+            // The code and, for a new coefficient, its sign bit.
+            r.Skip(static_cast<int>(e & 0xFF));
+            run = static_cast<int>((e >> 8) & 0xFF) - 1;
+            const int v = static_cast<std::int16_t>(e >> 16);
+            if (v > 1 || v < -1) return false;  // libjpeg warns
+            value = v > 0 ? p1 : (v < 0 ? m1 : 0);
+          } else {
+            const int sym = SlowSymbol(r, h, bad);
+            run = sym >> 4;
+            value = sym & 15;
+            if (value != 0) {
+              if (value != 1) return false;  // libjpeg warns
+              value = r.Get(1) != 0 ? p1 : m1;
+            } else if (run != 15) {
+              eobrun = 1u << run;
+              if (run != 0) eobrun += static_cast<std::uint32_t>(r.Get(run));
+              break;
+            }
+          }
+          // Past `run` zero coefficients (correcting the nonzero ones on the
+          // way) to the next zero one, which the new coefficient takes; a run
+          // of sixteen zeros without one stops past its last zero.
+          const std::uint64_t from = ~std::uint64_t{0} << k;
+          std::uint64_t zeros = ~nonzero & band & from;
+          for (int i = 0; i < run && zeros != 0; ++i) zeros &= zeros - 1;
+          const int z = zeros == 0 ? se + 1 : __builtin_ctzll(zeros);
+          const std::uint64_t passed = z > 63 ? from : from & ((std::uint64_t{1} << z) - 1);
+          correct(r, coef, nonzero & passed);
+          if (value != 0) {
+            if (z > se) return false;  // past the band
+            coef[z] = static_cast<std::int16_t>(value);
+          }
+          k = z + 1;
+        }
+      }
+      if (eobrun > 0) {
+        if (k <= se) correct(r, coef, nonzero & (~std::uint64_t{0} << k));
+        --eobrun;
+      }
+      return true;
+    });
+  }
+
+  // Bit k set for each nonzero coefficient coef[k].
+  static std::uint64_t NonzeroMask(const std::int16_t* coef) {
+#if defined(__SSE2__)
+    std::uint64_t zero = 0;
+    const __m128i none = _mm_setzero_si128();
+    for (int q = 0; q < 4; ++q) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 16 * q));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 16 * q + 8));
+      const __m128i z = _mm_packs_epi16(_mm_cmpeq_epi16(a, none), _mm_cmpeq_epi16(b, none));
+      zero |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(z)))
+              << (16 * q);
+    }
+    return ~zero;
+#else
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k) mask |= static_cast<std::uint64_t>(coef[k] != 0) << k;
+    return mask;
+#endif
+  }
+
+  const ProgressiveFrame& m_F;
+  const unsigned char* m_Jpeg;
+  Scratch& m_S;
+  int m_Threads = 1;
+  std::array<bool, 3> m_Full{};
+  std::array<int, 3> m_Stride{};
+  std::array<std::uint64_t, 3> m_Offset{};
+  std::array<std::int16_t*, 3> m_Base{};
+  std::vector<std::unique_ptr<HuffmanDecoder>> m_Decoders;
+  std::vector<const ProgressiveScan*> m_Scans;  // the scans decoded here
+  std::vector<std::vector<Dependency>> m_Deps;  // per decoded scan
+  std::vector<std::vector<int>> m_ScansOf;      // decoded scans per component
+  std::unique_ptr<std::atomic<int>[]> m_Progress;
+  std::atomic<bool> m_Failed{false};
+};
+
+// The transform size and upsampling of each component at 1/denominator, as
+// libjpeg-turbo chooses them.
+bool PlanComponents(const ProgressiveFrame& f, int denominator,
+                    std::array<ComponentPlan, 3>& plan) {
+  JpegLayout layout;
+  layout.components = f.components;
+  layout.hMax = f.hMax;
+  layout.vMax = f.vMax;
+  for (int c = 0; c < f.components; ++c) {
+    layout.comp[static_cast<std::size_t>(c)].h = f.comp[c].h;
+    layout.comp[static_cast<std::size_t>(c)].v = f.comp[c].v;
+  }
+  const int smin = 8 / denominator;
+  for (int c = 0; c < f.components; ++c) {
+    const ProgressiveComponent& pc = f.comp[c];
+    ComponentPlan& p = plan[c];
+    p.size = IdctSize(layout, c, denominator);
+    if ((f.hMax * smin) % (pc.h * p.size) != 0 || (f.vMax * smin) % (pc.v * p.size) != 0) {
+      return false;
+    }
+    p.hf = f.hMax * smin / (pc.h * p.size);
+    p.vf = f.vMax * smin / (pc.v * p.size);
+    if (p.hf < 1 || p.hf > 2 || p.vf < 1 || p.vf > 2) return false;
+    const auto w = static_cast<std::int64_t>(f.width);
+    const auto h = static_cast<std::int64_t>(f.height);
+    p.dw = static_cast<int>((w * pc.h * p.size + f.hMax * 8 - 1) / (f.hMax * 8));
+    p.dh = static_cast<int>((h * pc.v * p.size + f.vMax * 8 - 1) / (f.vMax * 8));
+    p.planeW = pc.blocksW * p.size;
+    p.planeH = pc.blocksH * p.size;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ProgressiveDecodable(const unsigned char* jpeg, std::size_t size) {
+  ProgressiveFrame f;
+  return ReadProgressiveFrame(jpeg, size, f);
+}
+
+bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
+                              const SplitTarget& target, int threads, const RunTasks& run) {
+  if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
+  ProgressiveFrame f;
+  if (!ReadProgressiveFrame(jpeg, size, f)) return false;
+  const int outW = (f.width + denominator - 1) / denominator;
+  const int outH = (f.height + denominator - 1) / denominator;
+  if (target.pixels == nullptr || target.width != outW || target.height != outH ||
+      target.stride < static_cast<std::ptrdiff_t>(outW) * 4) {
+    return false;
+  }
+  std::array<ComponentPlan, 3> plan{};
+  if (!PlanComponents(f, denominator, plan)) return false;
+  threads = std::max(threads, 1);
+
+  ScratchLease lease;
+  Scratch& s = *lease;
+  ProgressiveDecoder decoder(f, jpeg, s);
+  std::array<bool, 3> full{};
+  for (int c = 0; c < f.components; ++c) full[c] = plan[c].size > 1;
+  if (!decoder.Prepare(full, threads, run)) return false;
+
+  std::array<std::unique_ptr<ScaledIdct>, 3> idct;
+  for (int c = 0; c < f.components; ++c) {
+    idct[c] = std::make_unique<ScaledIdct>(f.comp[c].quant);
+    const auto bytes =
+        static_cast<std::size_t>(plan[c].planeW) * static_cast<std::size_t>(plan[c].planeH);
+    if (s.m_Planes[c].size() < bytes) s.m_Planes[c].resize(bytes);
+  }
+  // Inverse transforms, a band of MCU rows per job, each once the scans have
+  // passed it.
+  const int bands = std::min(f.mcusY, threads * kBandsPerThread);
+  const auto band = [&](int b) {
+    const int y0 = f.mcusY * b / bands;
+    const int y1 = f.mcusY * (b + 1) / bands;
+    bool inRange = true;
+    std::int16_t block[64];
+    for (int c = 0; c < f.components; ++c) {
+      const ProgressiveComponent& pc = f.comp[c];
+      const ComponentPlan& p = plan[c];
+      const int r1 = std::min(y1 * pc.v, pc.blocksH);
+      for (int r = y0 * pc.v; r < r1; ++r) {
+        std::uint8_t* out = s.m_Planes[c].data() + static_cast<std::size_t>(r) * p.size * p.planeW;
+        for (int col = 0; col < pc.blocksW; ++col, out += p.size) {
+          const std::int16_t* coef = decoder.Block(c, r, col);
+          if (full[c]) {
+            // The store keeps zigzag order; the transform reads natural order.
+            for (int k = 0; k < 64; ++k) block[kNaturalOrder[k]] = coef[k];
+            coef = block;
+          }
+          if (!idct[c]->Run(p.size, coef, !full[c], out, p.planeW)) inRange = false;
+        }
+      }
+    }
+    return inRange;
+  };
+  if (!decoder.Decode(run, bands, band)) return false;
+
+  // Upsampling and colour, a band of output rows per task.
+  const int rowBands = std::min(outH, threads * 2);
+  if (static_cast<int>(s.m_Rows.size()) < rowBands * 3) {
+    s.m_Rows.resize(static_cast<std::size_t>(rowBands) * 3);
+  }
+  const bool fancy = denominator < 8;
+  run(rowBands, [&](int b) {
+    const int y0 = outH * b / rowBands;
+    const int y1 = outH * (b + 1) / rowBands;
+    std::array<const std::uint8_t*, 3> rows{};
+    for (int c = 0; c < f.components; ++c) {
+      std::vector<std::uint8_t>& buf = s.m_Rows[static_cast<std::size_t>(b) * 3 + c];
+      const auto need = static_cast<std::size_t>(plan[c].planeW) * 2 + 16;
+      if (buf.size() < need) buf.resize(need);
+    }
+    for (int y = y0; y < y1; ++y) {
+      for (int c = 0; c < f.components; ++c) {
+        const ComponentPlan& p = plan[c];
+        if (p.hf == 1 && p.vf == 1) {
+          rows[c] = s.m_Planes[c].data() + static_cast<std::size_t>(y) * p.planeW;
+        } else {
+          std::uint8_t* buf = s.m_Rows[static_cast<std::size_t>(b) * 3 + c].data();
+          UpsampleRow(s.m_Planes[c].data(), p.planeW, p.dw, p.dh, p.hf, p.vf, fancy, y, buf);
+          rows[c] = buf;
+        }
+      }
+      auto* out = reinterpret_cast<std::uint32_t*>(target.pixels + y * target.stride);
+      if (f.components == 1) {
+        GreyToBgrx(rows[0], outW, out);
+      } else {
+        YccToBgrx(rows[0], rows[1], rows[2], outW, out);
+      }
+    }
+  });
+  return true;
+}
+
+bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
+                             const RunTasks& run, ProgressiveFrame& frame,
+                             std::vector<std::vector<std::int16_t>>& coefficients) {
+  ProgressiveFrame f;
+  if (!ReadProgressiveFrame(jpeg, size, f)) return false;
+  ScratchLease lease;
+  ProgressiveDecoder decoder(f, jpeg, *lease);
+  if (!decoder.Prepare({true, true, true}, threads, run)) return false;
+  if (!decoder.Decode(run, 0, [](int) { return true; })) return false;
+  coefficients.assign(static_cast<std::size_t>(f.components), {});
+  for (int c = 0; c < f.components; ++c) {
+    const ProgressiveComponent& pc = f.comp[c];
+    const std::size_t blocks = static_cast<std::size_t>(pc.gridW) * pc.gridH;
+    const std::int16_t* zigzag = decoder.Block(c, 0, 0);
+    coefficients[c].assign(blocks * 64, 0);
+    for (std::size_t b = 0; b < blocks; ++b) {
+      for (int k = 0; k < 64; ++k) coefficients[c][b * 64 + kNaturalOrder[k]] = zigzag[b * 64 + k];
+    }
+  }
+  frame = std::move(f);
+  return true;
+}
+
+std::vector<std::size_t> ProgressiveScanBytes(const unsigned char* jpeg, std::size_t size) {
+  ProgressiveFrame f;
+  std::vector<std::size_t> bytes;
+  if (!ReadProgressiveFrame(jpeg, size, f)) return bytes;
+  for (const ProgressiveScan& s : f.scans) bytes.push_back(s.end - s.begin);
+  return bytes;
+}
+
+}  // namespace decode
