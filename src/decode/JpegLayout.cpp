@@ -191,6 +191,7 @@ void WalkEntropy(const unsigned char* p, std::size_t n, std::size_t pos, std::si
     std::size_t r = ff + 1;
     while (r < n && p[r] == 0xFF) ++r;
     if (ff < n && r < n && p[r] == 0x00) {
+      if (r > ff + 1) scan.fillBeforeStuffing = true;
       ++scan.dataBytes;  // a stuffed 0xFF
       pos = r + 1;
       continue;
@@ -199,6 +200,7 @@ void WalkEntropy(const unsigned char* p, std::size_t n, std::size_t pos, std::si
     // zero bytes just before it add nothing the decoder would not supply itself.
     scan.trailingZeroBytes += ZerosBefore(p, pos, ff);
     if (ff < n && r < n && p[r] >= 0xD0 && p[r] <= 0xD7) {
+      ++scan.restartMarkers;
       pos = r + 1;  // a restart marker inside the scan
       continue;
     }
@@ -304,8 +306,15 @@ bool ReadLayout(const unsigned char* p, std::size_t n, JpegLayout& layout) {
       layout.streamEnd = pos;
       return !layout.scans.empty();
     }
-    if (marker == 0xD8) return false;                                    // a second SOI
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (marker == 0xD8) return false;                            // a second SOI
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      if (layout.segments.size() < kMaxSegments) {
+        layout.segments.push_back(Segment{marker, pos - 2, 0});
+      } else {
+        layout.segmentsComplete = false;
+      }
+      continue;
+    }
     if (n - pos < 2) return endOfData();
     const std::size_t len = static_cast<std::size_t>(Be16(p + pos));
     if (len < 2) return false;
@@ -403,7 +412,7 @@ std::vector<unsigned char> DecoderHeader(const unsigned char* p, const JpegLayou
   bool sof = false;
   for (const Segment& s : l.segments) {
     if (s.at > sos) break;
-    if (!SegmentMattersToDecoder(s.marker)) continue;
+    if (s.length == 0 || !SegmentMattersToDecoder(s.marker)) continue;
     if (s.at == l.sofAt) {
       sof = true;
       sofHeightAt = out.size() + 2 + 2 + 1;  // marker, length, precision

@@ -50,13 +50,13 @@ struct Component {
 };
 
 // One marker segment: FF, the marker byte, the 2-byte length, the payload.
-// Markers without a length (TEM, a stray RSTn) and fill bytes are not
-// segments.
+// Markers without a length (TEM, an RSTn outside entropy-coded data, which
+// libjpeg passes over) are recorded with length 0; fill bytes are not.
 struct Segment {
   int marker = 0;
-  std::size_t at = 0;      // offset of its FF
-  std::size_t length = 0;  // the length field's value: payload bytes + 2
-  std::size_t End() const { return at + 2 + length; }
+  std::size_t at = 0;      // offset of its FF (the one just before the marker byte)
+  std::size_t length = 0;  // the length field's value: payload bytes + 2; 0 for none
+  std::size_t End() const { return length == 0 ? at + 2 : at + 2 + length; }
 };
 
 // One table of a DHT segment, as it stood when a scan used it.
@@ -110,6 +110,10 @@ struct ScanHeader {
   // Of those, bytes 0x00 that stand directly before a marker (a restart marker
   // or the marker ending the scan) or before the end of the bytes.
   std::uint64_t trailingZeroBytes = 0;
+  std::uint64_t restartMarkers = 0;  // RSTn markers inside the data
+  // The data holds FF, fill bytes FF, then 00: libjpeg skips the fill bytes
+  // and reads a stuffed FF there, as this walk does.
+  bool fillBeforeStuffing = false;
 };
 
 struct JpegLayout {
@@ -133,7 +137,7 @@ struct JpegLayout {
 
   std::vector<ScanHeader> scans;
   // Every marker segment from SOI to the end of the walk, in file order (SOS
-  // segments included, their data not), up to kMaxSegments.
+  // segments included, their data not; EOI not), up to kMaxSegments.
   std::vector<Segment> segments;
   bool segmentsComplete = true;
 

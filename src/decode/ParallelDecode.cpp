@@ -61,7 +61,7 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
     const RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
       pool.Run(count, task);
     };
-    if (ProgressiveDecodePicture(jpeg, size, denominator, out, threads, run)) {
+    if (ProgressiveDecodePicture(jpeg, size, denominator, out, threads, run, &layout)) {
       return Outcome::kDecoded;
     }
   }

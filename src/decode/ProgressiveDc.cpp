@@ -72,7 +72,9 @@ std::vector<unsigned char> WithoutUnseenScans(const unsigned char* p, std::size_
   std::size_t scan = 0;
   for (const Segment& seg : l.segments) {
     if (seg.marker != 0xDA) {
-      if (SegmentMattersToDecoder(seg.marker)) out.insert(out.end(), p + seg.at, p + seg.End());
+      if (seg.length != 0 && SegmentMattersToDecoder(seg.marker)) {
+        out.insert(out.end(), p + seg.at, p + seg.End());
+      }
       continue;
     }
     if (scan >= l.scans.size() || l.scans[scan].sosAt != seg.at) return {};
