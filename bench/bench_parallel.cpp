@@ -47,6 +47,7 @@
 #include "decode/ProgressiveDecode.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
+#include "picture/PictureDisplay.h"
 #include "sequence/FileList.h"
 #include "sequence/Navigation.h"
 
@@ -249,8 +250,8 @@ class WindowStep {
     QDir::setCurrent(folder);
     window_ = std::make_unique<FrmOrvex>(drives_);
     window_->Load();
-    ViewerElements& ui = window_->Ui();
-    window_->resize(window_->size() + (QSize(kFrameW, kFrameH) - ui.picFrame->InnerSize()));
+    PictureDisplay& display = window_->Display();
+    window_->resize(window_->size() + (QSize(kFrameW, kFrameH) - display.Frame()->InnerSize()));
     QApplication::processEvents();
     window_->Sequence().Files()->SetFolderSelected(true);
     window_->Sequence().Files()->SetPath(QStringLiteral("C:"));
@@ -261,7 +262,7 @@ class WindowStep {
   ~WindowStep() { window_->close(); }
 
   bool Ready() const {
-    return window_->Ui().picFrame->InnerSize() == QSize(kFrameW, kFrameH) &&
+    return window_->Display().Frame()->InnerSize() == QSize(kFrameW, kFrameH) &&
            QApplication::focusWidget() == window_->Sequence().Files();
   }
   int IndexOf(const QString& name) const {
@@ -287,7 +288,7 @@ void BM_WindowStep(benchmark::State& state, QString first) {
     state.SkipWithError("window not ready");
     return;
   }
-  ViewerElements& ui = g_Step->Window().Ui();
+  PictureDisplay& display = g_Step->Window().Display();
   const int index = g_Step->IndexOf(first);
   g_Step->Window().Sequence().Files()->SetListIndex(index);
   QImage screen(WindowStep::kFrameW, WindowStep::kFrameH, QImage::Format_RGB32);
@@ -295,7 +296,7 @@ void BM_WindowStep(benchmark::State& state, QString first) {
   for (auto _ : state) {
     QKeyEvent press(QEvent::KeyPress, right ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(QApplication::focusWidget(), &press);
-    ui.picFrame->render(&screen);
+    display.Frame()->render(&screen);
     benchmark::DoNotOptimize(screen.constBits());
     right = !right;
   }

@@ -37,6 +37,7 @@
 #include "picture/ImageView.h"
 #include "picture/JpegCheck.h"
 #include "picture/JpegPicture.h"
+#include "picture/PictureDisplay.h"
 #include "sequence/FileList.h"
 #include "sequence/Navigation.h"
 
@@ -269,9 +270,9 @@ class WindowBench {
     QDir::setCurrent(folder);
     m_Window = std::make_unique<FrmOrvex>(m_Drives);
     m_Window->Load();
-    ViewerElements& ui = m_Window->Ui();
+    PictureDisplay& display = m_Window->Display();
     // Size the window so the frame's inner area is the bench's frame.
-    const QSize grow = QSize(kFrameWidth, kFrameHeight) - ui.picFrame->InnerSize();
+    const QSize grow = QSize(kFrameWidth, kFrameHeight) - display.Frame()->InnerSize();
     m_Window->resize(m_Window->size() + grow);
     QApplication::processEvents();
     m_Window->Sequence().Files()->SetFolderSelected(true);
@@ -300,15 +301,15 @@ WindowBench* g_WindowBench = nullptr;
 void BM_FitWindow(benchmark::State& state, const Picture* p) {
   FrmOrvex& w = g_WindowBench->Window();
   const int index = g_WindowBench->IndexOf(p->path);
-  ViewerElements& ui = w.Ui();
-  if (ui.picFrame->InnerSize() != QSize(kFrameWidth, kFrameHeight)) std::abort();
+  PictureDisplay& display = w.Display();
+  if (display.Frame()->InnerSize() != QSize(kFrameWidth, kFrameHeight)) std::abort();
   for (auto _ : state) {
     w.Sequence().Files()->SetListIndex(index);
-    ui.picFrame->render(&Viewport());
+    display.Frame()->render(&Viewport());
     benchmark::DoNotOptimize(Viewport().constBits());
   }
-  if (ui.imgView->size() != FitSize(p->width, p->height) &&
-      std::abs(ui.imgView->width() - FitSize(p->width, p->height).width()) > 1) {
+  if (display.Image()->size() != FitSize(p->width, p->height) &&
+      std::abs(display.Image()->width() - FitSize(p->width, p->height).width()) > 1) {
     std::abort();
   }
 }
@@ -440,16 +441,16 @@ void BM_ZoomRepaintOurs(benchmark::State& state, const Picture* p) {
 // offscreen as a repaint of the window would.
 void BM_ZoomRepaintWindow(benchmark::State& state, const Picture* p) {
   FrmOrvex& w = g_WindowBench->Window();
-  ViewerElements& ui = w.Ui();
+  PictureDisplay& display = w.Display();
   w.RunCommand(Command::Scale);
-  ui.sldScale->setValue(500);
+  display.ScaleSlider()->setValue(500);
   w.Sequence().Files()->SetListIndex(g_WindowBench->IndexOf(p->path));
-  if (ui.imgView->width() < p->width * 4) state.SkipWithError("not shown at 500 %");
+  if (display.Image()->width() < p->width * 4) state.SkipWithError("not shown at 500 %");
   // 0: the whole picture frame; 1: the view surface with the image element;
   // 2: the image element's visible part alone.
-  QWidget* const targets[] = {ui.picFrame, ui.picView, ui.imgView};
+  QWidget* const targets[] = {display.Frame(), display.View(), display.Image()};
   QWidget* target = targets[state.range(0)];
-  const QRegion visible(ui.imgView->visibleRegion().boundingRect());
+  const QRegion visible(display.Image()->visibleRegion().boundingRect());
   for (auto _ : state) {
     if (state.range(0) == 2) {
       target->render(&Viewport(), QPoint(), visible);
@@ -458,7 +459,7 @@ void BM_ZoomRepaintWindow(benchmark::State& state, const Picture* p) {
     }
     benchmark::ClobberMemory();
   }
-  ui.sldScale->setValue(100);
+  display.ScaleSlider()->setValue(100);
   w.RunCommand(Command::Fit);
 }
 

@@ -70,7 +70,6 @@ QFont GothicFont(int points) {
 FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_Drives(drives) {
   SubstituteGothic();
   m_Ui.frmOrvex = this;
-  m_Display = std::make_unique<PictureDisplay>(*this, m_Ui, m_State, m_Drives);
   m_Commands = std::make_unique<CommandState>(*this, m_Ui);
   m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
   m_ScreenSaver = std::make_unique<ScreenSaver>();
@@ -95,8 +94,9 @@ void FrmOrvex::Compose() {
   setCentralWidget(client);
   m_Ui.client = client;
 
-  // Children are created bottom-most first, so each later one lies above:
-  // the picture frame covers the working elements, and the bars cover
+  // Each subsystem makes its own elements; the window places them. Their
+  // stacking, bottom-most first, is the order below (put back at the end):
+  // the picture frame covers the working elements, and the page bar covers
   // whatever the frame would show below itself.
   ComposeBandBar();
 
@@ -107,43 +107,27 @@ void FrmOrvex::Compose() {
   m_Slides = std::make_unique<SlideShow>(*this, *m_Navigation->Files(), client);
   m_Slides->SlideButton()->setGeometry(295, 105, 87, 21);
 
-  m_Ui.picOrg = new PictureHolder(client);
-  m_Ui.picOrg->move(222, 210);
+  m_Display->Holder()->move(222, 210);
 
   ComposeStatusBar();
 
   m_Folders = std::make_unique<FolderCommands>(*this, m_Drives, client);
   m_Folders->Pane()->setGeometry(0, 30, kPaneWidth, 289);
 
-  m_Ui.picFrame = new PictureBox(client);
-  m_Ui.picFrame->setObjectName(QStringLiteral("picFrame"));
-  m_Ui.picFrame->SetBorder(true);
-  m_Ui.picFrame->setFont(GothicFont(18));
-  m_Ui.picFrame->SetForeColor(QColor(255, 0, 0));
-  m_Ui.picFrame->setFocusPolicy(Qt::ClickFocus);
-  m_Ui.picFrame->setGeometry(114, 30, 171, 173);
+  PictureBox* frame = m_Display->Frame();
+  frame->setFont(GothicFont(18));
+  frame->setGeometry(114, 30, 171, 173);
+  PictureBox* page = m_Display->PageBar();
+  page->setFont(GothicFont(12));
+  page->setGeometry(0, 346, kInnerWidth, kPageBarHeight);
 
-  m_Ui.picView = new PictureBox(m_Ui.picFrame);
-  m_Ui.picView->setObjectName(QStringLiteral("picView"));
-  m_Ui.picView->SetBorder(true);
-  m_Ui.picView->setFocusPolicy(Qt::ClickFocus);
-  m_Ui.picView->setGeometry(0, 0, 141, 145);
-
-  m_Ui.imgView = new ImageView(m_Ui.picView);
-  m_Ui.imgView->setObjectName(QStringLiteral("imgView"));
-  m_Ui.imgView->setGeometry(0, 0, 111, 121);
-
-  m_Ui.picPage = new PictureBox(client);
-  m_Ui.picPage->setObjectName(QStringLiteral("picPage"));
-  m_Ui.picPage->SetBorder(true);
-  m_Ui.picPage->setFont(GothicFont(12));
-  {
-    const PageBarColors colors = PageBarPalette(m_Ui.picPage->palette());
-    m_Ui.picPage->SetBackColor(colors.back);
-    m_Ui.picPage->SetForeColor(colors.text);
+  // The picture's elements were made together with the slider, before the
+  // others: the stacking is put back to the order above.
+  for (QWidget* widget : std::initializer_list<QWidget*>{
+           m_Ui.clbOrvex, m_Navigation->Files(), m_Slides->SlideButton(), m_Display->Holder(),
+           m_Ui.stbOrvex, m_Folders->Pane(), frame, page}) {
+    widget->raise();
   }
-  m_Ui.picPage->setFocusPolicy(Qt::ClickFocus);
-  m_Ui.picPage->setGeometry(0, 346, kInnerWidth, kPageBarHeight);
 
   ComposeMenus();
 
@@ -197,17 +181,10 @@ void FrmOrvex::ComposeBandBar() {
   toolbar->layout()->setContentsMargins(0, 0, 0, 0);
   bar->AddBand(toolbar, QString(), std::max(300, toolbar->sizeHint().width()), 22);
 
-  auto* slider = new QSlider(Qt::Horizontal, bar);
-  slider->setObjectName(QStringLiteral("sldScale"));
-  slider->setRange(10, 500);
-  slider->setValue(100);
-  slider->setSingleStep(1);
-  slider->setPageStep(10);
-  slider->setTickPosition(QSlider::NoTicks);
-  // Change comes when the value is set, Scroll while the thumb is dragged.
-  slider->setTracking(false);
-  m_Ui.sldScale = slider;
-  bar->AddBand(slider, QStringLiteral("倍率"), 121, 21);
+  // The picture side makes its elements here, so the scale slider comes
+  // right after the toolbar in the focus chain.
+  m_Display = std::make_unique<PictureDisplay>(*this, m_Drives, m_Ui.client);
+  bar->AddBand(m_Display->ScaleSlider(), QStringLiteral("倍率"), 121, 21);
   bar->setGeometry(0, 0, kInnerWidth, bar->BarHeight());
 }
 
@@ -290,8 +267,9 @@ void FrmOrvex::ConnectEvents() {
   connect(m_Ui.tlbOrvex, &QToolBar::actionTriggered, this, [this](QAction* button) {
     m_Input->tlbOrvex_ButtonClick(button->property("key").toString());
   });
-  connect(m_Ui.sldScale, &QSlider::valueChanged, this, [this] { m_Display->sldScale_Change(); });
-  connect(m_Ui.sldScale, &QSlider::sliderMoved, this, [this] { m_Display->sldScale_Scroll(); });
+  QSlider* slider = m_Display->ScaleSlider();
+  connect(slider, &QSlider::valueChanged, this, [this] { m_Display->sldScale_Change(); });
+  connect(slider, &QSlider::sliderMoved, this, [this] { m_Display->sldScale_Scroll(); });
 
   FolderPane* pane = m_Folders->Pane();
   connect(pane, &FolderPane::ItemClick, this,
@@ -303,17 +281,20 @@ void FrmOrvex::ConnectEvents() {
     m_Folders->lsvFolder_MouseDown(button, x, y);
   });
 
-  connect(m_Ui.picFrame, &PictureBox::gotFocus, this, [this] { m_Input->picFrame_GotFocus(); });
-  connect(m_Ui.picView, &PictureBox::gotFocus, this, [this] { m_Input->picView_GotFocus(); });
-  connect(m_Ui.picPage, &PictureBox::gotFocus, this, [this] { m_Input->picPage_GotFocus(); });
-  connect(m_Ui.picFrame, &PictureBox::mousePressed, this,
+  PictureBox* frame = m_Display->Frame();
+  ImageView* image = m_Display->Image();
+  connect(frame, &PictureBox::gotFocus, this, [this] { m_Input->picFrame_GotFocus(); });
+  connect(m_Display->View(), &PictureBox::gotFocus, this, [this] { m_Input->picView_GotFocus(); });
+  connect(m_Display->PageBar(), &PictureBox::gotFocus, this,
+          [this] { m_Input->picPage_GotFocus(); });
+  connect(frame, &PictureBox::mousePressed, this,
           [this](Qt::MouseButton b) { m_Input->picFrame_MouseDown(b); });
   QPushButton* slideButton = m_Slides->SlideButton();
-  connect(m_Ui.picFrame, &PictureBox::doubleClicked, slideButton, &QPushButton::click);
-  connect(m_Ui.imgView, &ImageView::clicked, this, [this] { m_Input->imgView_Click(); });
-  connect(m_Ui.imgView, &ImageView::mousePressed, this,
+  connect(frame, &PictureBox::doubleClicked, slideButton, &QPushButton::click);
+  connect(image, &ImageView::clicked, this, [this] { m_Input->imgView_Click(); });
+  connect(image, &ImageView::mousePressed, this,
           [this](Qt::MouseButton b) { m_Input->imgView_MouseDown(b); });
-  connect(m_Ui.imgView, &ImageView::doubleClicked, slideButton, &QPushButton::click);
+  connect(image, &ImageView::doubleClicked, slideButton, &QPushButton::click);
 
   FileList* files = m_Navigation->Files();
   connect(files, &FileList::Click, this, [this] { m_Navigation->lstFile_Click(); });
@@ -351,13 +332,10 @@ void FrmOrvex::Load() {
   m_Slides->SetLoop(settings.loop);
   m_Slides->SetInterval(settings.time);
   m_Ui.clbOrvex->setVisible(settings.toolBar);
-  m_Ui.picPage->setVisible(settings.pageBar);
+  m_Display->PageBar()->setVisible(settings.pageBar);
   m_Ui.stbOrvex->setVisible(settings.statusBar);
 
-  m_ScrollView = std::make_unique<ScrollView>();
-  m_State.m_Scroll = m_ScrollView.get();
-  m_ScrollView->SetFrame(m_Ui.picFrame);
-  m_ScrollView->SetView(m_Ui.picView);
+  m_Display->Start();
 
   // From here on the commands' states follow the viewer's.
   m_Started = true;
@@ -366,11 +344,6 @@ void FrmOrvex::Load() {
   m_Display->SetScalePanel(m_Ui.stbOrvex->Panel(QStringLiteral("Scale")));
   m_Slides->SetSlidePanel(m_Ui.stbOrvex->Panel(QStringLiteral("Slide")));
 
-  m_Ui.sldScale->setEnabled(false);
-  if (m_Display->ViewMode() == kViewScale) m_Ui.sldScale->setEnabled(true);
-  m_Ui.imgView->hide();
-  m_Ui.picView->SetBorder(false);
-  m_Ui.picPage->SetBorder(false);
   m_Slides->SlidePanel()->setEnabled(false);
 
   RestorePlacement();
@@ -387,7 +360,7 @@ void FrmOrvex::Load() {
   BuildListMenu();
   m_Ui.Item(Command::Loop)->setChecked(m_Slides->Loop());
   m_Ui.Item(Command::ToolBar)->setChecked(!m_Ui.clbOrvex->isHidden());
-  m_Ui.Item(Command::PageBar)->setChecked(!m_Ui.picPage->isHidden());
+  m_Ui.Item(Command::PageBar)->setChecked(!m_Display->PageBar()->isHidden());
   m_Ui.Item(Command::StatusBar)->setChecked(!m_Ui.stbOrvex->isHidden());
   RunCommand(ViewCommand(m_Display->ViewMode()));
   m_Ui.Button(Command::Loop)->setChecked(m_Slides->Loop());
@@ -469,7 +442,7 @@ void FrmOrvex::Unload() {
     settings.loop = m_Slides->Loop();
     settings.time = m_Slides->Interval();
     settings.toolBar = !m_Ui.clbOrvex->isHidden();
-    settings.pageBar = !m_Ui.picPage->isHidden();
+    settings.pageBar = !m_Display->PageBar()->isHidden();
     settings.statusBar = !m_Ui.stbOrvex->isHidden();
     store->SetValue(QString::fromLatin1(kWindowPlacementKey), FormatPlacement(Placement()));
     // The old file stays whole when a save fails; the user is told why.
@@ -503,17 +476,17 @@ void FrmOrvex::Resize() {
   in.inner = m_Ui.client->size();
   in.bandVisible = !m_Ui.clbOrvex->isHidden();
   in.bandHeight = m_Ui.clbOrvex->BarHeight();
-  in.pageVisible = !m_Ui.picPage->isHidden();
+  in.pageVisible = !m_Display->PageBar()->isHidden();
   in.pageHeight = kPageBarHeight;
   in.statusVisible = !m_Ui.stbOrvex->isHidden();
   in.statusHeight = kStatusBarHeight;
   in.paneWidth = m_Folders->Pane()->width();
   const LayoutResult out = ComputeLayout(in);
   m_Ui.clbOrvex->setGeometry(out.band);
-  m_Ui.picPage->setGeometry(out.page);
+  m_Display->PageBar()->setGeometry(out.page);
   m_Ui.stbOrvex->setGeometry(out.status);
   if (out.pane) m_Folders->Pane()->setGeometry(*out.pane);
-  if (out.frame) m_Ui.picFrame->setGeometry(*out.frame);
+  if (out.frame) m_Display->Frame()->setGeometry(*out.frame);
   if (m_Display->ViewMode() == kViewFit && m_Display->ScalePanel()) {
     ShowPicture();
   } else if (m_Display->ScalePanel()) {
@@ -573,7 +546,7 @@ void FrmOrvex::SetButtonChecked(Command command, bool checked) {
 }
 void FrmOrvex::SetBarVisible(Command bar, bool visible) {
   QWidget* widget = bar == Command::ToolBar   ? static_cast<QWidget*>(m_Ui.clbOrvex)
-                    : bar == Command::PageBar ? static_cast<QWidget*>(m_Ui.picPage)
+                    : bar == Command::PageBar ? static_cast<QWidget*>(m_Display->PageBar())
                                               : static_cast<QWidget*>(m_Ui.stbOrvex);
   widget->setVisible(visible);
 }

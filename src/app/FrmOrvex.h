@@ -122,7 +122,6 @@ class FrmOrvex : public QMainWindow, public Viewer {
   ViewerElements m_Ui;
   ViewerState m_State;
   std::unique_ptr<SettingStore> m_SettingStore;
-  std::unique_ptr<ScrollView> m_ScrollView;
   std::unique_ptr<CommandState> m_Commands;
   std::unique_ptr<FolderCommands> m_Folders;
   std::unique_ptr<PictureDisplay> m_Display;

@@ -1,13 +1,9 @@
 #include "picture/PictureDisplay.h"
 
-#include <QAction>
-#include <QMainWindow>
 #include <QSlider>
-#include <QToolBar>
 #include <algorithm>
 #include <cmath>
 
-#include "components/BandBar.h"
 #include "components/DriveTool.h"
 #include "components/PictureBox.h"
 #include "components/ScrollView.h"
@@ -104,9 +100,56 @@ PageBarColors PageBarPalette(const QPalette& palette) {
   return {back, SeparatedFill(fill, back, text, away), text};
 }
 
-PictureDisplay::PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state,
-                               const DriveTool& drives)
-    : m_Viewer(viewer), m_Ui(ui), m_State(state), m_Drives(drives) {}
+PictureDisplay::PictureDisplay(Viewer& viewer, const DriveTool& drives, QWidget* parent)
+    : m_Viewer(viewer), m_Drives(drives) {
+  m_Slider = new QSlider(Qt::Horizontal, parent);
+  m_Slider->setObjectName(QStringLiteral("sldScale"));
+  m_Slider->setRange(10, 500);
+  m_Slider->setValue(100);
+  m_Slider->setSingleStep(1);
+  m_Slider->setPageStep(10);
+  m_Slider->setTickPosition(QSlider::NoTicks);
+  // Change comes when the value is set, Scroll while the thumb is dragged.
+  m_Slider->setTracking(false);
+
+  m_Holder = new PictureHolder(parent);
+
+  m_Frame = new PictureBox(parent);
+  m_Frame->setObjectName(QStringLiteral("picFrame"));
+  m_Frame->SetBorder(true);
+  m_Frame->SetForeColor(QColor(255, 0, 0));
+  m_Frame->setFocusPolicy(Qt::ClickFocus);
+
+  m_ViewBox = new PictureBox(m_Frame);
+  m_ViewBox->setObjectName(QStringLiteral("picView"));
+  m_ViewBox->SetBorder(true);
+  m_ViewBox->setFocusPolicy(Qt::ClickFocus);
+  m_ViewBox->setGeometry(0, 0, 141, 145);
+
+  m_Image = new ImageView(m_ViewBox);
+  m_Image->setObjectName(QStringLiteral("imgView"));
+  m_Image->setGeometry(0, 0, 111, 121);
+
+  m_Page = new PictureBox(parent);
+  m_Page->setObjectName(QStringLiteral("picPage"));
+  m_Page->SetBorder(true);
+  const PageBarColors colors = PageBarPalette(m_Page->palette());
+  m_Page->SetBackColor(colors.back);
+  m_Page->SetForeColor(colors.text);
+  m_Page->setFocusPolicy(Qt::ClickFocus);
+}
+
+PictureDisplay::~PictureDisplay() = default;
+
+void PictureDisplay::Start() {
+  m_Scroll = std::make_unique<ScrollView>();
+  m_Scroll->SetFrame(m_Frame);
+  m_Scroll->SetView(m_ViewBox);
+  m_Slider->setEnabled(m_View == kViewScale);
+  m_Image->hide();
+  m_ViewBox->SetBorder(false);
+  m_Page->SetBorder(false);
+}
 
 void PictureDisplay::ShowPicture() {
   LoadAndLayout();
@@ -119,9 +162,9 @@ void PictureDisplay::ShowPicture() {
 // own size, which the header gives, so it is chosen before decoding; the
 // decode then runs at the resolution that scale shows, in device pixels.
 void PictureDisplay::LoadAndLayout() {
-  PictureHolder* holder = m_Ui.picOrg;
-  PictureBox* frame = m_Ui.picFrame;
-  ImageView* image = m_Ui.imgView;
+  PictureHolder* holder = m_Holder;
+  PictureBox* frame = m_Frame;
+  ImageView* image = m_Image;
 
   holder->resize(0, 0);
   holder->ClearPicture();
@@ -146,7 +189,7 @@ void PictureDisplay::LoadAndLayout() {
 
   const QSizeF outer = frame->size();
   const QSizeF inner = frame->InnerSize();
-  const int slider = m_Ui.sldScale->sliderPosition();
+  const int slider = m_Slider->sliderPosition();
   QSize own = opened ? jpeg.size() : QSize(0, 0);
   m_Scale = ChooseScale(m_View, outer, inner, own, opened, slider);
   if (opened) {
@@ -166,15 +209,15 @@ void PictureDisplay::LoadAndLayout() {
   image->hide();
   image->resize(ScaledSize(holder->OwnSize(), m_Scale));
   image->SetPicture(holder->Picture());
-  m_Ui.picView->move(0, 0);
-  m_Ui.picView->resize(image->size());
-  if (m_State.m_Scroll) m_State.m_Scroll->UpdateView();
+  m_ViewBox->move(0, 0);
+  m_ViewBox->resize(image->size());
+  if (m_Scroll) m_Scroll->UpdateView();
   image->show();
   holder->ClearPicture();
 }
 
 void PictureDisplay::PrintMessage() {
-  PictureBox* frame = m_Ui.picFrame;
+  PictureBox* frame = m_Frame;
   const QString message = QString::fromUtf16(kInvalidJpegText);
   m_MessageDrawnFor = frame->InnerSize();
   frame->SetTextPos(CentredTextPos(m_MessageDrawnFor, frame->TextSize(message)));
@@ -192,7 +235,7 @@ void PictureDisplay::DrawPageBar() {
 // Draws the page bar for its current size from the position the last showing
 // took from the file list.
 void PictureDisplay::PaintPageBar() {
-  PictureBox* bar = m_Ui.picPage;
+  PictureBox* bar = m_Page;
   bar->Cls();
   const QSize inner = bar->InnerSize();
   m_PageDrawnFor = inner;
@@ -206,11 +249,11 @@ void PictureDisplay::PaintPageBar() {
 }
 
 void PictureDisplay::RedrawForNewSize() {
-  if (m_Ui.picPage->InnerSize() != m_PageDrawnFor) PaintPageBar();
+  if (m_Page->InnerSize() != m_PageDrawnFor) PaintPageBar();
   // The message is all the frame's drawing shows: the picture lies in the
   // image element above it, untouched here.
-  if (m_MessageShown && m_Ui.picFrame->InnerSize() != m_MessageDrawnFor) {
-    m_Ui.picFrame->Cls();
+  if (m_MessageShown && m_Frame->InnerSize() != m_MessageDrawnFor) {
+    m_Frame->Cls();
     PrintMessage();
   }
 }
@@ -222,30 +265,28 @@ void PictureDisplay::WriteCaption() {
   // Qt reads "[*]" in a window title as the window-modified mark and drops
   // it; a doubled one stands for the text itself.
   caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-  m_Ui.frmOrvex->setWindowTitle(caption);
+  m_Frame->window()->setWindowTitle(caption);
 }
 
 void PictureDisplay::mnuV_Click(int index) {
   const std::optional<Command> command = CommandAt(MenuId::View, index);
-  if (!command || !ItemMayRun(m_Ui.mnuV, index)) {
+  if (!command || !m_Viewer.ItemEnabled(MenuId::View, index)) {
     m_Viewer.RefreshCommands();
     return;
   }
   if (const int view = ViewModeOf(*command); view >= 0) {
     for (const Command mode : {Command::Original, Command::Fit, Command::Scale}) {
-      m_Ui.Item(mode)->setChecked(false);
+      m_Viewer.SetItemChecked(mode, false);
     }
-    m_Ui.Item(*command)->setChecked(true);
-    m_Ui.sldScale->setEnabled(*command == Command::Scale);
-    m_Ui.Button(*command)->setChecked(true);
+    m_Viewer.SetItemChecked(*command, true);
+    m_Slider->setEnabled(*command == Command::Scale);
+    m_Viewer.SetButtonChecked(*command, true);
     m_View = view;
   } else {
-    QAction* item = m_Ui.Item(*command);
-    item->setChecked(!item->isChecked());
-    QWidget* bar = *command == Command::ToolBar   ? static_cast<QWidget*>(m_Ui.clbOrvex)
-                   : *command == Command::PageBar ? static_cast<QWidget*>(m_Ui.picPage)
-                                                  : static_cast<QWidget*>(m_Ui.stbOrvex);
-    bar->setVisible(item->isChecked());
+    // ToolBar, PageBar, StatusBar: the item's mark and its bar go together.
+    const bool shown = !m_Viewer.ItemChecked(*command);
+    m_Viewer.SetItemChecked(*command, shown);
+    m_Viewer.SetBarVisible(*command, shown);
   }
   ShowPicture();
   m_Viewer.Resize();

@@ -1,21 +1,54 @@
 // Putting the current picture on screen: the JPEG check, decoding at the
 // scale the view mode needs, the image layout, the page bar, the scale text
 // and the window caption; and the commands that change how a picture is
-// shown (the View menu and the scale slider).
+// shown (the View menu and the scale slider). Owns the picture's elements:
+// the frame picFrame with its scroll bars, the view surface picView and the
+// image element imgView in it, the unseen holder picOrg, the page bar
+// picPage, the scale slider sldScale and the status panel pnlScale; and the
+// view mode. It learns the current file through the Viewer's queries.
 #pragma once
 
 #include <QColor>
 #include <QPalette>
+#include <memory>
 
 #include "picture/DisplayRules.h"
 #include "viewer/Viewer.h"
 
 class DriveTool;
+class ImageView;
+class PictureBox;
+class PictureHolder;
+class QSlider;
+class QWidget;
+class ScrollView;
 class StatusPanel;
 
 class PictureDisplay {
  public:
-  PictureDisplay(Viewer& viewer, ViewerElements& ui, ViewerState& state, const DriveTool& drives);
+  // Creates the picture's elements as children of `parent` (which must not
+  // be null and owns them; the window moves the slider into its band bar).
+  // Files map through `drives`, which must outlive this.
+  PictureDisplay(Viewer& viewer, const DriveTool& drives, QWidget* parent);
+  ~PictureDisplay();
+  PictureDisplay(const PictureDisplay&) = delete;
+  PictureDisplay& operator=(const PictureDisplay&) = delete;
+
+  // Start-up, once the window is composed: the frame gets its scroll bars,
+  // the slider is enabled in the scale mode only, the image element is
+  // hidden until a picture shows, and the view and page bar lose their
+  // borders.
+  void Start();
+
+  // The elements, for the window to place and wire and for tests.
+  PictureBox* Frame() const { return m_Frame; }
+  PictureBox* View() const { return m_ViewBox; }
+  ImageView* Image() const { return m_Image; }
+  PictureBox* PageBar() const { return m_Page; }
+  PictureHolder* Holder() const { return m_Holder; }
+  QSlider* ScaleSlider() const { return m_Slider; }
+  // The frame's scroll bars; null before Start.
+  ScrollView* Scroll() const { return m_Scroll.get(); }
 
   // Shows the file list's current file by the view mode. Every call checks and
   // decodes the file again; no failure reaches the caller.
@@ -47,9 +80,14 @@ class PictureDisplay {
   void WriteCaption();
 
   Viewer& m_Viewer;
-  ViewerElements& m_Ui;
-  ViewerState& m_State;
   const DriveTool& m_Drives;
+  PictureHolder* m_Holder = nullptr;
+  PictureBox* m_Frame = nullptr;
+  PictureBox* m_ViewBox = nullptr;
+  ImageView* m_Image = nullptr;
+  PictureBox* m_Page = nullptr;
+  QSlider* m_Slider = nullptr;
+  std::unique_ptr<ScrollView> m_Scroll;
   int m_View = kViewOriginal;
   StatusPanel* m_ScalePanel = nullptr;
   double m_Scale = 0;

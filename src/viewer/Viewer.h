@@ -20,15 +20,10 @@ class QLabel;
 class QListWidgetItem;
 class QMainWindow;
 class QMenu;
-class QSlider;
 class QToolBar;
 class QWidget;
 
 class BandBar;
-class ImageView;
-class PictureBox;
-class PictureHolder;
-class ScrollView;
 class SettingStore;
 class StatusBar;
 
@@ -39,13 +34,7 @@ struct ViewerElements {
   QWidget* client = nullptr;  // the window's inner area
   BandBar* clbOrvex = nullptr;
   QToolBar* tlbOrvex = nullptr;
-  QSlider* sldScale = nullptr;
-  PictureBox* picFrame = nullptr;
-  PictureBox* picView = nullptr;
-  ImageView* imgView = nullptr;
-  PictureBox* picPage = nullptr;
   StatusBar* stbOrvex = nullptr;
-  PictureHolder* picOrg = nullptr;
 
   QMenu* mnuFolder = nullptr;
   QMenu* mnuMove = nullptr;
@@ -102,7 +91,6 @@ inline QAction* ViewerElements::PopupItem(Command command) const {
 // selected by the file list.
 struct ViewerState {
   SettingStore* m_Setting = nullptr;
-  ScrollView* m_Scroll = nullptr;
 };
 
 // The routines and queries the subsystems call on one another; the window

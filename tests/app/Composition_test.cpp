@@ -43,7 +43,7 @@ TEST_F(CompositionTest, EachWindowMapsTheGothicFamily) {
     SCOPED_TRACE(round);
     QFont::removeSubstitutions(family);
     StartWindow();
-    EXPECT_EQ(Ui().picFrame->font().family(), family);
+    EXPECT_EQ(Window().Display().Frame()->font().family(), family);
     EXPECT_EQ(QFont::substitutes(family), faces);
     CloseWindow();
   }
@@ -141,7 +141,7 @@ TEST_F(CompositionTest, StatusBarAndBandBar) {
   EXPECT_EQ(path->width(), before + 100);
   EXPECT_EQ(scale->width(), 53);
 
-  QSlider* slider = Ui().sldScale;
+  QSlider* slider = Window().Display().ScaleSlider();
   EXPECT_EQ(slider->minimum(), 10);
   EXPECT_EQ(slider->maximum(), 500);
   EXPECT_EQ(slider->value(), 100);
@@ -158,33 +158,34 @@ TEST_F(CompositionTest, InnerAreaPaneAndWorkingElements) {
   EXPECT_EQ(Ui().client->size(), QSize(481, 396));
   EXPECT_EQ(Window().Folders().Pane()->width(), 111);
   EXPECT_EQ(Ui().stbOrvex->height(), 25);
-  EXPECT_EQ(Ui().picPage->height(), 25);
+  EXPECT_EQ(Window().Display().PageBar()->height(), 25);
   EXPECT_FALSE(Window().windowIcon().isNull());
   // The pane shows the button-face colour, not a list's white.
   EXPECT_EQ(Window().Folders().Pane()->palette().color(QPalette::Base),
             Window().Folders().Pane()->palette().color(QPalette::Button));
   EXPECT_EQ(Window().Folders().Pane()->viewMode(), QListView::IconMode);
-  EXPECT_EQ(Ui().picFrame->ForeColor(), QColor(255, 0, 0));
-  EXPECT_TRUE(Ui().picFrame->font().bold());
-  EXPECT_EQ(Ui().picFrame->font().pointSize(), 18);
-  EXPECT_EQ(Ui().picPage->font().pointSize(), 12);
-  EXPECT_NE(Ui().picFrame->frameStyle(), int(QFrame::NoFrame));
-  EXPECT_EQ(Ui().picView->frameStyle(), int(QFrame::NoFrame));
-  EXPECT_EQ(Ui().picPage->frameStyle(), int(QFrame::NoFrame));
+  EXPECT_EQ(Window().Display().Frame()->ForeColor(), QColor(255, 0, 0));
+  EXPECT_TRUE(Window().Display().Frame()->font().bold());
+  EXPECT_EQ(Window().Display().Frame()->font().pointSize(), 18);
+  EXPECT_EQ(Window().Display().PageBar()->font().pointSize(), 12);
+  EXPECT_NE(Window().Display().Frame()->frameStyle(), int(QFrame::NoFrame));
+  EXPECT_EQ(Window().Display().View()->frameStyle(), int(QFrame::NoFrame));
+  EXPECT_EQ(Window().Display().PageBar()->frameStyle(), int(QFrame::NoFrame));
 
   // Nobody sees the slide button, the holder or the file list; the file
   // list still takes the focus, and the button still takes Esc.
   EXPECT_FALSE(Window().Slides().SlideButton()->isVisible());
   EXPECT_TRUE(Window().Slides().SlideButton()->isEnabled());
   EXPECT_EQ(Window().Slides().SlideButton()->text(), "スライド");
-  EXPECT_FALSE(Ui().picOrg->isVisible());
+  EXPECT_FALSE(Window().Display().Holder()->isVisible());
   EXPECT_FALSE(Window().Slides().Timer()->isActive());
   // With ".." selected the list is disabled and refuses the focus.
   EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
   Window().Sequence().Files()->setEnabled(true);
   Window().Sequence().Files()->setFocus();
   EXPECT_TRUE(Window().Sequence().Files()->hasFocus());
-  EXPECT_TRUE(Ui().picFrame->geometry().contains(Window().Sequence().Files()->geometry()));
+  EXPECT_TRUE(
+      Window().Display().Frame()->geometry().contains(Window().Sequence().Files()->geometry()));
   // Every element is found by its own name.
   for (const char* name : {"frmOrvex", "clbOrvex", "tlbOrvex", "sldScale", "lsvFolder", "picFrame",
                            "picView", "imgView", "picPage", "stbOrvex", "lstFile", "picOrg",
@@ -200,9 +201,9 @@ TEST_F(CompositionTest, EscAnywherePressesTheSlideButton) {
   int pressed = 0;
   QObject::connect(Window().Slides().SlideButton(), &QPushButton::clicked,
                    [&pressed] { ++pressed; });
-  for (QWidget* target :
-       {static_cast<QWidget*>(Window().Folders().Pane()),
-        static_cast<QWidget*>(Window().Sequence().Files()), static_cast<QWidget*>(Ui().sldScale)}) {
+  for (QWidget* target : {static_cast<QWidget*>(Window().Folders().Pane()),
+                          static_cast<QWidget*>(Window().Sequence().Files()),
+                          static_cast<QWidget*>(Window().Display().ScaleSlider())}) {
     target->setEnabled(true);
     target->setFocus();
     const int before = pressed;

@@ -32,7 +32,7 @@ class OpenPathWindowTest : public WindowFixture {
   bool Drop(const QString& host) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(host)});
-    const QPoint at = Ui().picFrame->geometry().center();
+    const QPoint at = Window().Display().Frame()->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&Window(), &enter);
     if (!enter.isAccepted()) return false;

@@ -23,7 +23,7 @@ TEST_F(StartupTest, FirstStartWithEmptySettings) {
   EXPECT_TRUE(Ui().Item(Command::Original)->isChecked());
   EXPECT_FALSE(Ui().Item(Command::Fit)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Original)->isChecked());
-  EXPECT_FALSE(Ui().sldScale->isEnabled());
+  EXPECT_FALSE(Window().Display().ScaleSlider()->isEnabled());
   EXPECT_FALSE(Ui().Item(Command::Loop)->isChecked());
   EXPECT_FALSE(Ui().Button(Command::Loop)->isChecked());
   EXPECT_EQ(Window().Slides().SlidePanel()->text(), QStringLiteral("1秒"));
@@ -32,7 +32,7 @@ TEST_F(StartupTest, FirstStartWithEmptySettings) {
     EXPECT_TRUE(Ui().Item(bar)->isChecked()) << static_cast<int>(bar);
   }
   EXPECT_TRUE(Ui().clbOrvex->isVisible());
-  EXPECT_TRUE(Ui().picPage->isVisible());
+  EXPECT_TRUE(Window().Display().PageBar()->isVisible());
   EXPECT_TRUE(Ui().stbOrvex->isVisible());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("(表示なし)"));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));
@@ -68,13 +68,13 @@ TEST_F(StartupTest, SettingsOutliveTheWindow) {
   EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
   EXPECT_FALSE(Ui().Item(Command::PageBar)->isChecked());
-  EXPECT_TRUE(Ui().picPage->isHidden());
+  EXPECT_TRUE(Window().Display().PageBar()->isHidden());
 }
 
 TEST_F(StartupTest, SavedScaleModeEnablesTheSlider) {
   WriteSettings("[General]\nView=2\nTime=0\n");
   StartWindow();
-  EXPECT_TRUE(Ui().sldScale->isEnabled());
+  EXPECT_TRUE(Window().Display().ScaleSlider()->isEnabled());
   EXPECT_TRUE(Ui().Item(Command::Scale)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Scale)->isChecked());
   EXPECT_EQ(Window().Slides().SlidePanel()->text(), QStringLiteral("0秒"));

@@ -87,43 +87,43 @@ TEST_F(WindowLayoutTest, BarsToggleAndThePaneKeepsItsWidth) {
   StartWindow();
   const int band = Ui().clbOrvex->height();
   EXPECT_EQ(Window().Folders().Pane()->y(), band);
-  EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().picPage->y());
-  EXPECT_EQ(Ui().picPage->geometry().bottom() + 1, Ui().stbOrvex->y());
+  EXPECT_EQ(Window().Display().Frame()->geometry().bottom() + 1, Window().Display().PageBar()->y());
+  EXPECT_EQ(Window().Display().PageBar()->geometry().bottom() + 1, Ui().stbOrvex->y());
 
   Window().RunCommand(Command::ToolBar);  // band bar off
   EXPECT_FALSE(Ui().Item(Command::ToolBar)->isChecked());
   EXPECT_TRUE(Ui().clbOrvex->isHidden());
   EXPECT_EQ(Window().Folders().Pane()->y(), 0);
-  EXPECT_EQ(Ui().picFrame->y(), 0);
+  EXPECT_EQ(Window().Display().Frame()->y(), 0);
 
   Window().RunCommand(Command::PageBar);  // page bar off: the frame reaches the status bar
-  EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().stbOrvex->y());
+  EXPECT_EQ(Window().Display().Frame()->geometry().bottom() + 1, Ui().stbOrvex->y());
   Window().RunCommand(Command::PageBar);  // and back on: between the frame and the status bar
-  EXPECT_EQ(Ui().picFrame->geometry().bottom() + 1, Ui().picPage->y());
-  EXPECT_LT(Ui().picPage->y(), Ui().stbOrvex->y());
+  EXPECT_EQ(Window().Display().Frame()->geometry().bottom() + 1, Window().Display().PageBar()->y());
+  EXPECT_LT(Window().Display().PageBar()->y(), Ui().stbOrvex->y());
 
   Window().RunCommand(Command::StatusBar);
   Window().RunCommand(Command::PageBar);
-  EXPECT_EQ(Ui().picFrame->height(), Ui().client->height());
+  EXPECT_EQ(Window().Display().Frame()->height(), Ui().client->height());
   EXPECT_TRUE(Ui().Item(Command::Original)->isChecked());  // the view mode is left alone
 
   for (int width : {300, 900, 2000}) {
     Window().resize(width, Window().height());
     QApplication::processEvents();
     EXPECT_EQ(Window().Folders().Pane()->width(), 111) << width;
-    EXPECT_EQ(Ui().picFrame->width(), Ui().client->width() - 111) << width;
+    EXPECT_EQ(Window().Display().Frame()->width(), Ui().client->width() - 111) << width;
   }
 }
 
 TEST_F(WindowLayoutTest, TooSmallWindowKeepsTheLastGoodPlaces) {
   StartWindow();
-  const QRect frame = Ui().picFrame->geometry();
+  const QRect frame = Window().Display().Frame()->geometry();
   const QRect pane = Window().Folders().Pane()->geometry();
   Window().setMinimumSize(0, 0);
   Window().resize(60, 60);
   QApplication::processEvents();
   if (Ui().client->height() < Ui().clbOrvex->height() + 50) {
-    EXPECT_EQ(Ui().picFrame->geometry(), frame);
+    EXPECT_EQ(Window().Display().Frame()->geometry(), frame);
     EXPECT_EQ(Window().Folders().Pane()->geometry(), pane);
   }
   EXPECT_EQ(Ui().stbOrvex->geometry().bottom() + 1, Ui().client->height());
@@ -134,21 +134,22 @@ TEST_F(WindowLayoutTest, FitModeRefitsOnResize) {
   StartWindow();
   ClickItem("p");
   Window().RunCommand(Command::Fit);
-  const QSize inner = Ui().picFrame->InnerSize();
-  const QSize first = Ui().imgView->size();
+  const QSize inner = Window().Display().Frame()->InnerSize();
+  const QSize first = Window().Display().Image()->size();
   EXPECT_TRUE(first.width() == inner.width() || first.height() == inner.height())
       << first.width() << "x" << first.height();
   Window().resize(Window().width() + 200, Window().height() + 150);
   QApplication::processEvents();
-  EXPECT_NE(Ui().imgView->size(), first);
-  const QSize refit = Ui().imgView->size();
-  const QSize inner2 = Ui().picFrame->InnerSize();
+  EXPECT_NE(Window().Display().Image()->size(), first);
+  const QSize refit = Window().Display().Image()->size();
+  const QSize inner2 = Window().Display().Frame()->InnerSize();
   EXPECT_TRUE(refit.width() == inner2.width() || refit.height() == inner2.height());
   // Toggling a bar in fit mode keeps the mode and refits.
   Window().RunCommand(Command::PageBar);
   EXPECT_TRUE(Ui().Item(Command::Fit)->isChecked());
-  const QSize inner3 = Ui().picFrame->InnerSize();
-  EXPECT_TRUE(Ui().imgView->width() == inner3.width() || Ui().imgView->height() == inner3.height());
+  const QSize inner3 = Window().Display().Frame()->InnerSize();
+  EXPECT_TRUE(Window().Display().Image()->width() == inner3.width() ||
+              Window().Display().Image()->height() == inner3.height());
 }
 
 // A window too narrow for both bands puts the slider's band in a second row;
@@ -160,7 +161,7 @@ TEST_F(WindowLayoutTest, BandsWrapAndTheRegionsFollowTheBarsHeight) {
   QApplication::processEvents();
   EXPECT_GT(Ui().clbOrvex->height(), oneRow);
   EXPECT_EQ(Window().Folders().Pane()->y(), Ui().clbOrvex->height());
-  EXPECT_EQ(Ui().picFrame->y(), Ui().clbOrvex->height());
+  EXPECT_EQ(Window().Display().Frame()->y(), Ui().clbOrvex->height());
   Window().resize(700, Window().height());
   QApplication::processEvents();
   EXPECT_EQ(Ui().clbOrvex->height(), oneRow);

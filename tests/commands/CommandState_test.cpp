@@ -1,7 +1,8 @@
 // Which commands are available: the enabled state of the toolbar buttons and
 // of the menu items that copy them over the states of the file list, the
 // slide timer, the slide mode and the pane's first item; and the check marks
-// of the popup's view items and of the List items.
+// of the popup's view items. (The List items' marks are the sequence's:
+// tests/sequence/SequenceAlone_test.cpp.)
 #include <QTimer>
 
 #include "app/WindowFixture.h"
@@ -135,55 +136,7 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
 INSTANTIATE_TEST_SUITE_P(States, CommandStateTest, ::testing::ValuesIn(kStates),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class CommandMarksTest : public WindowFixture {
- protected:
-  // The indices of the checked List items.
-  QList<int> CheckedListItems() {
-    QList<int> out;
-    for (int i = 0; i < static_cast<int>(Window().Sequence().ListItems().size()); ++i) {
-      if (Window().Sequence().ListItems()[i]->isChecked()) out << i;
-    }
-    return out;
-  }
-};
-
-TEST_F(CommandMarksTest, ExactlyTheCurrentPicturesListItemIsChecked) {
-  for (int i = 1; i <= 5; ++i) MakeJpeg(QStringLiteral("p/%1.jpg").arg(i));
-  MakeDir("empty");
-  StartWindow();
-  ClickItem("p");  // the first picture is current
-  EXPECT_EQ(CheckedListItems(), QList<int>({1}));
-  Window().RunCommand(Command::Forward);
-  Window().RunCommand(Command::Forward);
-  EXPECT_EQ(CheckedListItems(), QList<int>({3}));
-  Window().RunCommand(Command::Forward);  // picture 3 to picture 4
-  EXPECT_EQ(CheckedListItems(), QList<int>({4}));
-  Window().RunCommand(Command::Last);
-  EXPECT_EQ(CheckedListItems(), QList<int>({5}));
-  // No current picture: the mark goes to the placeholder alone.
-  Window().Sequence().Files()->SetListIndex(-1);
-  EXPECT_EQ(CheckedListItems(), QList<int>({0}));
-  // A folder without pictures: the placeholder, shown and checked.
-  ClickItem("empty");
-  ASSERT_EQ(Window().Sequence().ListItems().size(), 1u);
-  EXPECT_TRUE(Window().Sequence().ListItems()[0]->isVisible());
-  EXPECT_EQ(CheckedListItems(), QList<int>({0}));
-}
-
-TEST_F(CommandMarksTest, AListMenuShorterThanTheFileListMarksNothingBeyondIt) {
-  for (int i = 1; i <= 3; ++i) MakeJpeg(QStringLiteral("few/%1.jpg").arg(i));
-  for (int i = 1; i <= 6; ++i) MakeJpeg(QStringLiteral("many/%1.jpg").arg(i));
-  StartWindow();
-  ClickItem("few");
-  // The file list moves on before the List menu is rebuilt.
-  ASSERT_TRUE(Window().Sequence().Files()->SetPath(Key("many")));
-  Window().Sequence().Files()->SetListIndex(5);
-  Window().RefreshCommands();
-  EXPECT_EQ(CheckedListItems(), QList<int>());
-  Window().BuildListMenu();
-  Window().RefreshCommands();
-  EXPECT_EQ(CheckedListItems(), QList<int>({6}));
-}
+using CommandMarksTest = WindowFixture;
 
 TEST_F(CommandMarksTest, PopupViewItemsCopyTheViewMarks) {
   StartWindow();

@@ -50,9 +50,9 @@ class InputRoutingTest : public SequenceFixture {
       case Where::kFiles:
         return Window().Sequence().Files();
       case Where::kSlider:
-        return Ui().sldScale;
+        return Window().Display().ScaleSlider();
       case Where::kFrame:
-        return Ui().picFrame;
+        return Window().Display().Frame();
       case Where::kMenuBar:
         return Window().menuBar();
     }
@@ -141,13 +141,13 @@ TEST_F(InputRoutingTest, KeyTable) {
     if (!c.listEnabled) ClickItem("..");
     EnterSlideState(c.slide);
     Focus(Element(c.focus));
-    const int slider = Ui().sldScale->value();
+    const int slider = Window().Display().ScaleSlider()->value();
     KeySpy spy(Element(c.focus), &Window().Input());
     QTest::keyClick(Element(c.focus), c.key, c.mods);
     EXPECT_EQ(Index(), c.index);
     EXPECT_EQ(QApplication::focusWidget(), Element(c.focusAfter));
     EXPECT_EQ(spy.keys.isEmpty(), c.consumed);
-    EXPECT_EQ(Ui().sldScale->value(), slider);
+    EXPECT_EQ(Window().Display().ScaleSlider()->value(), slider);
     if (c.listEnabled) {
       EXPECT_EQ(Title(), PictureName(c.index));
     }
@@ -290,10 +290,11 @@ TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
 TEST_F(InputRoutingTest, RightPressOnThePictureOrFrameOpensThePopup) {
   OpenPictures(3);
   Window().RunCommand(Command::Fit);
-  ASSERT_TRUE(Ui().imgView->isVisible());
-  const QPoint frameCorner = Ui().picFrame->contentsRect().bottomRight() - QPoint(2, 2);
+  ASSERT_TRUE(Window().Display().Image()->isVisible());
+  const QPoint frameCorner =
+      Window().Display().Frame()->contentsRect().bottomRight() - QPoint(2, 2);
   // On the picture: the popup shows the current states, and its items act.
-  EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Ui().imgView, Qt::RightButton); },
+  EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Window().Display().Image(), Qt::RightButton); },
                         [&](QMenu* menu) {
                           EXPECT_EQ(menu, Ui().mnuPopup);
                           EXPECT_TRUE(Ui().PopupItem(Command::Fit)->isChecked());
@@ -304,25 +305,30 @@ TEST_F(InputRoutingTest, RightPressOnThePictureOrFrameOpensThePopup) {
                               menu->actionGeometry(Ui().PopupItem(Command::Forward)).center());
                         }));
   EXPECT_EQ(Index(), 1);
-  QTest::mouseRelease(Ui().imgView, Qt::RightButton);
+  QTest::mouseRelease(Window().Display().Image(), Qt::RightButton);
   // On the empty frame around it.
-  EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Ui().picFrame, Qt::RightButton, {}, frameCorner); },
-                        [&](QMenu* menu) {
-                          EXPECT_EQ(menu, Ui().mnuPopup);
-                          EXPECT_TRUE(Ui().PopupItem(Command::Back)->isEnabled());
-                        }));
+  EXPECT_TRUE(WithPopup(
+      [&] { QTest::mousePress(Window().Display().Frame(), Qt::RightButton, {}, frameCorner); },
+      [&](QMenu* menu) {
+        EXPECT_EQ(menu, Ui().mnuPopup);
+        EXPECT_TRUE(Ui().PopupItem(Command::Back)->isEnabled());
+      }));
   // Other buttons, and the page bar, open nothing.
-  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Ui().imgView, Qt::LeftButton); }, [](QMenu*) {}));
-  QTest::mouseRelease(Ui().imgView, Qt::LeftButton);
+  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Window().Display().Image(), Qt::LeftButton); },
+                         [](QMenu*) {}));
+  QTest::mouseRelease(Window().Display().Image(), Qt::LeftButton);
   EXPECT_FALSE(WithPopup(
-      [&] { QTest::mousePress(Ui().picFrame, Qt::MiddleButton, {}, frameCorner); }, [](QMenu*) {}));
-  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Ui().picPage, Qt::RightButton); }, [](QMenu*) {}));
+      [&] { QTest::mousePress(Window().Display().Frame(), Qt::MiddleButton, {}, frameCorner); },
+      [](QMenu*) {}));
+  EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Window().Display().PageBar(), Qt::RightButton); },
+                         [](QMenu*) {}));
 }
 
 TEST_F(InputRoutingTest, PictureClickAndFocusHandOverToTheFileList) {
   OpenPictures(3);
-  for (QWidget* target : {static_cast<QWidget*>(Ui().picFrame), static_cast<QWidget*>(Ui().picView),
-                          static_cast<QWidget*>(Ui().picPage)}) {
+  for (QWidget* target : {static_cast<QWidget*>(Window().Display().Frame()),
+                          static_cast<QWidget*>(Window().Display().View()),
+                          static_cast<QWidget*>(Window().Display().PageBar())}) {
     SCOPED_TRACE(target->objectName().toStdString());
     Focus(Window().Folders().Pane());
     target->setFocus(Qt::MouseFocusReason);
@@ -331,16 +337,16 @@ TEST_F(InputRoutingTest, PictureClickAndFocusHandOverToTheFileList) {
   }
   // A click on the picture, and then the arrows step.
   Focus(Window().Folders().Pane());
-  QTest::mouseClick(Ui().imgView, Qt::LeftButton);
+  QTest::mouseClick(Window().Display().Image(), Qt::LeftButton);
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Sequence().Files()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
   EXPECT_EQ(Index(), 1);
 
   // A disabled file list refuses the focus; it stays where it went.
   ClickItem("..");
-  Ui().picFrame->setFocus(Qt::MouseFocusReason);
+  Window().Display().Frame()->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ui().picFrame));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Display().Frame()));
   Focus(Window().Folders().Pane());
   Window().Input().imgView_Click();
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));

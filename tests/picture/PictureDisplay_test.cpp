@@ -58,30 +58,30 @@ TEST_F(PictureDisplayTest, ShowsTheFirstPictureAtItsOwnSize) {
   MakeJpeg("p/b.jpg", 60, 40);
   OpenFolder();
   EXPECT_EQ(Window().windowTitle(), "a.jpg");
-  EXPECT_EQ(Ui().imgView->size(), QSize(120, 90));
-  EXPECT_TRUE(Ui().imgView->HasPicture());
-  EXPECT_TRUE(Ui().imgView->isVisibleTo(Ui().picFrame));
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(120, 90));
+  EXPECT_TRUE(Window().Display().Image()->HasPicture());
+  EXPECT_TRUE(Window().Display().Image()->isVisibleTo(Window().Display().Frame()));
   // The view sits at the top-left corner of the frame's inner area.
-  EXPECT_EQ(Ui().picView->geometry(),
-            QRect(Ui().picFrame->contentsRect().topLeft(), QSize(120, 90)));
+  EXPECT_EQ(Window().Display().View()->geometry(),
+            QRect(Window().Display().Frame()->contentsRect().topLeft(), QSize(120, 90)));
   EXPECT_EQ(ScaleText(), "100%");
   EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("p"));
   // The holder lets go of the picture once the image element has it.
-  EXPECT_FALSE(Ui().picOrg->HasPicture());
+  EXPECT_FALSE(Window().Display().Holder()->HasPicture());
   Show(1);
   EXPECT_EQ(Window().windowTitle(), "b.jpg");
-  EXPECT_EQ(Ui().imgView->size(), QSize(60, 40));
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(60, 40));
 }
 
 TEST_F(PictureDisplayTest, FailedCheckShowsTheMessageCentred) {
   MakeFile("p/bad.jpg", "this is no picture at all");
   OpenFolder();
   EXPECT_EQ(Window().windowTitle(), "bad.jpg");
-  EXPECT_EQ(Ui().imgView->size(), QSize(0, 0));
-  const QImage& drawing = Ui().picFrame->Drawing();
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(0, 0));
+  const QImage& drawing = Window().Display().Frame()->Drawing();
   const QRect box = ColorBox(drawing, QColor(255, 0, 0));
   ASSERT_FALSE(box.isEmpty());
-  const QSize inner = Ui().picFrame->InnerSize();
+  const QSize inner = Window().Display().Frame()->InnerSize();
   // Centred within a few pixels (glyph ink lies inside the text's box).
   EXPECT_NEAR(box.center().x(), inner.width() / 2, 4);
   EXPECT_NEAR(box.center().y(), inner.height() / 2, 6);
@@ -89,7 +89,7 @@ TEST_F(PictureDisplayTest, FailedCheckShowsTheMessageCentred) {
   EXPECT_EQ(ScaleText(), "100%");
   Window().RunCommand(Command::Fit);
   EXPECT_EQ(ScaleText(), "0%");
-  EXPECT_GT(CountColor(Ui().picFrame->Drawing(), QColor(255, 0, 0)), 20);
+  EXPECT_GT(CountColor(Window().Display().Frame()->Drawing(), QColor(255, 0, 0)), 20);
 }
 
 TEST_F(PictureDisplayTest, WhatThePictureAreaShows) {
@@ -112,8 +112,8 @@ TEST_F(PictureDisplayTest, WhatThePictureAreaShows) {
     const Case* c = nullptr;
     for (const Case& k : cases) c = name == QLatin1String(k.name) ? &k : c;
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(CountColor(Ui().picFrame->Drawing(), QColor(255, 0, 0)) > 0, c->message);
-    EXPECT_EQ(Ui().imgView->size(), QSize(0, 0));
+    EXPECT_EQ(CountColor(Window().Display().Frame()->Drawing(), QColor(255, 0, 0)) > 0, c->message);
+    EXPECT_EQ(Window().Display().Image()->size(), QSize(0, 0));
     EXPECT_EQ(Window().windowTitle(), name);
   }
 }
@@ -121,14 +121,14 @@ TEST_F(PictureDisplayTest, WhatThePictureAreaShows) {
 TEST_F(PictureDisplayTest, EveryShowingReadsTheFileAgain) {
   MakeJpeg("p/a.jpg", 80, 60);
   OpenFolder();
-  EXPECT_EQ(Ui().imgView->size(), QSize(80, 60));
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(80, 60));
   MakeJpeg("p/a.jpg", 50, 30);
   Window().ShowPicture();
-  EXPECT_EQ(Ui().imgView->size(), QSize(50, 30));
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(50, 30));
   QFile::remove(Host("p/a.jpg"));
   Window().ShowPicture();
-  EXPECT_EQ(Ui().imgView->size(), QSize(0, 0));
-  EXPECT_GT(CountColor(Ui().picFrame->Drawing(), QColor(255, 0, 0)), 0);
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(0, 0));
+  EXPECT_GT(CountColor(Window().Display().Frame()->Drawing(), QColor(255, 0, 0)), 0);
   EXPECT_FALSE(QFile::exists(Host("p/a.jpg")));  // nothing is created in its place
 }
 
@@ -145,7 +145,7 @@ TEST_F(PictureDisplayTest, FifoOrFolderNamedJpgNeverBlocks) {
   ASSERT_EQ(mkfifo(Host("p/a.jpg").toLocal8Bit().constData(), 0644), 0);
   Window().ShowPicture();
   EXPECT_EQ(Window().windowTitle(), "a.jpg");
-  EXPECT_GT(CountColor(Ui().picFrame->Drawing(), QColor(255, 0, 0)), 0);
+  EXPECT_GT(CountColor(Window().Display().Frame()->Drawing(), QColor(255, 0, 0)), 0);
 }
 
 TEST_F(PictureDisplayTest, ScaleByViewMode) {
@@ -162,15 +162,15 @@ TEST_F(PictureDisplayTest, ScaleByViewMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.view << " " << c.slider);
-    Ui().sldScale->setValue(c.slider);
+    Window().Display().ScaleSlider()->setValue(c.slider);
     Window().RunCommand(ViewCommand(c.view));
-    EXPECT_EQ(Ui().imgView->size(), c.size);
+    EXPECT_EQ(Window().Display().Image()->size(), c.size);
     EXPECT_EQ(ScaleText(), c.text);
   }
   // Fit: the whole picture inside the inner area, touching one side.
   Window().RunCommand(Command::Fit);
-  const QSize inner = Ui().picFrame->InnerSize();
-  const QSize shown = Ui().imgView->size();
+  const QSize inner = Window().Display().Frame()->InnerSize();
+  const QSize shown = Window().Display().Image()->size();
   EXPECT_LE(shown.width(), inner.width());
   EXPECT_LE(shown.height(), inner.height());
   EXPECT_TRUE(shown.width() == inner.width() || shown.height() == inner.height());
@@ -185,7 +185,7 @@ TEST_F(PictureDisplayTest, ViewCommandKeepsMarksButtonsAndSliderTogether) {
   OpenFolder();
   QAction* const buttons[] = {Ui().Button(Command::Original), Ui().Button(Command::Fit),
                               Ui().Button(Command::Scale)};
-  Ui().sldScale->setValue(70);
+  Window().Display().ScaleSlider()->setValue(70);
   for (int view : {2, 0, 1, 1, 2, 0}) {
     SCOPED_TRACE(view);
     Window().RunCommand(ViewCommand(view));
@@ -195,9 +195,9 @@ TEST_F(PictureDisplayTest, ViewCommandKeepsMarksButtonsAndSliderTogether) {
       EXPECT_EQ(buttons[i]->isChecked(), i == view) << i;
       EXPECT_EQ(Ui().PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
     }
-    EXPECT_EQ(Ui().sldScale->isEnabled(), view == 2);
+    EXPECT_EQ(Window().Display().ScaleSlider()->isEnabled(), view == 2);
     // The slider keeps its value while disabled.
-    EXPECT_EQ(Ui().sldScale->value(), 70);
+    EXPECT_EQ(Window().Display().ScaleSlider()->value(), 70);
   }
 }
 
@@ -205,22 +205,22 @@ TEST_F(PictureDisplayTest, SliderEventsShowThePictureAgain) {
   MakeJpeg("p/a.jpg", 100, 100);
   OpenFolder();
   Window().RunCommand(Command::Scale);
-  Ui().sldScale->setValue(250);  // Change
-  EXPECT_EQ(Ui().imgView->size(), QSize(250, 250));
+  Window().Display().ScaleSlider()->setValue(250);  // Change
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(250, 250));
   // While the thumb is dragged the picture follows the thumb's position.
-  Ui().sldScale->setSliderDown(true);
-  Ui().sldScale->setSliderPosition(40);
-  EXPECT_EQ(Ui().imgView->size(), QSize(40, 40));
+  Window().Display().ScaleSlider()->setSliderDown(true);
+  Window().Display().ScaleSlider()->setSliderPosition(40);
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(40, 40));
   EXPECT_EQ(ScaleText(), "40%");
-  Ui().sldScale->setSliderDown(false);
+  Window().Display().ScaleSlider()->setSliderDown(false);
 }
 
 TEST_F(PictureDisplayTest, PageBarAndCaption) {
   for (int i = 0; i < 10; ++i) MakeJpeg(QStringLiteral("p/%1.jpg").arg(i), 16, 16);
   OpenFolder();
-  const PageBarColors colors = PageBarPalette(Ui().picPage->palette());
-  const QImage& bar = Ui().picPage->Drawing();
-  const int width = Ui().picPage->InnerSize().width();
+  const PageBarColors colors = PageBarPalette(Window().Display().PageBar()->palette());
+  const QImage& bar = Window().Display().PageBar()->Drawing();
+  const int width = Window().Display().PageBar()->InnerSize().width();
   auto filledAt = [&](int x) { return (bar.pixel(x, 1) | 0xff000000) == colors.fill.rgb(); };
   Show(2);
   // The left 3/10 is filled, the rest shows the background.
@@ -237,8 +237,8 @@ TEST_F(PictureDisplayTest, PageBarAndCaption) {
   // The parent item selected: the bar is blank and nothing is named.
   ClickItem("..");
   EXPECT_EQ(Window().windowTitle(), "(表示なし)");
-  EXPECT_EQ(CountColor(Ui().picPage->Drawing(), colors.fill), 0);
-  EXPECT_EQ(Ui().imgView->size(), QSize(0, 0));
+  EXPECT_EQ(CountColor(Window().Display().PageBar()->Drawing(), colors.fill), 0);
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(0, 0));
 }
 
 TEST(PageBarPaletteTest, ColoursStayDistinguishableInLightAndDark) {
@@ -277,15 +277,15 @@ TEST(PageBarPaletteTest, ColoursStayDistinguishableInLightAndDark) {
 TEST_F(PictureDisplayTest, ZoomAllocatesNothingTheSizeOfTheView) {
   MakeJpeg("p/a.jpg", 1600, 1200);
   OpenFolder();
-  Ui().sldScale->setValue(500);
+  Window().Display().ScaleSlider()->setValue(500);
   Window().RunCommand(Command::Scale);
-  EXPECT_EQ(Ui().imgView->size(), QSize(8000, 6000));
-  EXPECT_EQ(Ui().picView->size(), QSize(8000, 6000));
-  EXPECT_TRUE(Ui().picView->Drawing().isNull());
-  EXPECT_EQ(Ui().imgView->Picture().size(), QSize(1600, 1200));
+  EXPECT_EQ(Window().Display().Image()->size(), QSize(8000, 6000));
+  EXPECT_EQ(Window().Display().View()->size(), QSize(8000, 6000));
+  EXPECT_TRUE(Window().Display().View()->Drawing().isNull());
+  EXPECT_EQ(Window().Display().Image()->Picture().size(), QSize(1600, 1200));
   // Painting what the frame shows works from the picture alone.
-  QImage shot(Ui().picFrame->size(), QImage::Format_RGB32);
-  Ui().picFrame->render(&shot);
+  QImage shot(Window().Display().Frame()->size(), QImage::Format_RGB32);
+  Window().Display().Frame()->render(&shot);
   EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)).blue() > 150, true);
 }
 
@@ -304,10 +304,10 @@ TEST_F(PictureDisplayTest, LargePictureStaysInsideTheFrame) {
            std::abs(qBlue(c) - pictureColor.blue()) < 40;
   };
   constexpr QRgb kUnpainted = 0xFF00FF00;
-  PictureBox* frame = Ui().picFrame;
-  ScrollView* scroll = State().m_Scroll;
+  PictureBox* frame = Window().Display().Frame();
+  ScrollView* scroll = Window().Display().Scroll();
   for (int view : {0, 2}) {
-    Ui().sldScale->setValue(130);
+    Window().Display().ScaleSlider()->setValue(130);
     Window().RunCommand(ViewCommand(view));
     ASSERT_TRUE(scroll->HorizontalBar()->isVisible());
     ASSERT_TRUE(scroll->VerticalBar()->isVisible());
@@ -379,23 +379,24 @@ TEST_F(PictureDisplayTest, ResizeRedrawsPageBarAndMessageWithoutDecoding) {
   MakeJpeg("p/b.jpg", 900, 800);
   MakeFile("p/c.jpg", "no picture");
   OpenFolder();
-  const PageBarColors colors = PageBarPalette(Ui().picPage->palette());
+  const PageBarColors colors = PageBarPalette(Window().Display().PageBar()->palette());
   for (int view : {0, 2}) {
     SCOPED_TRACE(view);
-    Ui().sldScale->setValue(70);
+    Window().Display().ScaleSlider()->setValue(70);
     Window().RunCommand(ViewCommand(view));
     for (int index : {1, 2}) {
       SCOPED_TRACE(index);
       Window().resize(520, 420);
       Show(index);
-      const qint64 picture = Ui().imgView->Picture().cacheKey();
-      const QSize shown = Ui().imgView->size();
+      const qint64 picture = Window().Display().Image()->Picture().cacheKey();
+      const QSize shown = Window().Display().Image()->size();
       Window().resize(900, 500);
       QApplication::processEvents();
 
-      const int width = Ui().picPage->InnerSize().width();
+      const int width = Window().Display().PageBar()->InnerSize().width();
       ASSERT_GT(width, 700);
-      const QImage bar = Ui().picPage->Drawing().copy(QRect(QPoint(), Ui().picPage->InnerSize()));
+      const QImage bar = Window().Display().PageBar()->Drawing().copy(
+          QRect(QPoint(), Window().Display().PageBar()->InnerSize()));
       const QRect text = ColorBox(bar, colors.text);
       EXPECT_NEAR(text.center().x(), width / 2, 4);
       if (index == 2) {
@@ -404,12 +405,12 @@ TEST_F(PictureDisplayTest, ResizeRedrawsPageBarAndMessageWithoutDecoding) {
         EXPECT_NEAR(ColorBox(bar, colors.fill).right(), width * 2 / 3, 2);
       }
       // Nothing was decoded again and the picture kept its size.
-      EXPECT_EQ(Ui().imgView->Picture().cacheKey(), picture);
-      EXPECT_EQ(Ui().imgView->size(), shown);
+      EXPECT_EQ(Window().Display().Image()->Picture().cacheKey(), picture);
+      EXPECT_EQ(Window().Display().Image()->size(), shown);
       if (index == 2) {
-        const QSize inner = Ui().picFrame->InnerSize();
-        const QRect message =
-            ColorBox(Ui().picFrame->Drawing().copy(QRect(QPoint(), inner)), QColor(255, 0, 0));
+        const QSize inner = Window().Display().Frame()->InnerSize();
+        const QRect message = ColorBox(
+            Window().Display().Frame()->Drawing().copy(QRect(QPoint(), inner)), QColor(255, 0, 0));
         ASSERT_FALSE(message.isEmpty());
         EXPECT_NEAR(message.center().x(), inner.width() / 2, 4);
         EXPECT_NEAR(message.center().y(), inner.height() / 2, 6);

@@ -1,14 +1,12 @@
-// Stepping through the pictures of a folder: the Move commands with their
-// enabled states, the one index assignment behind every move, and the List
-// menu that names every picture.
+// Stepping through the pictures in the real window: the Move commands'
+// enabled states on the menu, toolbar and popup, a menu item's move shown
+// and marked, the ".." item, and the slide show's lock on the moves. The
+// moves and the List menu themselves are tested without the window in
+// SequenceAlone_test.cpp.
 #include "sequence/Navigation.h"
 
-#include <QFile>
 #include <QMenu>
-#include <QPointer>
-#include <QScreen>
 #include <QTest>
-#include <QWheelEvent>
 
 #include "SequenceFixture.h"
 #include "components/PictureBox.h"
@@ -72,31 +70,6 @@ TEST_F(NavigationTest, MoveCommandsAreEnabledByPosition) {
   }
 }
 
-TEST_F(NavigationTest, EachMoveIsOneIndexAssignment) {
-  OpenPictures(10);
-  QSignalSpy shown(Window().Sequence().Files(), &FileList::Click);
-  struct Case {
-    int from;
-    int item;
-    int to;  // the index afterwards; shown when it differs or the command was enabled
-    int assignments;
-  };
-  const Case cases[] = {
-      {0, 1, 1, 1}, {4, 0, 3, 1}, {4, 3, 0, 1}, {4, 4, 9, 1}, {0, 0, 0, 0},  {0, 3, 0, 0},
-      {9, 1, 9, 0}, {9, 4, 9, 0}, {4, 2, 4, 0}, {4, 7, 4, 0}, {4, -1, 4, 0},  // the separator and
-                                                                              // unknown items
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.from);
-    Window().Sequence().Files()->SetListIndex(c.from);
-    shown.clear();
-    Window().mnuM_Click(c.item);
-    EXPECT_EQ(Index(), c.to);
-    EXPECT_EQ(shown.count(), c.assignments);
-    EXPECT_EQ(Title(), PictureName(c.to));
-  }
-}
-
 TEST_F(NavigationTest, ForwardFromTheFirstOfTenShowsTheSecond) {
   OpenPictures(10);
   ASSERT_EQ(Title(), "pic01.jpg");
@@ -105,81 +78,6 @@ TEST_F(NavigationTest, ForwardFromTheFirstOfTenShowsTheSecond) {
   EXPECT_EQ(Title(), "pic02.jpg");
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{true, true, true, true}));
   EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{2});
-}
-
-TEST_F(NavigationTest, ListMenuNamesThePicturesInNameOrder) {
-  MakeJpeg("p/b.jpeg");
-  MakeJpeg("p/C.JPG");
-  MakeJpeg("p/a.jpg");
-  MakeFile("p/d.png", "png");
-  MakeFile("p/notes.txt", "text");
-  StartWindow();
-  ClickItem("p");
-  EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()),
-            QStringList({"a.jpg", "b.jpeg", "C.JPG"}));
-  ASSERT_EQ(Window().Sequence().ListItems().size(), 4u);
-  EXPECT_FALSE(Window().Sequence().ListItems()[0]->isVisible());
-  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{1});
-
-  Window().Sequence().ListItems()[2]->trigger();
-  EXPECT_EQ(Index(), 1);
-  EXPECT_EQ(Title(), "b.jpeg");
-  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{2});
-  // Choosing the item that is already current keeps the mark where it is.
-  Window().Sequence().ListItems()[2]->trigger();
-  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{2});
-}
-
-TEST_F(NavigationTest, EmptyFolderHasOnlyThePlaceholder) {
-  MakeDir("p");
-  MakeFile("p/readme.txt", "no pictures here");
-  StartWindow();
-  ClickItem("p");
-  EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()), QStringList({"(なし)"}));
-  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{0});
-  Window().Sequence().ListItems()[0]->trigger();
-  EXPECT_EQ(Index(), -1);
-  EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{0});
-  EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
-  EXPECT_FALSE(Ui().Button(Command::Start)->isEnabled());
-}
-
-TEST_F(NavigationTest, RebuildReplacesTheFileItems) {
-  MakeDir("p");
-  for (int i = 0; i < 20; ++i)
-    MakeJpeg(QStringLiteral("p/big%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
-  MakeJpeg("q/x.jpg");
-  MakeJpeg("q/y.jpg");
-  MakeDir("r");
-  StartWindow();
-  ClickItem("p");
-  ASSERT_EQ(Window().Sequence().ListItems().size(), 21u);
-  const QPointer<QAction> old = Window().Sequence().ListItems()[5];
-
-  ClickItem("q");
-  EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()), QStringList({"x.jpg", "y.jpg"}));
-  EXPECT_EQ(Window().Sequence().ListItems().size(), 3u);  // the hidden placeholder and two files
-  // Items of the old folder beyond the new count are hidden and unmarked.
-  ASSERT_FALSE(old.isNull());
-  EXPECT_FALSE(old->isVisible());
-  EXPECT_FALSE(old->isChecked());
-  // Each item stands for its own index after the rebuild.
-  Window().Sequence().ListItems()[2]->trigger();
-  EXPECT_EQ(Title(), "y.jpg");
-
-  ClickItem("r");
-  EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()), QStringList({"(なし)"}));
-  EXPECT_EQ(Window().Sequence().ListItems().size(), 1u);
-}
-
-TEST_F(NavigationTest, FileNamesAreShownAsTheyAre) {
-  MakeJpeg("p/R&D.jpg");
-  StartWindow();
-  ClickItem("p");
-  ASSERT_EQ(Window().Sequence().ListItems().size(), 2u);
-  // An ampersand is doubled so that it shows and marks no access key.
-  EXPECT_EQ(Window().Sequence().ListItems()[1]->text(), "R&&D.jpg");
-  EXPECT_EQ(Title(), "R&D.jpg");
 }
 
 TEST_F(NavigationTest, ParentItemLeavesTheListNamedButShowsNothing) {
@@ -195,7 +93,7 @@ TEST_F(NavigationTest, ParentItemLeavesTheListNamedButShowsNothing) {
   EXPECT_EQ(Index(), 2);
   EXPECT_EQ(Checked(Window().Sequence().ListItems()), std::vector<int>{3});
   EXPECT_EQ(Title(), QStringLiteral("(表示なし)"));
-  EXPECT_FALSE(Ui().imgView->HasPicture());
+  EXPECT_FALSE(Window().Display().Image()->HasPicture());
 }
 
 TEST_F(NavigationTest, SlideShowLocksTheMovesAndTheListUntilPaused) {
@@ -214,59 +112,4 @@ TEST_F(NavigationTest, SlideShowLocksTheMovesAndTheListUntilPaused) {
   EXPECT_TRUE(Window().Sequence().ListMenu()->menuAction()->isEnabled());
   Window().RunCommand(Command::Forward);
   EXPECT_EQ(Index(), 2);
-}
-
-// A List menu far taller than the screen is one column that scrolls: every
-// entry can be brought into view with the keys and the mouse, and the current
-// picture's entry is in view as the menu opens.
-TEST_F(NavigationTest, LongListMenuScrollsInOneColumn) {
-  const int count = 400;
-  MakeJpeg("p/" + PictureName(0), 32, 24);
-  for (int i = 1; i < count; ++i) {
-    ASSERT_TRUE(QFile::copy(Host("p/" + PictureName(0)), Host("p/" + PictureName(i))));
-  }
-  StartWindow();
-  ClickItem("p");
-  Activate();
-  Window().Sequence().Files()->SetListIndex(299);
-  QMenu* menu = Window().Sequence().ListMenu();
-  const auto& items = Window().Sequence().ListItems();
-  ASSERT_EQ(static_cast<int>(items.size()), count + 1);
-  const auto inView = [menu](QAction* item) {
-    return menu->rect().contains(menu->actionGeometry(item));
-  };
-
-  const QRect screen = menu->screen()->availableGeometry();
-  menu->popup(screen.topLeft());
-  QTRY_VERIFY(menu->isVisible());
-  QTRY_COMPARE(menu->activeAction(), items[300]);
-  EXPECT_LE(menu->height(), screen.height());
-  // One column: every entry has the same left edge.
-  for (int i = 1; i <= count; ++i) {
-    ASSERT_EQ(menu->actionGeometry(items[i]).left(), menu->actionGeometry(items[1]).left()) << i;
-  }
-  EXPECT_TRUE(inView(items[300]));
-  EXPECT_FALSE(inView(items[1]));
-  EXPECT_FALSE(inView(items[count]));
-
-  // Keys: Down steps on in view; End and Home reach both ends.
-  for (int i = 0; i < 5; ++i) QTest::keyClick(menu, Qt::Key_Down);
-  EXPECT_EQ(menu->activeAction(), items[305]);
-  EXPECT_TRUE(inView(items[305]));
-  QTest::keyClick(menu, Qt::Key_End);
-  EXPECT_TRUE(inView(items[count]));
-  QTest::keyClick(menu, Qt::Key_Home);
-  EXPECT_TRUE(inView(items[1]));
-
-  // Mouse: the wheel scrolls the far end into view, and a click there picks it.
-  for (int i = 0; i < 2 * count && !inView(items[count]); ++i) {
-    const QPoint at = menu->rect().center();
-    QWheelEvent wheel(at, menu->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(menu, &wheel);
-  }
-  ASSERT_TRUE(inView(items[count]));
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(items[count]).center());
-  EXPECT_EQ(Index(), count - 1);
-  EXPECT_FALSE(menu->isVisible());
 }

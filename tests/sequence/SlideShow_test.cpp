@@ -1,7 +1,9 @@
-// The slide show in the real window: its three states and every transition
-// between them with the panel's text and the folder pane's lock, the timer's
-// period, ticks at the end of the folder with and without repeat, the busy
-// guard, the repeat command and the interval dialog opened from the menu.
+// The slide show in the real window: every transition of its three states by
+// the menu, the toolbar, Esc and the double clicks, with the panel's text,
+// the folder pane's lock and the commands; the real timer's ticks, the
+// repeat command's marks, the focus, and the interval dialog opened from the
+// menu. Its period, ticks, busy guard and hook are tested without the window
+// in SequenceAlone_test.cpp and SlideShowAlone_test.cpp.
 #include "sequence/SlideShow.h"
 
 #include <QDialog>
@@ -58,10 +60,13 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
   const Event stop = [&] { Window().RunCommand(Command::Stop); };
   const Event toolbarStop = [&] { Ui().Button(Command::Stop)->trigger(); };
   const Event esc = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
-  const Event pictureDouble = [&] { QTest::mouseDClick(Ui().imgView, Qt::LeftButton); };
+  const Event pictureDouble = [&] {
+    QTest::mouseDClick(Window().Display().Image(), Qt::LeftButton);
+  };
   const Event frameDouble = [&] {
-    const QRect inner = Ui().picFrame->contentsRect();
-    QTest::mouseDClick(Ui().picFrame, Qt::LeftButton, {}, inner.bottomRight() - QPoint(3, 3));
+    const QRect inner = Window().Display().Frame()->contentsRect();
+    QTest::mouseDClick(Window().Display().Frame(), Qt::LeftButton, {},
+                       inner.bottomRight() - QPoint(3, 3));
   };
   struct Case {
     const char* name;
@@ -108,61 +113,6 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
   }
 }
 
-TEST_F(SlideShowTest, PeriodFollowsTheInterval) {
-  OpenPictures(2);
-  const struct {
-    qint16 seconds;
-    int period;
-  } cases[] = {{0, 300}, {1, 1000}, {7, 7000}, {60, 60000}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.seconds);
-    Window().Slides().SetInterval(c.seconds);
-    EnterSlideState(Slide::kRunning);
-    EXPECT_EQ(Window().Slides().Timer()->interval(), c.period);
-    EXPECT_EQ(Panel(), QString::number(c.seconds) + QStringLiteral("秒"));
-  }
-  // The period set at the start holds through a pause, also when the
-  // interval changed meanwhile.
-  Window().Slides().SetInterval(5);
-  EnterSlideState(Slide::kRunning);
-  Window().Slides().SetInterval(9);
-  Window().SetSlideMode(true);
-  Window().SetSlideMode(true);
-  EXPECT_EQ(SlideState(), Slide::kRunning);
-  EXPECT_EQ(Window().Slides().Timer()->interval(), 5000);
-  EXPECT_EQ(SlidePeriodMs(-4), 300);
-  EXPECT_EQ(SlidePeriodMs(600), 60000);
-}
-
-TEST_F(SlideShowTest, TicksStepAndEndByTheRepeatFlag) {
-  OpenPictures(3);
-  struct Case {
-    bool loop;
-    int from;
-    int to;
-    Slide after;
-  };
-  const Case cases[] = {
-      {false, 0, 1, Slide::kRunning}, {false, 1, 2, Slide::kRunning},
-      {false, 2, 2, Slide::kStopped},  // stops on the last picture
-      {true, 2, 0, Slide::kRunning},   // goes on from the first
-      {true, 1, 2, Slide::kRunning},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "loop " << c.loop << " from " << c.from);
-    Window().Slides().SetLoop(c.loop);
-    Window().Sequence().Files()->SetListIndex(c.from);
-    EnterSlideState(Slide::kRunning);
-    Tick();
-    EXPECT_EQ(Index(), c.to);
-    EXPECT_EQ(Title(), PictureName(c.to));
-    EXPECT_EQ(SlideState(), c.after);
-    EXPECT_EQ(Window().Folders().Pane()->isEnabled(), c.after == Slide::kStopped);
-    EXPECT_EQ(Panel(), QStringLiteral("1秒"));
-    EXPECT_FALSE(Window().Slides().Busy());
-  }
-}
-
 TEST_F(SlideShowTest, RepeatTurnedOnDuringTheShowGoesPastTheEnd) {
   OpenPictures(3);
   EnterSlideState(Slide::kRunning);
@@ -185,42 +135,6 @@ TEST_F(SlideShowTest, RepeatTurnedOnDuringTheShowGoesPastTheEnd) {
   EXPECT_TRUE(Window().Slides().Loop());
   EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
   EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
-}
-
-TEST_F(SlideShowTest, BusyGuardSkipsATickThatArrivesDuringOne) {
-  OpenPictures(5);
-  EnterSlideState(Slide::kRunning);
-  QSignalSpy shown(Window().Sequence().Files(), &FileList::Click);
-
-  // A tick that comes while the previous one is still showing its picture
-  // returns at once.
-  int nested = 0;
-  const QMetaObject::Connection reenter =
-      QObject::connect(Window().Sequence().Files(), &FileList::Click, [&] {
-        if (nested++ == 0) Tick();
-      });
-  Tick();
-  QObject::disconnect(reenter);
-  EXPECT_EQ(Index(), 1);
-  EXPECT_EQ(shown.count(), 1);
-  EXPECT_FALSE(Window().Slides().Busy());
-  Tick();
-  EXPECT_EQ(Index(), 2);
-}
-
-TEST_F(SlideShowTest, PausedShowResumesFromTheHandChosenPicture) {
-  OpenPictures(6);
-  EnterSlideState(Slide::kRunning);
-  Tick();
-  Window().RunCommand(Command::Start);  // pause
-  EXPECT_EQ(Index(), 1);
-  Window().RunCommand(Command::Last);
-  EXPECT_EQ(Index(), 5);
-  Window().RunCommand(Command::Back);
-  EXPECT_EQ(Index(), 4);
-  Window().RunCommand(Command::Start);  // resume
-  Tick();
-  EXPECT_EQ(Index(), 5);
 }
 
 TEST_F(SlideShowTest, RealTimerAdvancesAtIntervalZero) {
@@ -300,23 +214,4 @@ TEST_F(SlideShowTest, IntervalDialogIsOffDuringTheShow) {
     EXPECT_FALSE(opened);
     EXPECT_EQ(SlideState(), state);
   }
-}
-
-// The screen saver is held exactly while the timer runs: start, pause,
-// resume, stop, and the end of a show without repeat.
-TEST_F(SlideShowTest, RunningHookFollowsTheTimer) {
-  OpenPictures(2);
-  QList<bool> seen;
-  Window().Slides().SetRunningHook([&seen](bool running) { seen << running; });
-  Window().RunCommand(Command::Start);  // start
-  Window().RunCommand(Command::Start);  // pause
-  Window().RunCommand(Command::Start);  // resume
-  Window().RunCommand(Command::Stop);   // stop
-  EXPECT_EQ(seen, QList<bool>({true, false, true, false}));
-  seen.clear();
-  Window().Slides().SetLoop(false);
-  Window().RunCommand(Command::Start);
-  Tick();  // to the last picture
-  Tick();  // past it: the show ends
-  EXPECT_EQ(seen, QList<bool>({true, false}));
 }
