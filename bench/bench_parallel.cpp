@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "PhotoLike.h"
 #include "app/FrmOrvex.h"
 #include "components/DriveMap.h"
 #include "components/DriveTool.h"
@@ -71,50 +72,6 @@ struct Showing {
 };
 constexpr Showing kShowings[] = {
     {"fit1280x800", 1280, 800}, {"fit481x396", 481, 396}, {"original", 0, 0}};
-
-// Rows [y0, y1) of a photo-like RGB picture: a smooth scene, soft blobs, a
-// texture of two periods and per-pixel grain.
-void Paint(std::vector<unsigned char>& rgb, int w, int h, int y0, int y1, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> u(0, 1);
-  struct Blob {
-    double x, y, r, dr, dg, db;
-  };
-  std::vector<Blob> blobs;
-  for (int i = 0; i < 12; ++i) {
-    blobs.push_back({u(rng) * w, u(rng) * h, std::min(w, h) * (0.05 + 0.2 * u(rng)),
-                     (u(rng) - 0.5) * 160, (u(rng) - 0.5) * 160, (u(rng) - 0.5) * 160});
-  }
-  for (int y = y0; y < y1; ++y) {
-    std::uint32_t s = 0x9E3779B9u ^ (static_cast<std::uint32_t>(y) * 2654435761u);
-    unsigned char* row = rgb.data() + std::size_t(y) * std::size_t(w) * 3;
-    for (int x = 0; x < w; ++x) {
-      const double fx = double(x) / w, fy = double(y) / h;
-      double r = 60 + 120 * fx + 30 * fy, g = 80 + 70 * fy + 50 * (1 - fx),
-             b = 170 - 90 * fy + 20 * fx;
-      for (const Blob& bl : blobs) {
-        const double dx = x - bl.x, dy = y - bl.y;
-        const double t = 1 - (dx * dx + dy * dy) / (bl.r * bl.r);
-        if (t > 0) {
-          const double k = t * t * (3 - 2 * t);
-          r += bl.dr * k;
-          g += bl.dg * k;
-          b += bl.db * k;
-        }
-      }
-      const double tex =
-          6 * std::sin(x * 0.37 + std::sin(y * 0.05) * 3) + 4 * std::sin(y * 0.21 + x * 0.013);
-      s ^= s << 13;
-      s ^= s >> 17;
-      s ^= s << 5;
-      const double grain = int(s & 15) - 7.5;
-      auto put = [](double v) { return static_cast<unsigned char>(std::clamp(int(v), 0, 255)); };
-      row[x * 3 + 0] = put(r + tex + grain + (int((s >> 8) & 7) - 3.5));
-      row[x * 3 + 1] = put(g + tex + grain * 0.8 + (int((s >> 16) & 7) - 3.5));
-      row[x * 3 + 2] = put(b + tex * 0.7 + grain * 1.1 + (int((s >> 24) & 7) - 3.5));
-    }
-  }
-}
 
 std::vector<unsigned char> Encode(const std::vector<unsigned char>& rgb, int w, int h, Kind kind) {
   jpeg_compress_struct c{};
@@ -157,14 +114,7 @@ std::vector<File>& Files() {
 
 void MakeFiles() {
   for (const Size& s : kSizes) {
-    std::vector<unsigned char> rgb(std::size_t(s.width) * s.height * 3);
-    const int threads = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> painters;
-    for (int t = 0; t < threads; ++t) {
-      painters.emplace_back(Paint, std::ref(rgb), s.width, s.height, s.height * t / threads,
-                            s.height * (t + 1) / threads, 7u);
-    }
-    for (auto& t : painters) t.join();
+    const std::vector<unsigned char> rgb = bench::PhotoLikeRgb(s.width, s.height);
     std::vector<File> made(3);
     std::vector<std::thread> encoders;
     for (int k = 0; k < 3; ++k) {
@@ -226,8 +176,11 @@ void BM_Path(benchmark::State& state, const File* f, int d, int threads) {
   }
   bool parallel = false;
   for (auto _ : state) {
-    parallel = decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), layout, facts, d, target,
-                                      pool, threads) == decode::Outcome::kDecoded;
+    // As the reader: on one thread it never offers the file to the parallel
+    // paths (JpegPicture::DecodeOnPool), it decodes it as before.
+    parallel =
+        threads > 1 && decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), layout, facts, d,
+                                              target, pool, threads) == decode::Outcome::kDecoded;
     if (!parallel && !TurboDecode(tj, *f, o)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(o.pixels.data());
   }

@@ -4,8 +4,10 @@
 // viewer's path without the split). Photo-like 4:2:0 quality-90 pictures of
 // 12, 24 and 50 MP are made at start; each figure is the median of the runs.
 //
-//   build/bench/bench_split [runs] [--json FILE]
+//   build/bench/bench_split [runs] [--json FILE] [--phases]
 //
+// --phases adds, for 1 and 8 threads, each step's wall-clock time, processor
+// time over all threads and longest task (averages over the runs).
 // Prints a table of milliseconds and ratios to the baseline, the load average
 // before and after, and how far each chunk's decoding ran before it was in
 // step with its left neighbour's.
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "PhotoLike.h"
 #include "decode/SplitDecode.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
@@ -33,23 +36,9 @@ struct Picture {
   std::vector<unsigned char> jpeg;
 };
 
-// Gradients, soft bands and grain, coded by TurboJPEG at quality 90, 4:2:0.
-std::vector<unsigned char> MakeJpeg(int w, int h, std::uint32_t seed) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
-  std::uint32_t s = seed;
-  for (int y = 0; y < h; ++y) {
-    unsigned char* p = rgb.data() + static_cast<std::size_t>(y) * w * 3;
-    const int band = ((y / 97) % 7) * 9;
-    for (int x = 0; x < w; ++x) {
-      s = s * 1664525u + 1013904223u;
-      const int n = static_cast<int>(s >> 27) - 16;
-      const int wave = ((x / 61 + y / 43) % 5) * 11;
-      p[3 * x] = static_cast<unsigned char>(std::clamp(40 + x * 160 / w + wave + n, 0, 255));
-      p[3 * x + 1] = static_cast<unsigned char>(std::clamp(30 + y * 170 / h + band + n, 0, 255));
-      p[3 * x + 2] =
-          static_cast<unsigned char>(std::clamp(200 - (x + y) * 120 / (w + h) - wave + n, 0, 255));
-    }
-  }
+// The benchmarks' photo-like picture, coded by TurboJPEG at quality 90, 4:2:0.
+std::vector<unsigned char> MakeJpeg(int w, int h) {
+  const std::vector<unsigned char> rgb = bench::PhotoLikeRgb(w, h);
   tjhandle tj = tjInitCompress();
   unsigned char* out = nullptr;
   unsigned long size = 0;
@@ -83,8 +72,11 @@ std::string LoadAverage() {
 int main(int argc, char** argv) {
   int runs = 7;
   std::string jsonPath;
+  bool phases = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--phases") == 0) {
+      phases = true;
+    } else if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc) {
       jsonPath = argv[++i];
     } else {
       runs = std::max(1, std::atoi(argv[i]));
@@ -93,7 +85,7 @@ int main(int argc, char** argv) {
   const std::string loadBefore = LoadAverage();
   std::vector<Picture> pictures = {
       {"12MP", 4240, 2832, {}}, {"24MP", 6000, 4000, {}}, {"50MP", 8688, 5792, {}}};
-  for (Picture& p : pictures) p.jpeg = MakeJpeg(p.width, p.height, 17);
+  for (Picture& p : pictures) p.jpeg = MakeJpeg(p.width, p.height);
 
   const int threadCounts[] = {1, 2, 4, 8};
   std::vector<std::unique_ptr<decode::WorkerPool>> pools;
@@ -122,6 +114,7 @@ int main(int argc, char** argv) {
       std::vector<unsigned char> out(static_cast<std::size_t>(w) * h * 4);
       std::vector<double> base;
       std::vector<std::vector<double>> split(4);
+      std::vector<decode::SplitStats> phaseSums(4);
       bool ok = true;
       for (int r = 0; r < runs + 1; ++r) {  // the first run warms the buffers
         double t0 = NowMs();
@@ -142,7 +135,16 @@ int main(int argc, char** argv) {
                    p.jpeg.data(), p.jpeg.size(), d, target, options,
                    threadCounts[i] == 1 ? decode::RunTasks(decode::RunInline) : run, &stats) &&
                ok;
-          if (r > 0) split[static_cast<std::size_t>(i)].push_back(NowMs() - t0);
+          if (r > 0) {
+            split[static_cast<std::size_t>(i)].push_back(NowMs() - t0);
+            auto& sum = phaseSums[static_cast<std::size_t>(i)].phases;
+            for (std::size_t k = 0; k < sum.size(); ++k) {
+              sum[k].wallNs += stats.phases[k].wallNs;
+              sum[k].cpuNs += stats.phases[k].cpuNs;
+              sum[k].maxTaskNs += stats.phases[k].maxTaskNs;
+              sum[k].tasks = stats.phases[k].tasks;
+            }
+          }
           if (r == 1 && threadCounts[i] == 8 && d == 8) {
             for (int c = 1; c < stats.chunks; ++c) syncBits.push_back(stats.syncBits[c]);
           }
@@ -155,6 +157,22 @@ int main(int argc, char** argv) {
       for (double m : ms) std::printf(" %9.1f", m);
       std::printf("   %.2f %.2f %.2f %.2f%s\n", ms[0] / b, ms[1] / b, ms[2] / b, ms[3] / b,
                   ok ? "" : "  (split refused!)");
+      if (phases) {
+        static const char* const kPhaseNames[] = {"header",  "scan",      "decode", "sync",
+                                                  "combine", "transform", "colour"};
+        for (int i : {0, 3}) {
+          std::printf("      %d thr, ms per decode (wall / cpu / longest task):", threadCounts[i]);
+          const auto& sum = phaseSums[static_cast<std::size_t>(i)].phases;
+          double wallSum = 0;
+          for (std::size_t k = 0; k < sum.size(); ++k) {
+            const double wall = sum[k].wallNs / 1e6 / runs;
+            wallSum += wall;
+            std::printf(" %s %.1f/%.1f/%.1f", kPhaseNames[k], wall, sum[k].cpuNs / 1e6 / runs,
+                        sum[k].maxTaskNs / 1e6 / runs);
+          }
+          std::printf("; other %.1f\n", ms[static_cast<std::size_t>(i)] - wallSum);
+        }
+      }
       char line[512];
       std::snprintf(line, sizeof line,
                     "  {\"picture\": \"%s\", \"mode\": \"%s\", \"denominator\": %d, "

@@ -3,7 +3,8 @@
 // crash nor hang, and the decode on the worker pool must give the picture the
 // single-threaded decode gives (bit for bit, or within rounding for the split
 // baseline decoder, which also runs directly with small chunks so that short
-// inputs reach it). Not part of the normal build; see fuzz/README.md.
+// inputs reach it, and for the progressive decoder, which also runs directly
+// at every thread count). Not part of the normal build; see fuzz/README.md.
 #include <QGuiApplication>
 #include <QImage>
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "decode/ProgressiveDecode.h"
 #include "decode/SplitDecode.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
@@ -67,6 +69,38 @@ void SplitDirectly(const uint8_t* data, size_t size, int threads) {
   tjDestroy(tj);
 }
 
+// The progressive decoder on its own, on the pool with the given thread
+// count, against TurboJPEG at the same scale: whatever it accepts at full
+// size, libjpeg decodes without a warning; at 1/8 it leaves out the AC scans
+// that do not show, so there only a failure of libjpeg counts.
+void ProgressiveDirectly(const uint8_t* data, size_t size, int threads) {
+  if (!decode::ProgressiveDecodable(data, size)) return;
+  tjhandle tj = tjInitDecompress();
+  int w = 0, h = 0, sub = 0, cs = 0;
+  if (tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &w, &h, &sub, &cs) == 0) {
+    for (int d : {8, 4, 1}) {
+      const int sw = (w + d - 1) / d;
+      const int sh = (h + d - 1) / d;
+      if (std::uint64_t(sw) * std::uint64_t(sh) * 4 > (std::uint64_t{64} << 20)) continue;
+      std::vector<unsigned char> mine(std::size_t(sw) * sh * 4);
+      std::vector<unsigned char> want(mine.size());
+      decode::WorkerPool& pool = decode::WorkerPool::Shared();
+      const decode::RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
+        pool.Run(count, task);
+      };
+      const decode::SplitTarget target{mine.data(), std::ptrdiff_t(sw) * 4, sw, sh};
+      if (!decode::ProgressiveDecodePicture(data, size, d, target, threads, run)) continue;
+      if (tjDecompress2(tj, data, static_cast<unsigned long>(size), want.data(), sw, sw * 4, sh,
+                        TJPF_BGRX, 0) != 0) {
+        if (d != 8 || tjGetErrorCode(tj) != TJERR_WARNING) __builtin_trap();
+        continue;
+      }
+      if (Psnr(mine.data(), want.data(), mine.size()) < kSplitMinPsnr) __builtin_trap();
+    }
+  }
+  tjDestroy(tj);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,8 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     --size;
   }
   SplitDirectly(data, size, threads);
+  ProgressiveDirectly(data, size, threads);
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  const bool split = decode::SplitDecodable(data, size);
+  // The paths of our own decoders may differ from libjpeg's by rounding.
+  const bool rounding =
+      decode::SplitDecodable(data, size) || decode::ProgressiveDecodable(data, size);
   JpegPicture picture;
   JpegPicture single;
   // A tighter bound than the program's keeps each run quick.
@@ -97,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image.isNull() || picture.lastDecodeWarned()) continue;
     const QImage want = single.Decode(cover);
     if (single.lastDecodeWarned() || want == image) continue;
-    if (!split || want.size() != image.size() ||
+    if (!rounding || want.size() != image.size() ||
         Psnr(want.constBits(), image.constBits(), static_cast<std::size_t>(want.sizeInBytes())) <
             kSplitMinPsnr) {
       __builtin_trap();

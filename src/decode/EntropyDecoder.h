@@ -120,12 +120,18 @@ class BitReader {
 extern const std::array<std::uint8_t, 80> kNaturalOrder;
 
 // Decodes one block: the DC difference into out[0] and, when full, the AC
-// coefficients in natural order into out[1..63] (out must hold 64 zeros then).
-// A code that no table entry matches counts as symbol 0 over one bit, as a
-// damaged file would, and sets badCode.
+// coefficients compactly after it: out[1] their count n, then n 32-bit words
+// (two elements each, in memory order) value * 64 + natural index, in zigzag
+// order (out must have room for kCompactMax elements). Returns the elements
+// written (1 without kFull). A position beyond 63 (a run that overflows the
+// block) counts as 63, as in libjpeg. A code that no table entry matches counts as symbol 0 over
+// one bit, as a damaged file would, and sets badCode.
+constexpr int kCompactHead = 2;
+constexpr int kCompactMax = kCompactHead + 2 * 63;
+
 template <bool kFull>
-inline void DecodeBlock(BitReader& br, const HuffmanDecoder& dc, const HuffmanDecoder& ac,
-                        std::int16_t* out, bool& badCode);
+ORVEX_DECODE_INLINE int DecodeBlock(BitReader& br, const HuffmanDecoder& dc,
+                                    const HuffmanDecoder& ac, std::int16_t* out, bool& badCode);
 
 // The slow path: a code longer than kLookBits, or one whose value does not
 // fit the lookup. Returns the symbol after consuming its code.
@@ -150,8 +156,8 @@ ORVEX_DECODE_INLINE int SlowSymbol(BitReader& br, const HuffmanDecoder& h, bool&
 }
 
 template <bool kFull>
-inline void DecodeBlock(BitReader& reader, const HuffmanDecoder& dc, const HuffmanDecoder& ac,
-                        std::int16_t* out, bool& badCode) {
+ORVEX_DECODE_INLINE int DecodeBlock(BitReader& reader, const HuffmanDecoder& dc,
+                                    const HuffmanDecoder& ac, std::int16_t* out, bool& badCode) {
   BitReader br = reader;  // a local copy lives in registers
   bool bad = false;
   br.Fill();
@@ -163,6 +169,8 @@ inline void DecodeBlock(BitReader& reader, const HuffmanDecoder& dc, const Huffm
     const int s = SlowSymbol(br, dc, bad);
     out[0] = static_cast<std::int16_t>(s == 0 ? 0 : Extend(br.Get(s), s));
   }
+  std::int16_t* words = out + kCompactHead;
+  int n = 0;
   int k = 1;
   while (k < 64) {
     br.Fill();
@@ -186,11 +194,25 @@ inline void DecodeBlock(BitReader& reader, const HuffmanDecoder& dc, const Huffm
       }
     }
     if (advance == 0) break;
-    if constexpr (kFull) out[kNaturalOrder[k + advance - 1]] = static_cast<std::int16_t>(value);
     k += advance;
+    if constexpr (kFull) {
+      // A coded value is never 0; sixteen zeros write nothing. One position
+      // at 63 or beyond ends the block, so each position comes at most once.
+      if (value != 0) {
+        const std::int32_t word = value * 64 + kNaturalOrder[k - 1];
+        std::memcpy(words + 2 * n, &word, sizeof word);
+        ++n;
+      }
+    }
   }
   reader = br;
   if (bad) badCode = true;
+  if constexpr (kFull) {
+    out[1] = static_cast<std::int16_t>(n);
+    return kCompactHead + 2 * n;
+  } else {
+    return 1;
+  }
 }
 
 }  // namespace decode

@@ -159,12 +159,17 @@ class ProgressiveDecoder {
       const ProgressiveScan& b = *m_Scans[j];
       for (int c = 0; c < 3; ++c) m_Progress[static_cast<std::size_t>(j) * 3 + c].store(0);
       for (int i = 0; i < b.count; ++i) m_ScansOf[b.comp[i]].push_back(j);
-      for (int k = 0; k < j; ++k) {
-        const ProgressiveScan& a = *m_Scans[k];
-        if (a.se < b.ss || b.se < a.ss) continue;  // other coefficients
-        for (int x = 0; x < a.count; ++x) {
-          for (int y = 0; y < b.count; ++y) {
-            if (a.comp[x] == b.comp[y]) m_Deps[j].push_back({k, a.comp[x]});
+      // Each scan follows the scan before it of each of its components, even
+      // one of other coefficients: a block is then never read by one scan
+      // (the refinements read it whole) while another writes it. The one
+      // before has waited for its own predecessors, so they are past too.
+      for (int y = 0; y < b.count; ++y) {
+        for (int k = j - 1; k >= 0; --k) {
+          const ProgressiveScan& a = *m_Scans[k];
+          if (std::find(a.comp.begin(), a.comp.begin() + a.count, b.comp[y]) !=
+              a.comp.begin() + a.count) {
+            m_Deps[j].push_back({k, b.comp[y]});
+            break;
           }
         }
       }

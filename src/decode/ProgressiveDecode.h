@@ -1,10 +1,11 @@
 // Decoding one progressive JPEG on several threads. Each scan is decoded by
 // one thread from its own bytes into a coefficient store shared by all scans;
-// scans run at the same time as a wavefront: a scan that refines coefficients
-// an earlier scan wrote waits, block row by block row, until that scan has
-// passed the row, and scans of other coefficients do not wait at all. Bands
-// of MCU rows are reconstructed (inverse transform at the scale) as soon as
-// every scan has passed them, then upsampled and converted to colour.
+// scans run at the same time as a wavefront: each waits, block row by block
+// row, until the scan before it of the same component has passed the row (so
+// no two scans touch a block at once), and scans of other components do not
+// wait for it. Bands of MCU rows are reconstructed (inverse transform at the
+// scale) as soon as every scan has passed them, then upsampled and converted
+// to colour.
 //
 // Only what ReadProgressiveFrame accepts gets here; anything unexpected in the
 // data (a code no table holds, a run of coefficients past the band, data that

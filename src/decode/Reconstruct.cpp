@@ -92,6 +92,13 @@ ScaledIdct::ScaledIdct(const std::array<std::uint16_t, 64>& quant) {
   for (int v = 0; v < 8; ++v) {
     for (int u = 0; u < 8; ++u) q2_[8 * v + u] = qf_[8 * v + u] * b2[v * 2] * b2[u * 2];
   }
+  auto used = [](int k) { return k == 0 || (k & 1) != 0; };
+  for (int i = 0; i < 64; ++i) {
+    const int v = i >> 3;
+    const int u = i & 7;
+    w2_[i] = used(u) && used(v) ? q2_[i] : 0.0f;
+    quad2_[i] = static_cast<std::uint8_t>((v != 0 ? 2 : 0) + (u != 0 ? 1 : 0));
+  }
 }
 
 // At 2x2 the basis functions of even index above 0 average to nothing over
@@ -107,6 +114,35 @@ bool ScaledIdct::Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_
   }
   const float s[4] = {p[0][0] + p[0][1] + p[1][0] + p[1][1], p[0][0] - p[0][1] + p[1][0] - p[1][1],
                       p[0][0] + p[0][1] - p[1][0] - p[1][1], p[0][0] - p[0][1] - p[1][0] + p[1][1]};
+  out[0] = ToSample(s[0]);
+  out[1] = ToSample(s[1]);
+  out[stride] = ToSample(s[2]);
+  out[stride + 1] = ToSample(s[3]);
+  for (const float v : s) {
+    if (!(std::fabs(v) <= static_cast<float>(kMaxOvershoot))) return false;
+  }
+  return true;
+}
+
+bool ScaledIdct::Run2Sparse(int dc, const void* words, int n, std::uint8_t* out,
+                            std::ptrdiff_t stride) const {
+  float p[4] = {static_cast<float>(dc) * q2_[0], 0, 0, 0};
+  const auto* bytes = static_cast<const unsigned char*>(words);
+  for (int i = 0; i < n; ++i) {
+    std::int32_t word;
+    std::memcpy(&word, bytes + 4 * i, sizeof word);
+    const int index = word & 63;
+    p[quad2_[index]] += static_cast<float>(word >> 6) * w2_[index];
+  }
+  const float s[4] = {p[0] + p[1] + p[2] + p[3], p[0] - p[1] + p[2] - p[3],
+                      p[0] + p[1] - p[2] - p[3], p[0] - p[1] - p[2] + p[3]};
+  if (n == 0) {
+    // A flat block: the exact integer mean, as Run gives it.
+    const int mean = (dc * q0_ + 4) >> 3;
+    const std::uint8_t v = Clamp(mean + 128);
+    out[0] = out[1] = out[stride] = out[stride + 1] = v;
+    return mean >= -kMaxOvershoot && mean <= kMaxOvershoot;
+  }
   out[0] = ToSample(s[0]);
   out[1] = ToSample(s[1]);
   out[stride] = ToSample(s[2]);

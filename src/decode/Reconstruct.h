@@ -23,6 +23,11 @@ class ScaledIdct {
   bool Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
            std::ptrdiff_t stride) const;
 
+  // The 2x2 transform of a block given as its DC and n AC coefficients, each
+  // a 32-bit word value * 64 + natural index (in memory as std::memcpy puts
+  // it, no alignment needed); the same result and range check as Run.
+  bool Run2Sparse(int dc, const void* words, int n, std::uint8_t* out, std::ptrdiff_t stride) const;
+
   // libjpeg's range table gives the clamped value for samples (before the
   // level shift) in -512..511; a margin for the rounding of this transform.
   static constexpr int kMaxOvershoot = 500;
@@ -34,6 +39,10 @@ class ScaledIdct {
   std::array<float, 64> qf_{};
   // For 2x2: quantiser times both first-sample basis values.
   std::array<float, 64> q2_{};
+  // The same with 0 for the coefficients a 2x2 transform does not use, and
+  // which of the four partial sums each one adds to.
+  std::array<float, 64> w2_{};
+  std::array<std::uint8_t, 64> quad2_{};
   int q0_ = 0;
 };
 

@@ -1,7 +1,10 @@
 #include "decode/SplitDecode.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -24,7 +27,9 @@ constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{1} << 30;
 // enough for a 24 MP picture at full size or a 50 MP one fitted.
 constexpr std::uint64_t kRetainStoreBytes = std::uint64_t{128} << 20;
 // Sample planes kept for the next picture beyond this are freed (bytes).
-constexpr std::size_t kRetainPlaneBytes = std::size_t{64} << 20;
+// Enough for a 50 MP picture at full size (which would otherwise fault in
+// 75 MB of fresh pages on every showing).
+constexpr std::size_t kRetainPlaneBytes = std::size_t{96} << 20;
 // Blocks of a chunk's decoding that may hold an undecodable code (all of them
 // outside the true decoding) before the chunk gives up.
 constexpr std::size_t kMaxBadBlocks = 4096;
@@ -32,44 +37,162 @@ constexpr std::size_t kMaxBadBlocks = 4096;
 constexpr int kPageShift = 16;
 constexpr std::size_t kPageElems = std::size_t{1} << kPageShift;
 
-// Blocks of one component in decoding order, 1 or 64 coefficients each, in
-// pages that are kept from one picture to the next (fresh memory costs page
-// faults that would dwarf the decoding itself).
+// A block in a compact store: its DC (a chunk's running sum), its count of
+// AC coefficients, then each as one 32-bit word value * 64 + position (see
+// DecodeBlock). Most coefficients of a photo are zero, so a block takes a
+// fraction of 64 values, which keeps the stores small and saves clearing 128
+// bytes a block.
+// Offsets of compact blocks charged to the budget in steps of this many.
+constexpr std::size_t kOffsetStep = kPageElems / 2;
+// Offset tables kept for the next picture beyond this are freed (entries).
+constexpr std::size_t kRetainOffsets = std::size_t{4} << 20;
+
+// Blocks of one component in decoding order, in pages that are kept from one
+// picture to the next (fresh memory costs page faults that would dwarf the
+// decoding itself): either only the DC of each block (a component whose
+// transform is 1x1) or compact blocks found through a table of offsets.
 class BlockStore {
  public:
-  void Reset(int perBlock) {
-    perBlock_ = perBlock;
-    shift_ = kPageShift - (perBlock == 1 ? 0 : 6);
+  void Reset(bool compact) {
+    compact_ = compact;
     used_ = 0;
+    cursor_ = 0;
+    offsets_.clear();
   }
-  // The slot of block i, allocating its page against budget (in elements);
-  // null when the budget is spent.
-  std::int16_t* Slot(std::uint64_t i, std::atomic<std::int64_t>& budget) {
-    const std::uint64_t page = i >> shift_;
-    if (page >= used_) {
-      if (budget.fetch_sub(static_cast<std::int64_t>(kPageElems)) <
-          static_cast<std::int64_t>(kPageElems)) {
-        return nullptr;
-      }
-      if (page >= pages_.size()) pages_.resize(page + 1);
-      if (!pages_[page]) pages_[page].reset(new std::int16_t[kPageElems]);
-      used_ = page + 1;
+  bool compact() const { return compact_; }
+
+  // DC-only stores: the slot of block i, allocating its page against budget
+  // (in elements); null when the budget is spent.
+  std::int16_t* DcSlot(std::uint64_t i, std::atomic<std::int64_t>& budget) {
+    const std::uint64_t page = i >> kPageShift;
+    if (page >= used_ && !Allocate(page, budget)) return nullptr;
+    return pages_[page].get() + (i & (kPageElems - 1));
+  }
+  std::int16_t DcAt(std::uint64_t i) const {
+    return pages_[i >> kPageShift].get()[i & (kPageElems - 1)];
+  }
+
+  // Compact stores: room for the next block (kCompactMax elements), which
+  // Commit then closes; null when the budget is spent.
+  std::int16_t* Reserve(std::atomic<std::int64_t>& budget) {
+    if ((cursor_ & (kPageElems - 1)) + kCompactMax > kPageElems) {
+      cursor_ = (cursor_ | (kPageElems - 1)) + 1;  // the start of the next page
     }
-    return pages_[page].get() + (i & ((std::uint64_t{1} << shift_) - 1)) * perBlock_;
+    const std::uint64_t page = cursor_ >> kPageShift;
+    if (page >= used_ && !Allocate(page, budget)) return nullptr;
+    if (offsets_.size() % kOffsetStep == 0 &&
+        budget.fetch_sub(static_cast<std::int64_t>(kPageElems)) <
+            static_cast<std::int64_t>(kPageElems)) {
+      return nullptr;
+    }
+    offsets_.push_back(static_cast<std::uint32_t>(cursor_));
+    return pages_[page].get() + (cursor_ & (kPageElems - 1));
   }
-  const std::int16_t* At(std::uint64_t i) const {
-    return pages_[i >> shift_].get() + (i & ((std::uint64_t{1} << shift_) - 1)) * perBlock_;
+  void Commit(int elements) { cursor_ += static_cast<std::uint64_t>(elements); }
+  std::int16_t* BlockAt(std::uint64_t i) const {
+    const std::uint64_t o = offsets_[i];
+    return pages_[o >> kPageShift].get() + (o & (kPageElems - 1));
   }
+
   std::uint64_t PagesHeld() const { return pages_.size(); }
   void TrimTo(std::uint64_t pages) {
     if (pages_.size() > pages) pages_.resize(pages);
+    if (offsets_.capacity() > kRetainOffsets) std::vector<std::uint32_t>().swap(offsets_);
   }
 
  private:
+  bool Allocate(std::uint64_t page, std::atomic<std::int64_t>& budget) {
+    if (budget.fetch_sub(static_cast<std::int64_t>(kPageElems)) <
+        static_cast<std::int64_t>(kPageElems)) {
+      return false;
+    }
+    if (page >= pages_.size()) pages_.resize(page + 1);
+    if (!pages_[page]) pages_[page].reset(new std::int16_t[kPageElems]);
+    used_ = page + 1;
+    return true;
+  }
+
   std::vector<std::unique_ptr<std::int16_t[]>> pages_;
-  int perBlock_ = 64;
-  int shift_ = kPageShift - 6;
-  std::uint64_t used_ = 0;  // pages counted against this decode's budget
+  std::vector<std::uint32_t> offsets_;  // compact: element offset of each block
+  bool compact_ = false;
+  std::uint64_t used_ = 0;    // pages counted against this decode's budget
+  std::uint64_t cursor_ = 0;  // compact: the next free element
+};
+
+// Expands a compact block into 64 coefficients in natural order (block[0]
+// left to the caller); false when the block has no AC coefficient at all.
+inline bool ExpandCompact(const std::int16_t* stored, std::int16_t* block) {
+  const int n = stored[1];
+  if (n == 0) return false;
+  std::memset(block + 1, 0, 63 * sizeof(std::int16_t));
+  const std::int16_t* words = stored + kCompactHead;
+  for (int i = 0; i < n; ++i) {
+    std::int32_t word;
+    std::memcpy(&word, words + 2 * i, sizeof word);
+    block[word & 63] = static_cast<std::int16_t>(word >> 6);
+  }
+  return true;
+}
+
+std::uint64_t ThreadCpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u +
+         static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+std::uint64_t WallNs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+// Runs one phase's tasks, timing them when stats are asked for.
+class PhaseRunner {
+ public:
+  PhaseRunner(const RunTasks& run, SplitStats* stats) : run_(run), stats_(stats) {}
+  void operator()(SplitPhase phase, int count, const std::function<void(int)>& task) const {
+    if (stats_ == nullptr) {
+      run_(count, task);
+      return;
+    }
+    SplitStats::Phase& p = stats_->phases[static_cast<int>(phase)];
+    std::atomic<std::uint64_t> cpu{0};
+    std::atomic<std::uint64_t> most{0};
+    const std::uint64_t w0 = WallNs();
+    run_(count, [&](int i) {
+      const std::uint64_t c0 = ThreadCpuNs();
+      task(i);
+      const std::uint64_t used = ThreadCpuNs() - c0;
+      cpu.fetch_add(used);
+      std::uint64_t seen = most.load();
+      while (used > seen && !most.compare_exchange_weak(seen, used)) {
+      }
+    });
+    p.wallNs += WallNs() - w0;
+    p.cpuNs += cpu.load();
+    p.maxTaskNs = std::max(p.maxTaskNs, most.load());
+    p.tasks += count;
+  }
+  // Times work done on the calling thread alone.
+  template <typename Fn>
+  auto Serial(SplitPhase phase, Fn&& fn) const {
+    if (stats_ == nullptr) return fn();
+    SplitStats::Phase& p = stats_->phases[static_cast<int>(phase)];
+    const std::uint64_t w0 = WallNs();
+    const std::uint64_t c0 = ThreadCpuNs();
+    auto result = fn();
+    const std::uint64_t used = ThreadCpuNs() - c0;
+    p.wallNs += WallNs() - w0;
+    p.cpuNs += used;
+    p.maxTaskNs = std::max(p.maxTaskNs, used);
+    p.tasks += 1;
+    return result;
+  }
+
+ private:
+  const RunTasks& run_;
+  SplitStats* stats_;
 };
 
 struct SyncRecord {
@@ -79,7 +202,7 @@ struct SyncRecord {
   std::array<std::uint16_t, 3> dc;  // the chunk's DC sums before this block
 };
 
-struct Chunk {
+struct alignas(128) Chunk {
   const std::uint8_t* begin = nullptr;
   const std::uint8_t* end = nullptr;
   std::uint64_t bits = 0;    // data bits in [begin, end)
@@ -111,7 +234,19 @@ struct Chunk {
 
 struct Scratch {
   std::array<Chunk, kMaxChunks> chunks;
-  std::array<std::vector<std::uint8_t>, 3> planes;
+  // Sample planes, not cleared when made: every sample is written by the
+  // transforms (so a fresh plane's pages are faulted in on all threads).
+  struct Plane {
+    std::unique_ptr<std::uint8_t[]> samples;
+    std::size_t size = 0;
+    std::uint8_t* data() const { return samples.get(); }
+    void Ensure(std::size_t bytes) {
+      if (size >= bytes) return;
+      samples.reset(new std::uint8_t[bytes]);
+      size = bytes;
+    }
+  };
+  std::array<Plane, 3> planes;
   std::vector<std::vector<std::uint8_t>> rows;
 
   void Trim() {
@@ -124,10 +259,8 @@ struct Scratch {
       }
     }
     std::size_t planeBytes = 0;
-    for (const auto& p : planes) planeBytes += p.capacity();
-    if (planeBytes > kRetainPlaneBytes) {
-      for (auto& p : planes) std::vector<std::uint8_t>().swap(p);
-    }
+    for (const auto& p : planes) planeBytes += p.size;
+    if (planeBytes > kRetainPlaneBytes) planes = {};
   }
 };
 
@@ -199,14 +332,14 @@ class SplitDecoder {
     return true;
   }
 
-  bool Entropy(const SplitOptions& options, const RunTasks& run, SplitStats* stats) {
+  bool Entropy(const SplitOptions& options, const PhaseRunner& run, SplitStats* stats) {
     const std::size_t start = f_.entropyStart;
     if (start >= size_) return false;
     // Where the data ends: the first marker after the scan header.
     {
       const int pieces = std::clamp(options.threads, 1, kMaxChunks);
       std::array<std::size_t, kMaxChunks> found{};
-      run(pieces, [&](int i) {
+      run(SplitPhase::kScan, pieces, [&](int i) {
         const std::size_t from = start + (size_ - start) * static_cast<std::size_t>(i) / pieces;
         const std::size_t to = start + (size_ - start) * static_cast<std::size_t>(i + 1) / pieces;
         found[i] = FindMarker(from, to);
@@ -226,7 +359,9 @@ class SplitDecoder {
 
     const std::size_t length = dataEnd_ - start;
     const std::size_t minChunk = std::max<std::size_t>(options.minChunkBytes, 64);
-    int n = static_cast<int>(std::min<std::size_t>(std::clamp(options.threads, 1, kMaxChunks),
+    const int wanted = std::clamp(options.threads, 1, kMaxChunks) *
+                       std::clamp(options.chunksPerThread, 1, kMaxChunks);
+    int n = static_cast<int>(std::min<std::size_t>(std::min(wanted, kMaxChunks),
                                                    std::max<std::size_t>(1, length / minChunk)));
     std::array<std::size_t, kMaxChunks + 1> edge{};
     edge[0] = start;
@@ -247,9 +382,9 @@ class SplitDecoder {
       ch.end = data_ + edge[t + 1];
     }
 
-    run(n, [&](int t) { DecodeChunk(t); });
-    if (n > 1) run(n - 1, [&](int t) { SyncWithNext(t); });
-    if (!Combine()) return false;
+    run(SplitPhase::kDecode, n, [&](int t) { DecodeChunk(t); });
+    if (n > 1) run(SplitPhase::kSync, n - 1, [&](int t) { SyncWithNext(t); });
+    if (!run.Serial(SplitPhase::kCombine, [&] { return Combine(); })) return false;
     // The DC value before chunk t's first owned block is the true one before
     // it; its stored sums count from its start.
     std::array<std::uint16_t, 3> trueBefore{};
@@ -272,24 +407,45 @@ class SplitDecoder {
     return true;
   }
 
-  // Calls fn(c, coef, dc) for every block of MCU mcu, in coding order.
+  // Calls fn(b, c, dc, stored) for every block of MCU mcu, in coding order:
+  // dc is the block's true DC value, stored its compact block (see
+  // ExpandCompact; its DC is a chunk's running sum) or null where only DC
+  // values are stored.
   template <typename Fn>
   void ForMcu(std::uint64_t mcu, int& owner, Fn&& fn) const {
-    const std::uint64_t g0 = mcu * static_cast<std::uint64_t>(f_.blocksPerMcu);
+    const auto perMcu = static_cast<std::uint64_t>(f_.blocksPerMcu);
+    const std::uint64_t g0 = mcu * perMcu;
+    std::uint64_t localMcu = 0;
+    // Most MCUs lie inside one chunk's blocks: one division for all of them.
+    while (owner + 1 < chunks_ && g0 >= s_.chunks[owner + 1].globalStart) ++owner;
+    while (owner > 0 && g0 < s_.chunks[owner].globalStart) --owner;
+    const bool whole = owner + 1 >= chunks_ || g0 + perMcu <= s_.chunks[owner + 1].globalStart;
+    if (whole) {
+      const Chunk& ch = s_.chunks[owner];
+      localMcu = (g0 - ch.globalStart + ch.firstOwned) / perMcu;
+    }
     for (int b = 0; b < f_.blocksPerMcu; ++b) {
       const std::uint64_t g = g0 + static_cast<std::uint64_t>(b);
-      while (owner + 1 < chunks_ && g >= s_.chunks[owner + 1].globalStart) ++owner;
-      while (owner > 0 && g < s_.chunks[owner].globalStart) --owner;
+      if (!whole) {
+        while (owner + 1 < chunks_ && g >= s_.chunks[owner + 1].globalStart) ++owner;
+        while (owner > 0 && g < s_.chunks[owner].globalStart) --owner;
+        const Chunk& ch = s_.chunks[owner];
+        localMcu = (g - ch.globalStart + ch.firstOwned) / perMcu;
+      }
       const Chunk& ch = s_.chunks[owner];
-      const std::uint64_t local = g - ch.globalStart + ch.firstOwned;
       const int c = f_.blockComp[b];
-      const std::uint64_t ci = (local / static_cast<std::uint64_t>(f_.blocksPerMcu)) *
-                                   static_cast<std::uint64_t>(nb_[c]) +
+      const std::uint64_t ci = localMcu * static_cast<std::uint64_t>(nb_[c]) +
                                static_cast<std::uint64_t>(b - firstBim_[c]);
-      const std::int16_t* coef = ch.store[c].At(ci);
-      const auto dc =
-          static_cast<std::int16_t>(static_cast<std::uint16_t>(coef[0]) + ch.dcOffset[c]);
-      fn(b, c, coef, dc);
+      const BlockStore& store = ch.store[c];
+      const std::int16_t* stored = nullptr;
+      std::uint16_t sum;
+      if (store.compact()) {
+        stored = store.BlockAt(ci);
+        sum = static_cast<std::uint16_t>(stored[0]);
+      } else {
+        sum = static_cast<std::uint16_t>(store.DcAt(ci));
+      }
+      fn(b, c, static_cast<std::int16_t>(static_cast<std::uint16_t>(sum + ch.dcOffset[c])), stored);
     }
   }
 
@@ -321,18 +477,24 @@ class SplitDecoder {
     return 8 * (static_cast<std::uint64_t>(to - from) - ff);
   }
 
-  // Decodes the block at the chunk's position; false when out of memory.
-  bool DecodeOne(Chunk& ch) {
+  // Decodes the block at the chunk's position, reading with br (the chunk's
+  // reader, held by the caller's loop so that it stays in registers); false
+  // when out of memory.
+  ORVEX_DECODE_INLINE bool DecodeOne(Chunk& ch, BitReader& br) {
     const int c = f_.blockComp[ch.bim];
-    std::int16_t* out = ch.store[c].Slot(ch.compBlocks[c]++, budget_);
-    if (out == nullptr) return false;
+    BlockStore& store = ch.store[c];
     bool bad = false;
+    std::int16_t* out;
     if (full_[c]) {
-      std::memset(out, 0, 64 * sizeof(std::int16_t));
-      DecodeBlock<true>(ch.br, *dcOf_[c], *acOf_[c], out, bad);
+      out = store.Reserve(budget_);
+      if (out == nullptr) return false;
+      store.Commit(DecodeBlock<true>(br, *dcOf_[c], *acOf_[c], out, bad));
     } else {
-      DecodeBlock<false>(ch.br, *dcOf_[c], *acOf_[c], out, bad);
+      out = store.DcSlot(ch.compBlocks[c], budget_);
+      if (out == nullptr) return false;
+      DecodeBlock<false>(br, *dcOf_[c], *acOf_[c], out, bad);
     }
+    ++ch.compBlocks[c];
     ch.dcSum[c] = static_cast<std::uint16_t>(ch.dcSum[c] + static_cast<std::uint16_t>(out[0]));
     out[0] = static_cast<std::int16_t>(ch.dcSum[c]);
     if (bad) {
@@ -356,18 +518,20 @@ class SplitDecoder {
     ch.blocks = 0;
     ch.compBlocks.fill(0);
     ch.dcSum.fill(0);
-    for (int c = 0; c < f_.components; ++c) ch.store[c].Reset(full_[c] ? 64 : 1);
-    ch.br.Init(ch.begin, data_ + dataEnd_);
+    for (int c = 0; c < f_.components; ++c) ch.store[c].Reset(full_[c]);
+    BitReader br;
+    br.Init(ch.begin, data_ + dataEnd_);
     for (;;) {
-      const std::uint64_t pos = ch.br.Position();
+      const std::uint64_t pos = br.Position();
       ch.ring[ch.blocks % kRingBlocks] = pos;
       if (pos >= ch.bits) break;
       if (pos < ch.window) ch.records.push_back({pos, ch.blocks, ch.bim, ch.dcSum});
-      if (ch.blocks > total_ || !DecodeOne(ch)) {
+      if (ch.blocks > total_ || !DecodeOne(ch, br)) {
         ch.failed = true;
-        return;
+        break;
       }
     }
+    ch.br = br;
   }
 
   // Runs chunk t on into chunk t + 1 until both decodings meet.
@@ -376,8 +540,9 @@ class SplitDecoder {
     const Chunk& next = s_.chunks[t + 1];
     if (ch.failed) return;
     std::size_t r = 0;
+    BitReader br = ch.br;
     for (;;) {
-      const std::uint64_t pos = ch.br.Position() - ch.bits;
+      const std::uint64_t pos = br.Position() - ch.bits;
       if (pos >= next.window) break;
       while (r < next.records.size() && next.records[r].pos < pos) ++r;
       if (r == next.records.size()) break;
@@ -388,7 +553,7 @@ class SplitDecoder {
         ch.nextSyncDc = next.records[r].dc;
         return;
       }
-      if (ch.blocks > total_ || !DecodeOne(ch)) break;
+      if (ch.blocks > total_ || !DecodeOne(ch, br)) break;
     }
     ch.failed = true;
   }
@@ -485,8 +650,12 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
                         const SplitTarget& target, const SplitOptions& options, const RunTasks& run,
                         SplitStats* stats) {
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
+  if (stats != nullptr) *stats = SplitStats{};
+  const PhaseRunner phases(run, stats);
   BaselineFrame f;
-  if (!ReadBaselineFrame(jpeg, size, f)) return false;
+  if (!phases.Serial(SplitPhase::kHeader, [&] { return ReadBaselineFrame(jpeg, size, f); })) {
+    return false;
+  }
   const int outW = (f.width + denominator - 1) / denominator;
   const int outH = (f.height + denominator - 1) / denominator;
   if (target.pixels == nullptr || target.width != outW || target.height != outH ||
@@ -502,36 +671,43 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
   std::array<bool, 3> full{};
   for (int c = 0; c < f.components; ++c) full[c] = plan[c].size > 1;
   if (!decoder.Prepare(full)) return false;
-  if (!decoder.Entropy(options, run, stats)) return false;
+  if (!decoder.Entropy(options, phases, stats)) return false;
 
   std::array<std::unique_ptr<ScaledIdct>, 3> idct;
   for (int c = 0; c < f.components; ++c) {
     idct[c] = std::make_unique<ScaledIdct>(f.comp[c].quant);
     const auto bytes =
         static_cast<std::size_t>(plan[c].planeW) * static_cast<std::size_t>(plan[c].planeH);
-    if (s.planes[c].size() < bytes) s.planes[c].resize(bytes);
+    s.planes[c].Ensure(bytes);
   }
 
   const int threads = std::clamp(options.threads, 1, kMaxChunks);
   // Inverse transforms, a band of MCU rows per task.
-  const int mcuBands = std::min(f.mcusY, threads * 2);
+  const int mcuBands = std::min(f.mcusY, threads * 4);
   std::atomic<bool> outOfRange{false};
-  run(mcuBands, [&](int band) {
+  phases(SplitPhase::kTransform, mcuBands, [&](int band) {
     const int y0 = f.mcusY * band / mcuBands;
     const int y1 = f.mcusY * (band + 1) / mcuBands;
     int owner = 0;
-    std::int16_t block[64];
+    alignas(16) std::int16_t block[64];
     for (int my = y0; my < y1; ++my) {
       for (int mx = 0; mx < f.mcusX; ++mx) {
         const std::uint64_t mcu = static_cast<std::uint64_t>(my) * f.mcusX + mx;
-        decoder.ForMcu(mcu, owner, [&](int b, int c, const std::int16_t* coef, std::int16_t dc) {
+        decoder.ForMcu(mcu, owner, [&](int b, int c, std::int16_t dc, const std::int16_t* stored) {
           const ComponentPlan& p = plan[c];
           const int row = (my * f.comp[c].v + f.blockRow[b]) * p.size;
           const int col = (mx * f.comp[c].h + f.blockCol[b]) * p.size;
           std::uint8_t* out = s.planes[c].data() + static_cast<std::size_t>(row) * p.planeW + col;
-          block[0] = dc;
-          if (full[c]) std::memcpy(block + 1, coef + 1, sizeof(block) - sizeof(block[0]));
-          if (!idct[c]->Run(p.size, block, !full[c], out, p.planeW)) {
+          bool inRange;
+          if (stored != nullptr && p.size == 2) {
+            // Few coefficients reach a 2x2 transform: summed from the list.
+            inRange = idct[c]->Run2Sparse(dc, stored + kCompactHead, stored[1], out, p.planeW);
+          } else {
+            block[0] = dc;
+            const bool ac = stored != nullptr && ExpandCompact(stored, block);
+            inRange = idct[c]->Run(p.size, block, !ac, out, p.planeW);
+          }
+          if (!inRange) {
             outOfRange.store(true, std::memory_order_relaxed);
           }
         });
@@ -543,11 +719,11 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
   if (outOfRange.load()) return false;
 
   // Upsampling and colour, a band of output rows per task.
-  const int rowBands = std::min(outH, threads * 2);
+  const int rowBands = std::min(outH, threads * 4);
   if (static_cast<int>(s.rows.size()) < rowBands * 3)
     s.rows.resize(static_cast<std::size_t>(rowBands) * 3);
   const bool fancy = denominator < 8;
-  run(rowBands, [&](int band) {
+  phases(SplitPhase::kColour, rowBands, [&](int band) {
     const int y0 = outH * band / rowBands;
     const int y1 = outH * (band + 1) / rowBands;
     std::array<const std::uint8_t*, 3> rows{};
@@ -586,7 +762,7 @@ bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitO
   ScratchLease lease;
   SplitDecoder decoder(f, jpeg, size, *lease);
   if (!decoder.Prepare({true, true, true})) return false;
-  if (!decoder.Entropy(options, run, stats)) return false;
+  if (!decoder.Entropy(options, PhaseRunner(run, stats), stats)) return false;
   coefficients.assign(static_cast<std::size_t>(f.components), {});
   std::array<int, 3> gridW{};
   for (int c = 0; c < f.components; ++c) {
@@ -594,15 +770,18 @@ bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitO
     coefficients[c].assign(static_cast<std::size_t>(gridW[c]) * f.mcusY * f.comp[c].v * 64, 0);
   }
   int owner = 0;
+  std::int16_t block[64];
   for (int my = 0; my < f.mcusY; ++my) {
     for (int mx = 0; mx < f.mcusX; ++mx) {
       decoder.ForMcu(static_cast<std::uint64_t>(my) * f.mcusX + mx, owner,
-                     [&](int b, int c, const std::int16_t* coef, std::int16_t dc) {
+                     [&](int b, int c, std::int16_t dc, const std::int16_t* stored) {
                        const int row = my * f.comp[c].v + f.blockRow[b];
                        const int col = mx * f.comp[c].h + f.blockCol[b];
                        std::int16_t* out = coefficients[c].data() +
                                            (static_cast<std::size_t>(row) * gridW[c] + col) * 64;
-                       std::memcpy(out, coef, 64 * sizeof(std::int16_t));
+                       if (ExpandCompact(stored, block)) {
+                         std::memcpy(out + 1, block + 1, 63 * sizeof(std::int16_t));
+                       }
                        out[0] = dc;
                      });
     }

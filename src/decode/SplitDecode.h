@@ -32,18 +32,34 @@ using RunTasks = std::function<void(int count, const std::function<void(int)>& t
 void RunInline(int count, const std::function<void(int)>& task);
 
 struct SplitOptions {
-  int threads = 1;  // chunks of entropy data, at most kMaxChunks
+  int threads = 1;  // threads the tasks run on
+  // Chunks of entropy data per thread (at most kMaxChunks in all): with more
+  // than one, a thread that finishes early takes another chunk, so the
+  // slowest thread (a busy core, denser data) holds the others up less.
+  int chunksPerThread = 2;
   // Data shorter than this per chunk is cut into fewer chunks (bytes).
   std::size_t minChunkBytes = std::size_t{64} << 10;
 };
 
 constexpr int kMaxChunks = 16;
 
+// The steps of one split decode, for the benchmarks' per-phase figures.
+enum class SplitPhase { kHeader, kScan, kDecode, kSync, kCombine, kTransform, kColour, kCount };
+
 struct SplitStats {
   int chunks = 0;
   // For chunks 1..chunks-1: the data bits its own decoding ran from the
   // chunk's start before the left neighbour's decoding was in step with it.
   std::array<std::uint64_t, kMaxChunks> syncBits{};
+  // Per phase: wall-clock time from its start to its end, the processor time
+  // of all its tasks together, and the longest task's processor time (ns).
+  struct Phase {
+    std::uint64_t wallNs = 0;
+    std::uint64_t cpuNs = 0;
+    std::uint64_t maxTaskNs = 0;
+    int tasks = 0;
+  };
+  std::array<Phase, static_cast<int>(SplitPhase::kCount)> phases{};
 };
 
 // The picture at scale 1/denominator (1, 2, 4 or 8): width and height are the

@@ -209,19 +209,20 @@ TEST(SplitDecode, CoefficientsEqualLibjpegsForEverySplit) {
     Oracle oracle;
     ASSERT_TRUE(LibjpegCoefficients(jpeg, oracle));
     ASSERT_EQ(oracle.warnings, 0);
-    for (int threads : {1, 2, 3, 4, 8}) {
+    for (int threads : {1, 2, 3, 4, 8, 16}) {
       SCOPED_TRACE(threads);
       decode::BaselineFrame frame;
       std::vector<std::vector<std::int16_t>> coef;
       decode::SplitStats stats;
       SplitOptions options;
       options.threads = threads;
+      options.chunksPerThread = 1;  // as many chunks as threads
       options.minChunkBytes = 1024;
       ASSERT_TRUE(decode::SplitCoefficients(
           reinterpret_cast<const unsigned char*>(jpeg.constData()),
           static_cast<std::size_t>(jpeg.size()), options, RunThreads, frame, coef, &stats));
       ASSERT_EQ(coef.size(), oracle.coef.size());
-      if (jpeg.size() > 8 * 1024) {
+      if (jpeg.size() > 16 * 1024) {
         EXPECT_EQ(stats.chunks, threads);
       }
       for (std::size_t comp = 0; comp < coef.size(); ++comp) {
