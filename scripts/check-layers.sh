@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The include layering of src/: each folder may include only the folders
 # listed for it here, so dependencies point one way (docs/architecture.md
-# draws them). A wrong include is reported with its file and line and fails.
+# draws them). The four subsystems include none of one another: what one
+# needs of another goes through viewer/Viewer.h, which the window implements. A wrong include is reported with its file and line and fails.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)
 
@@ -10,9 +11,9 @@ declare -A allowed=(
   [decode]=""
   [viewer]=""
   [sequence]="components viewer"
-  [folders]="components viewer sequence"
-  [picture]="components decode viewer sequence"
-  [commands]="components viewer sequence folders picture"
+  [folders]="components viewer"
+  [picture]="components decode viewer"
+  [commands]="components viewer"
   [app]="components decode viewer sequence folders picture commands"
 )
 

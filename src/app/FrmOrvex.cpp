@@ -1,14 +1,11 @@
 #include "app/FrmOrvex.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -22,6 +19,7 @@
 #include <cstdio>
 
 #include "app/WindowLayout.h"
+#include "commands/CommandMenus.h"
 #include "commands/CommandState.h"
 #include "commands/InputRouting.h"
 #include "components/BandBar.h"
@@ -69,11 +67,10 @@ QFont GothicFont(int points) {
 
 FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_Drives(drives) {
   SubstituteGothic();
-  m_Ui.frmOrvex = this;
-  m_Commands = std::make_unique<CommandState>(*this, m_Ui);
-  m_Input = std::make_unique<InputRouting>(*this, m_Ui, m_State);
   m_ScreenSaver = std::make_unique<ScreenSaver>();
   Compose();
+  m_Commands = std::make_unique<CommandState>(*this, *m_Menus);
+  m_Input = std::make_unique<InputRouting>(*this, *m_Menus, this);
   m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
   ConnectEvents();
 }
@@ -92,7 +89,7 @@ void FrmOrvex::Compose() {
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("frmOrvexClient"));
   setCentralWidget(client);
-  m_Ui.client = client;
+  m_Client = client;
 
   // Each subsystem makes its own elements; the window places them. Their
   // stacking, bottom-most first, is the order below (put back at the end):
@@ -124,8 +121,8 @@ void FrmOrvex::Compose() {
   // The picture's elements were made together with the slider, before the
   // others: the stacking is put back to the order above.
   for (QWidget* widget : std::initializer_list<QWidget*>{
-           m_Ui.clbOrvex, m_Navigation->Files(), m_Slides->SlideButton(), m_Display->Holder(),
-           m_Ui.stbOrvex, m_Folders->Pane(), frame, page}) {
+           m_Band, m_Navigation->Files(), m_Slides->SlideButton(), m_Display->Holder(), m_Status,
+           m_Folders->Pane(), frame, page}) {
     widget->raise();
   }
 
@@ -142,129 +139,72 @@ void FrmOrvex::Compose() {
 }
 
 void FrmOrvex::ComposeBandBar() {
-  auto* bar = new BandBar(m_Ui.client);
+  auto* bar = new BandBar(m_Client);
   bar->setObjectName(QStringLiteral("clbOrvex"));
-  m_Ui.clbOrvex = bar;
+  m_Band = bar;
 
-  auto* toolbar = new QToolBar(bar);
-  toolbar->setObjectName(QStringLiteral("tlbOrvex"));
-  toolbar->setIconSize(QSize(16, 16));
-  toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  toolbar->setMovable(false);
-  toolbar->setFloatable(false);
-  auto* group = new QActionGroup(toolbar);
-  group->setExclusive(true);
-  for (const std::optional<Command>& command : ToolbarLayout()) {
-    if (!command) {
-      toolbar->addSeparator();
-      continue;
-    }
-    const CommandDef& def = DefOf(*command);
-    const QString key = QString::fromLatin1(def.buttonKey);
-    auto* button = new QAction(ToolbarIcon(key), QString::fromUtf16(def.tooltip), toolbar);
-    button->setObjectName(QString::fromLatin1(def.buttonName));
-    button->setProperty("key", key);
-    button->setToolTip(QString::fromUtf16(def.tooltip));
-    if (def.buttonStyle == ButtonStyle::Group) {
-      button->setCheckable(true);
-      group->addAction(button);
-    } else if (def.buttonStyle == ButtonStyle::Check) {
-      button->setCheckable(true);
-    }
-    toolbar->addAction(button);
-    m_Ui.buttons[static_cast<std::size_t>(*command)] = button;
-  }
-  m_Ui.tlbOrvex = toolbar;
-  // The band is as wide as its buttons need (300 pixels by design), so no
-  // button ever hides behind an overflow arrow.
-  toolbar->layout()->setSpacing(0);
-  toolbar->layout()->setContentsMargins(0, 0, 0, 0);
+  // The commands' menus and toolbar are made first, so the toolbar's
+  // buttons lead the focus chain.
+  m_Menus = std::make_unique<CommandMenus>(m_Client);
+  QToolBar* toolbar = m_Menus->ToolBar();
+  // The band is as wide as its buttons need (300 pixels by design).
   bar->AddBand(toolbar, QString(), std::max(300, toolbar->sizeHint().width()), 22);
 
   // The picture side makes its elements here, so the scale slider comes
   // right after the toolbar in the focus chain.
-  m_Display = std::make_unique<PictureDisplay>(*this, m_Drives, m_Ui.client);
+  m_Display = std::make_unique<PictureDisplay>(*this, m_Drives, m_Client);
   bar->AddBand(m_Display->ScaleSlider(), QStringLiteral("倍率"), 121, 21);
   bar->setGeometry(0, 0, kInnerWidth, bar->BarHeight());
 }
 
 void FrmOrvex::ComposeStatusBar() {
-  auto* bar = new StatusBar(m_Ui.client);
+  auto* bar = new StatusBar(m_Client);
   bar->setObjectName(QStringLiteral("stbOrvex"));
   bar->AddPanel(QStringLiteral("Path"), Qt::AlignLeft, false, 0, 96);
   bar->AddPanel(QStringLiteral("Scale"), Qt::AlignLeft, false, 53, 53);
   StatusPanel* slide = bar->AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67);
   slide->setText(QStringLiteral("60秒"));
   bar->setGeometry(0, kInnerHeight - kStatusBarHeight, kInnerWidth, kStatusBarHeight);
-  m_Ui.stbOrvex = bar;
-}
-
-std::vector<QAction*> FrmOrvex::AddItems(QMenu* menu, MenuId id,
-                                         const std::function<void(int)>& handler) {
-  const MenuDef& menuDef = DefOf(id);
-  std::vector<QAction*> out;
-  for (int index = 0; index < menuDef.itemCount; ++index) {
-    const std::optional<Command> command = CommandAt(id, index);
-    QAction* item = nullptr;
-    if (!command) {
-      item = menu->addSeparator();
-    } else {
-      const CommandDef& def = DefOf(*command);
-      const bool popup = id == MenuId::Popup;
-      item = menu->addAction(QString::fromUtf16(popup ? def.popupCaption : def.caption));
-      if (!popup && def.shortcut != 0) item->setShortcut(QKeySequence(def.shortcut));
-      item->setCheckable(def.checkable);
-      // A checkable item's mark is the command's to set: the toggle Qt makes
-      // on its own is undone before the command runs.
-      connect(item, &QAction::triggered, this, [item, index, handler] {
-        if (item->isCheckable()) item->setChecked(!item->isChecked());
-        handler(index);
-      });
-    }
-    item->setObjectName(QString::fromLatin1(menuDef.arrayName) + QLatin1Char('_') +
-                        QString::number(index));
-    out.push_back(item);
-  }
-  return out;
+  m_Status = bar;
 }
 
 void FrmOrvex::ComposeMenus() {
   QMenuBar* bar = menuBar();
   ShowMenuBarKeyboardHighlight(bar);
-  auto head = [this, bar](const char* name, const char16_t* caption, bool inBar) {
-    auto* menu = new QMenu(QString::fromUtf16(caption), this);
-    menu->setObjectName(QString::fromLatin1(name));
-    menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Head"));
-    if (inBar) bar->addMenu(menu);
-    return menu;
-  };
-  auto commandMenu = [&](MenuId id, const std::function<void(int)>& handler,
-                         std::vector<QAction*>& items) {
-    const MenuDef& def = DefOf(id);
-    QMenu* menu = head(def.name, def.caption, id != MenuId::Popup);
-    items = AddItems(menu, id, handler);
-    return menu;
-  };
-  m_Ui.mnuFolder = commandMenu(
-      MenuId::Folder, [this](int i) { mnuF_Click(i); }, m_Ui.mnuF);
-  m_Ui.mnuMove = commandMenu(
-      MenuId::Move, [this](int i) { mnuM_Click(i); }, m_Ui.mnuM);
-  m_Ui.mnuView = commandMenu(
-      MenuId::View, [this](int i) { mnuV_Click(i); }, m_Ui.mnuV);
-  m_Ui.mnuSlide = commandMenu(
-      MenuId::Slide, [this](int i) { mnuS_Click(i); }, m_Ui.mnuS);
-  // The List menu is the sequence's; it takes its place in the bar.
-  bar->addMenu(m_Navigation->ListMenu());
-  m_Ui.mnuHelp = commandMenu(
-      MenuId::Help, [this](int i) { mnuH_Click(i); }, m_Ui.mnuH);
-  m_Ui.mnuPopup = commandMenu(
-      MenuId::Popup, [this](int i) { mnuP_Click(i); }, m_Ui.mnuP);
+  // The List menu is the sequence's; it takes its place among the others.
+  for (QMenu* menu :
+       {m_Menus->Menu(MenuId::Folder), m_Menus->Menu(MenuId::Move), m_Menus->Menu(MenuId::View),
+        m_Menus->Menu(MenuId::Slide), m_Navigation->ListMenu(), m_Menus->Menu(MenuId::Help)}) {
+    bar->addMenu(menu);
+  }
 }
 
 void FrmOrvex::ConnectEvents() {
-  m_Ui.client->installEventFilter(this);
-  connect(m_Ui.clbOrvex, &BandBar::heightChanged, this, [this](int) { Resize(); });
-  connect(m_Ui.tlbOrvex, &QToolBar::actionTriggered, this, [this](QAction* button) {
+  m_Client->installEventFilter(this);
+  connect(m_Band, &BandBar::heightChanged, this, [this](int) { Resize(); });
+  connect(m_Menus.get(), &CommandMenus::ItemTriggered, this, [this](MenuId menu, int index) {
+    switch (menu) {
+      case MenuId::Folder:
+        mnuF_Click(index);
+        break;
+      case MenuId::Move:
+        mnuM_Click(index);
+        break;
+      case MenuId::View:
+        mnuV_Click(index);
+        break;
+      case MenuId::Slide:
+        mnuS_Click(index);
+        break;
+      case MenuId::Help:
+        mnuH_Click(index);
+        break;
+      case MenuId::Popup:
+        mnuP_Click(index);
+        break;
+    }
+  });
+  connect(m_Menus->ToolBar(), &QToolBar::actionTriggered, this, [this](QAction* button) {
     m_Input->tlbOrvex_ButtonClick(button->property("key").toString());
   });
   QSlider* slider = m_Display->ScaleSlider();
@@ -304,7 +244,9 @@ void FrmOrvex::ConnectEvents() {
 
   // A menu head's Click (the menu about to open) brings the commands up to
   // date; the List menu's also scrolls to the current picture.
-  for (QMenu* head : {m_Ui.mnuFolder, m_Ui.mnuMove, m_Ui.mnuView, m_Ui.mnuSlide, m_Ui.mnuPopup}) {
+  for (const MenuId id :
+       {MenuId::Folder, MenuId::Move, MenuId::View, MenuId::Slide, MenuId::Popup}) {
+    QMenu* head = m_Menus->Menu(id);
     connect(head, &QMenu::aboutToShow, this, [this] { RefreshCommands(); });
   }
   connect(m_Navigation->ListMenu(), &QMenu::aboutToShow, this,
@@ -319,7 +261,6 @@ void FrmOrvex::ConnectEvents() {
 void FrmOrvex::Load() {
   m_SettingStore = std::make_unique<SettingStore>();
   SettingStore& store = *m_SettingStore;
-  m_State.m_Setting = &store;
   store.SetAppName(QCoreApplication::applicationName());
 
   // Values this program never writes come from outside and are normalised.
@@ -331,18 +272,18 @@ void FrmOrvex::Load() {
   m_Display->SetViewMode(settings.view);
   m_Slides->SetLoop(settings.loop);
   m_Slides->SetInterval(settings.time);
-  m_Ui.clbOrvex->setVisible(settings.toolBar);
+  m_Band->setVisible(settings.toolBar);
   m_Display->PageBar()->setVisible(settings.pageBar);
-  m_Ui.stbOrvex->setVisible(settings.statusBar);
+  m_Status->setVisible(settings.statusBar);
 
   m_Display->Start();
 
   // From here on the commands' states follow the viewer's.
   m_Started = true;
   // Each status panel goes to the subsystem that writes it.
-  m_Folders->SetPathPanel(m_Ui.stbOrvex->Panel(QStringLiteral("Path")));
-  m_Display->SetScalePanel(m_Ui.stbOrvex->Panel(QStringLiteral("Scale")));
-  m_Slides->SetSlidePanel(m_Ui.stbOrvex->Panel(QStringLiteral("Slide")));
+  m_Folders->SetPathPanel(m_Status->Panel(QStringLiteral("Path")));
+  m_Display->SetScalePanel(m_Status->Panel(QStringLiteral("Scale")));
+  m_Slides->SetSlidePanel(m_Status->Panel(QStringLiteral("Slide")));
 
   m_Slides->SlidePanel()->setEnabled(false);
 
@@ -358,12 +299,12 @@ void FrmOrvex::Load() {
   ShowPicture();
   SetSlideMode(false);
   BuildListMenu();
-  m_Ui.Item(Command::Loop)->setChecked(m_Slides->Loop());
-  m_Ui.Item(Command::ToolBar)->setChecked(!m_Ui.clbOrvex->isHidden());
-  m_Ui.Item(Command::PageBar)->setChecked(!m_Display->PageBar()->isHidden());
-  m_Ui.Item(Command::StatusBar)->setChecked(!m_Ui.stbOrvex->isHidden());
+  m_Menus->Item(Command::Loop)->setChecked(m_Slides->Loop());
+  m_Menus->Item(Command::ToolBar)->setChecked(!m_Band->isHidden());
+  m_Menus->Item(Command::PageBar)->setChecked(!m_Display->PageBar()->isHidden());
+  m_Menus->Item(Command::StatusBar)->setChecked(!m_Status->isHidden());
   RunCommand(ViewCommand(m_Display->ViewMode()));
-  m_Ui.Button(Command::Loop)->setChecked(m_Slides->Loop());
+  m_Menus->Button(Command::Loop)->setChecked(m_Slides->Loop());
   RefreshCommands();
   repaint();
   m_Folders->Pane()->setFocus();
@@ -415,7 +356,7 @@ WindowPlacement FrmOrvex::Placement() const {
 
 void FrmOrvex::RestorePlacement() {
   const std::optional<WindowPlacement> saved = ParsePlacement(
-      m_State.m_Setting->GetValue(QString::fromLatin1(kWindowPlacementKey), QString()).toString());
+      m_SettingStore->GetValue(QString::fromLatin1(kWindowPlacementKey), QString()).toString());
   if (!saved) return;
   QList<QRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
@@ -434,16 +375,16 @@ void FrmOrvex::Unload() {
   m_Unloaded = true;
   m_Slides->Timer()->stop();
   m_ScreenSaver->SetHeld(false);
-  if (SettingStore* store = m_State.m_Setting) {
+  if (SettingStore* store = m_SettingStore.get()) {
     ViewerSettings settings;
     // Each value is read from the subsystem that owns it.
     settings.path = m_Folders->ListedPath();
     settings.view = m_Display->ViewMode();
     settings.loop = m_Slides->Loop();
     settings.time = m_Slides->Interval();
-    settings.toolBar = !m_Ui.clbOrvex->isHidden();
+    settings.toolBar = !m_Band->isHidden();
     settings.pageBar = !m_Display->PageBar()->isHidden();
-    settings.statusBar = !m_Ui.stbOrvex->isHidden();
+    settings.statusBar = !m_Status->isHidden();
     store->SetValue(QString::fromLatin1(kWindowPlacementKey), FormatPlacement(Placement()));
     // The old file stays whole when a save fails; the user is told why.
     if (!SaveSettings(*store, settings)) {
@@ -461,30 +402,30 @@ void FrmOrvex::Unload() {
 // Layout
 
 bool FrmOrvex::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_Ui.client && event->type() == QEvent::Resize) Resize();
+  if (watched == m_Client && event->type() == QEvent::Resize) Resize();
   return QMainWindow::eventFilter(watched, event);
 }
 
 void FrmOrvex::Resize() {
   // The band bar takes the full width first: a narrower window may wrap its
   // bands into another row, and the regions below go by its new height.
-  const int width = m_Ui.client->width();
-  if (m_Ui.clbOrvex->width() != width) {
-    m_Ui.clbOrvex->setGeometry(0, 0, width, m_Ui.clbOrvex->BarHeight());
+  const int width = m_Client->width();
+  if (m_Band->width() != width) {
+    m_Band->setGeometry(0, 0, width, m_Band->BarHeight());
   }
   LayoutInput in;
-  in.inner = m_Ui.client->size();
-  in.bandVisible = !m_Ui.clbOrvex->isHidden();
-  in.bandHeight = m_Ui.clbOrvex->BarHeight();
+  in.inner = m_Client->size();
+  in.bandVisible = !m_Band->isHidden();
+  in.bandHeight = m_Band->BarHeight();
   in.pageVisible = !m_Display->PageBar()->isHidden();
   in.pageHeight = kPageBarHeight;
-  in.statusVisible = !m_Ui.stbOrvex->isHidden();
+  in.statusVisible = !m_Status->isHidden();
   in.statusHeight = kStatusBarHeight;
   in.paneWidth = m_Folders->Pane()->width();
   const LayoutResult out = ComputeLayout(in);
-  m_Ui.clbOrvex->setGeometry(out.band);
+  m_Band->setGeometry(out.band);
   m_Display->PageBar()->setGeometry(out.page);
-  m_Ui.stbOrvex->setGeometry(out.status);
+  m_Status->setGeometry(out.status);
   if (out.pane) m_Folders->Pane()->setGeometry(*out.pane);
   if (out.frame) m_Display->Frame()->setGeometry(*out.frame);
   if (m_Display->ViewMode() == kViewFit && m_Display->ScalePanel()) {
@@ -539,15 +480,15 @@ bool FrmOrvex::FocusPictureSide() { return m_Navigation->FocusFiles(); }
 bool FrmOrvex::FocusFolderPane() { return m_Folders->FocusPane(); }
 void FrmOrvex::PopUpListMenu() { m_Navigation->PopUpListMenu(); }
 void FrmOrvex::SetItemChecked(Command command, bool checked) {
-  m_Ui.Item(command)->setChecked(checked);
+  m_Menus->Item(command)->setChecked(checked);
 }
 void FrmOrvex::SetButtonChecked(Command command, bool checked) {
-  m_Ui.Button(command)->setChecked(checked);
+  m_Menus->Button(command)->setChecked(checked);
 }
 void FrmOrvex::SetBarVisible(Command bar, bool visible) {
-  QWidget* widget = bar == Command::ToolBar   ? static_cast<QWidget*>(m_Ui.clbOrvex)
+  QWidget* widget = bar == Command::ToolBar   ? static_cast<QWidget*>(m_Band)
                     : bar == Command::PageBar ? static_cast<QWidget*>(m_Display->PageBar())
-                                              : static_cast<QWidget*>(m_Ui.stbOrvex);
+                                              : static_cast<QWidget*>(m_Status);
   widget->setVisible(visible);
 }
 
@@ -561,9 +502,9 @@ bool FrmOrvex::SlideRunning() const { return m_Slides->ShowState() == SlideShowS
 bool FrmOrvex::ParentListed() const { return m_Folders->ParentListed(); }
 bool FrmOrvex::FolderPaneFocused() const { return m_Folders->PaneFocused(); }
 bool FrmOrvex::ItemEnabled(MenuId menu, int index) const {
-  return ItemMayRun(m_Ui.Items(menu), index);
+  return ItemMayRun(m_Menus->Items(menu), index);
 }
-bool FrmOrvex::ItemChecked(Command command) const { return m_Ui.Item(command)->isChecked(); }
+bool FrmOrvex::ItemChecked(Command command) const { return m_Menus->Item(command)->isChecked(); }
 
 void FrmOrvex::lsvFolder_ItemClick(QListWidgetItem* item) { m_Folders->lsvFolder_ItemClick(item); }
 void FrmOrvex::mnuF_Click(int index) { m_Folders->mnuF_Click(index); }

@@ -1,19 +1,23 @@
-// The main window: composes every element (band bar with toolbar and scale
-// slider, folder pane, picture frame, page bar, status bar, the unseen working
-// elements, the menus and the popup menu), owns the viewer state and the
-// subsystems, runs start-up (Load) and shut-down (closeEvent), lays the
-// window out (Resize), and implements the Viewer routines by handing each to
-// the subsystem that owns it.
+// The main window: creates the subsystems, each of which makes and owns its
+// elements (the commands their menus, popup and toolbar; the picture side
+// the frame, view, page bar and slider; the sequence the file list and the
+// List menu; the slide show its timer and button; the folder side the pane),
+// and composes them with its own inner area, band bar and status bar: places
+// them, wires their signals, runs start-up (Load) and shut-down
+// (closeEvent), lays the window out (Resize), and implements the Viewer
+// routines and queries by handing each to the subsystem that owns it.
 #pragma once
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
 
 #include "components/OpenPath.h"
 #include "viewer/Viewer.h"
 
+class QListWidgetItem;
 class QMimeData;
+class BandBar;
+class CommandMenus;
 class CommandState;
 class DriveTool;
 class FolderCommands;
@@ -21,7 +25,9 @@ class InputRouting;
 class Navigation;
 class PictureDisplay;
 class ScreenSaver;
+class SettingStore;
 class SlideShow;
+class StatusBar;
 
 class FrmOrvex : public QMainWindow, public Viewer {
   Q_OBJECT
@@ -47,8 +53,12 @@ class FrmOrvex : public QMainWindow, public Viewer {
   // would, and makes its picture current.
   void OpenPath(const OpenTarget& target);
 
-  ViewerElements& Ui() { return m_Ui; }
-  ViewerState& State() { return m_State; }
+  // The window's own elements: the inner area, the band bar and the status
+  // bar; and the subsystems, which own the rest.
+  QWidget* Client() const { return m_Client; }
+  BandBar* Band() const { return m_Band; }
+  StatusBar* Status() const { return m_Status; }
+  CommandMenus& Menus() { return *m_Menus; }
   FolderCommands& Folders() { return *m_Folders; }
   PictureDisplay& Display() { return *m_Display; }
   Navigation& Sequence() { return *m_Navigation; }
@@ -107,9 +117,6 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void ComposeBandBar();
   void ComposeStatusBar();
   void ConnectEvents();
-  // The items of a command menu from the command table, each raising its
-  // index to `handler`; indices without a command are separators.
-  std::vector<QAction*> AddItems(QMenu* menu, MenuId id, const std::function<void(int)>& handler);
   // What a drop would open; not ok while a slide show runs.
   OpenTarget DropTarget(const QMimeData* data) const;
   void Unload();
@@ -119,8 +126,10 @@ class FrmOrvex : public QMainWindow, public Viewer {
   struct WindowPlacement Placement() const;
 
   DriveTool& m_Drives;
-  ViewerElements m_Ui;
-  ViewerState m_State;
+  QWidget* m_Client = nullptr;  // the window's inner area
+  BandBar* m_Band = nullptr;
+  StatusBar* m_Status = nullptr;
+  std::unique_ptr<CommandMenus> m_Menus;
   std::unique_ptr<SettingStore> m_SettingStore;
   std::unique_ptr<CommandState> m_Commands;
   std::unique_ptr<FolderCommands> m_Folders;

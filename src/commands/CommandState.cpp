@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QMenu>
 
-CommandState::CommandState(const Viewer& viewer, ViewerElements& ui) : m_Viewer(viewer), m_Ui(ui) {}
+#include "commands/CommandMenus.h"
+
+CommandState::CommandState(const Viewer& viewer, CommandMenus& menus)
+    : m_Viewer(viewer), m_Menus(menus) {}
 
 void CommandState::RefreshCommands() {
   CommandFacts facts;
@@ -20,13 +23,13 @@ void CommandState::RefreshCommands() {
   for (const CommandDef& def : CommandTable()) {
     if (def.enabled == EnabledRule::Always) continue;
     const bool enabled = IsEnabled(def.enabled, facts);
-    if (QAction* button = m_Ui.Button(def.command)) button->setEnabled(enabled);
-    if (QAction* item = m_Ui.Item(def.command)) item->setEnabled(enabled);
-    if (QAction* popup = m_Ui.PopupItem(def.command)) popup->setEnabled(enabled);
+    if (QAction* button = m_Menus.Button(def.command)) button->setEnabled(enabled);
+    if (QAction* item = m_Menus.Item(def.command)) item->setEnabled(enabled);
+    if (QAction* popup = m_Menus.PopupItem(def.command)) popup->setEnabled(enabled);
   }
   // The popup's checkable items show the marks of the menu items they copy.
   for (const CommandDef& def : CommandTable()) {
-    QAction* popup = m_Ui.PopupItem(def.command);
-    if (popup && def.checkable) popup->setChecked(m_Ui.Item(def.command)->isChecked());
+    QAction* popup = m_Menus.PopupItem(def.command);
+    if (popup && def.checkable) popup->setChecked(m_Menus.Item(def.command)->isChecked());
   }
 }

@@ -7,13 +7,15 @@
 
 #include "viewer/Viewer.h"
 
+class CommandMenus;
+
 class CommandState {
  public:
   // The facts come from the viewer's queries.
-  CommandState(const Viewer& viewer, ViewerElements& ui);
+  CommandState(const Viewer& viewer, CommandMenus& menus);
   void RefreshCommands();
 
  private:
   const Viewer& m_Viewer;
-  ViewerElements& m_Ui;
+  CommandMenus& m_Menus;
 };

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "commands/CommandMenus.h"
 #include "components/AboutBox.h"
 
 bool IsHandledKey(int qtKey) {
@@ -19,8 +20,8 @@ bool IsHandledKey(int qtKey) {
   return false;
 }
 
-InputRouting::InputRouting(Viewer& viewer, ViewerElements& ui, ViewerState& state)
-    : m_Viewer(viewer), m_Ui(ui), m_State(state) {
+InputRouting::InputRouting(Viewer& viewer, CommandMenus& menus, QWidget* window)
+    : m_Viewer(viewer), m_Menus(menus), m_Window(window) {
   m_Clock.start();
   m_Now = [this] { return m_Clock.elapsed(); };
 }
@@ -70,7 +71,7 @@ void InputRouting::picFrame_GotFocus() { FocusPictureSide(); }
 void InputRouting::picView_GotFocus() { FocusPictureSide(); }
 void InputRouting::picPage_GotFocus() { FocusPictureSide(); }
 
-void InputRouting::PopUp() { m_Ui.mnuPopup->exec(QCursor::pos()); }
+void InputRouting::PopUp() { m_Menus.Menu(MenuId::Popup)->exec(QCursor::pos()); }
 
 void InputRouting::imgView_MouseDown(Qt::MouseButton button) {
   if (button == Qt::RightButton) PopUp();
@@ -82,18 +83,18 @@ void InputRouting::picFrame_MouseDown(Qt::MouseButton button) {
 
 void InputRouting::mnuH_Click(int index) {
   if (CommandAt(MenuId::Help, index) == Command::About) {
-    AboutBox::ShowAbout(m_Ui.frmOrvex, QCoreApplication::applicationName());
+    AboutBox::ShowAbout(m_Window, QCoreApplication::applicationName());
   }
 }
 
-void InputRouting::WatchKeys() { Watch(m_Ui.frmOrvex); }
+void InputRouting::WatchKeys() { Watch(m_Window); }
 
 void InputRouting::Watch(QWidget* widget) {
   widget->installEventFilter(this);
   for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
-QWidget* InputRouting::FocusWidget() const { return m_Ui.frmOrvex->focusWidget(); }
+QWidget* InputRouting::FocusWidget() const { return m_Window->focusWidget(); }
 
 bool InputRouting::eventFilter(QObject* watched, QEvent* event) {
   // An element added to the window later is watched from its creation on.
@@ -104,11 +105,11 @@ bool InputRouting::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
-  if (widget->window() != m_Ui.frmOrvex) return false;
+  if (widget->window() != m_Window) return false;
   // A key press travels up from the focus widget to its parents; the window
   // sees it once, at the first of them.
   QWidget* focus = FocusWidget();
-  if (focus ? widget != focus : widget != m_Ui.frmOrvex) return false;
+  if (focus ? widget != focus : widget != m_Window) return false;
   // While the menu bar is worked with the keyboard, its keys are its own.
   if (qobject_cast<QMenuBar*>(widget)) return false;
   auto* keyEvent = static_cast<QKeyEvent*>(event);

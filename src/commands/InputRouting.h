@@ -13,13 +13,17 @@
 #include "commands/KeyRepeatGate.h"
 #include "viewer/Viewer.h"
 
+class CommandMenus;
+
 // Whether the window's key handler acts on a key at all.
 bool IsHandledKey(int qtKey);
 
 class InputRouting : public QObject {
   Q_OBJECT
  public:
-  InputRouting(Viewer& viewer, ViewerElements& ui, ViewerState& state);
+  // Routes the keys of `window` (watched once WatchKeys runs) and pops up
+  // the popup menu of `menus`.
+  InputRouting(Viewer& viewer, CommandMenus& menus, QWidget* window);
 
   void tlbOrvex_ButtonClick(const QString& key);
   void mnuP_Click(int index);
@@ -56,8 +60,8 @@ class InputRouting : public QObject {
   QWidget* FocusWidget() const;
 
   Viewer& m_Viewer;
-  ViewerElements& m_Ui;
-  ViewerState& m_State;
+  CommandMenus& m_Menus;
+  QWidget* m_Window;
   QElapsedTimer m_Clock;
   std::function<qint64()> m_Now;
   KeyRepeatGate m_Repeats;

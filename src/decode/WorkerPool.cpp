@@ -1,6 +1,7 @@
 #include "decode/WorkerPool.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace decode {
 
@@ -20,6 +21,13 @@ WorkerPool::~WorkerPool() {
 }
 
 int WorkerPool::DefaultSize() {
+  // ORVEX_DECODE_THREADS=n (1 to kMaxThreads) sets the size instead, for measuring the program
+  // against its single-threaded decode; anything else is ignored.
+  if (const char* env = std::getenv("ORVEX_DECODE_THREADS"); env != nullptr) {
+    char* end = nullptr;
+    const long n = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && n >= 1 && n <= kMaxThreads) return static_cast<int>(n);
+  }
   const unsigned cores = std::thread::hardware_concurrency();
   return std::clamp(static_cast<int>(cores), 1, kMaxThreads);
 }

@@ -37,7 +37,8 @@ class WorkerPool {
   void Run(int count, const std::function<void(int)>& task);
 
   // The program's pool, started on first use: one thread per core, at most
-  // kMaxThreads. Size 1 on a one-core machine (no workers at all).
+  // kMaxThreads, or the count in the environment variable ORVEX_DECODE_THREADS
+  // (1 to kMaxThreads). Size 1 on a one-core machine (no workers at all).
   static WorkerPool& Shared();
   static int DefaultSize();
 

@@ -16,6 +16,7 @@
 
 class DriveTool;
 class FolderPane;
+class QListWidgetItem;
 class QWidget;
 class StatusPanel;
 

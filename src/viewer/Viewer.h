@@ -1,97 +1,23 @@
-// The viewer's shared record and routines.
+// The interface the subsystems call one another through.
 //
-// The main window owns every element and the shared services; the subsystems
-// (folders, picture, sequence, commands) reach them through ViewerElements and
-// ViewerState, hold their own state, and call one another only through the
-// Viewer interface, which the window implements: typed routines and queries,
-// no event handlers. So no subsystem includes the window, and this header
-// includes nothing from the other folders but the command table (the element
-// classes are only declared here). Tests put tests/viewer/FakeViewer.h in the window's place.
+// Each subsystem makes and owns its elements and its state: the sequence
+// (sequence/Navigation) the file list, the current index and the List menu;
+// the slide show (sequence/SlideShow) its timer, button, mode and busy
+// guard; the folder side (folders/FolderCommands) the pane, the listed path
+// and the last press; the picture side (picture/PictureDisplay) the frame,
+// view, image element, page bar, slider and view mode; the commands
+// (commands/CommandMenus) the menus, popup and toolbar. None of them reaches
+// another's elements: what one needs of another is a typed routine or query
+// here, which the window (app/FrmOrvex) implements by handing it to the
+// owner. No event handlers belong here. This header includes nothing from the
+// other folders but the command table, so every subsystem may include it and
+// none includes the window; tests put tests/viewer/FakeViewer.h in the
+// window's place.
 #pragma once
 
 #include <QString>
-#include <array>
-#include <vector>
 
 #include "viewer/Commands.h"
-
-class QAction;
-class QLabel;
-class QListWidgetItem;
-class QMainWindow;
-class QMenu;
-class QToolBar;
-class QWidget;
-
-class BandBar;
-class SettingStore;
-class StatusBar;
-
-// Every element of the main window, by its own name. Menu item arrays count
-// separators, so an index here is the item's index in its menu.
-struct ViewerElements {
-  QMainWindow* frmOrvex = nullptr;
-  QWidget* client = nullptr;  // the window's inner area
-  BandBar* clbOrvex = nullptr;
-  QToolBar* tlbOrvex = nullptr;
-  StatusBar* stbOrvex = nullptr;
-
-  QMenu* mnuFolder = nullptr;
-  QMenu* mnuMove = nullptr;
-  QMenu* mnuView = nullptr;
-  QMenu* mnuSlide = nullptr;
-  QMenu* mnuHelp = nullptr;
-  QMenu* mnuPopup = nullptr;
-  std::vector<QAction*> mnuF, mnuM, mnuV, mnuS, mnuH, mnuP;
-  // The toolbar's buttons by command; null for a command without one.
-  std::array<QAction*, kCommandCount> buttons{};
-
-  // A command's menu item, its popup item (null without one) and its toolbar
-  // button (null without one).
-  QAction* Item(Command command) const;
-  QAction* PopupItem(Command command) const;
-  QAction* Button(Command command) const { return buttons[static_cast<std::size_t>(command)]; }
-  // A menu's item array.
-  const std::vector<QAction*>& Items(MenuId menu) const;
-};
-
-inline const std::vector<QAction*>& ViewerElements::Items(MenuId menu) const {
-  switch (menu) {
-    case MenuId::Folder:
-      return mnuF;
-    case MenuId::Move:
-      return mnuM;
-    case MenuId::View:
-      return mnuV;
-    case MenuId::Slide:
-      return mnuS;
-    case MenuId::Help:
-      return mnuH;
-    case MenuId::Popup:
-      break;
-  }
-  return mnuP;
-}
-
-inline QAction* ViewerElements::Item(Command command) const {
-  const CommandDef& def = DefOf(command);
-  const std::vector<QAction*>& items = Items(def.menu);
-  return def.item < static_cast<int>(items.size()) ? items[def.item] : nullptr;
-}
-
-inline QAction* ViewerElements::PopupItem(Command command) const {
-  const int index = DefOf(command).popupItem;
-  return index >= 0 && index < static_cast<int>(mnuP.size()) ? mnuP[index] : nullptr;
-}
-
-// The window's shared services. The viewer's own state is held by its
-// owners: the view mode and pnlScale by PictureDisplay, the listed folder,
-// the last press and pnlPath by FolderCommands, the loop flag, the interval
-// and pnlSlide by SlideShow, the current index and whether a folder is
-// selected by the file list.
-struct ViewerState {
-  SettingStore* m_Setting = nullptr;
-};
 
 // The routines and queries the subsystems call on one another; the window
 // implements each by handing it to the subsystem that owns what it touches.

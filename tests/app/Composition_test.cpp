@@ -58,27 +58,31 @@ TEST_F(CompositionTest, MenusCarryTheirCaptionsAndShortcuts) {
   // The popup's head never shows in the menu bar.
   EXPECT_EQ(heads, QStringList({"フォルダ(&F)", "移動(&M)", "表示(&V)", "スライド(&S)", "一覧(&L)",
                                 "ヘルプ(&H)"}));
-  EXPECT_EQ(Ui().mnuPopup->title(), "ポップアップ");
+  EXPECT_EQ(Window().Menus().Menu(MenuId::Popup)->title(), "ポップアップ");
 
-  EXPECT_EQ(Captions(Ui().mnuF), QStringList({"開く(&O)", "-", "上の階層へ移動", "-", "終了(&Q)"}));
-  EXPECT_EQ(Captions(Ui().mnuM),
+  EXPECT_EQ(Captions(Window().Menus().Items(MenuId::Folder)),
+            QStringList({"開く(&O)", "-", "上の階層へ移動", "-", "終了(&Q)"}));
+  EXPECT_EQ(Captions(Window().Menus().Items(MenuId::Move)),
             QStringList({"戻る(&B)", "進む(&F)", "-", "先頭へ戻る", "最後へ進む"}));
-  EXPECT_EQ(Captions(Ui().mnuV),
+  EXPECT_EQ(Captions(Window().Menus().Items(MenuId::View)),
             QStringList({"オリジナルのサイズ(&O)", "表示領域に合わせる(&A)", "倍率を指定(&S)", "-",
                          "ツールバー(&T)", "ページバー(&P)", "ステータスバー(&S)"}));
-  EXPECT_EQ(Captions(Ui().mnuS), QStringList({"開始/一時停止", "中止", "-", "繰返し", "表示間隔"}));
+  EXPECT_EQ(Captions(Window().Menus().Items(MenuId::Slide)),
+            QStringList({"開始/一時停止", "中止", "-", "繰返し", "表示間隔"}));
   EXPECT_EQ(Captions(Window().Sequence().ListItems()), QStringList({"(なし)"}));
-  EXPECT_EQ(Captions(Ui().mnuH), QStringList({"バージョン情報(&A)"}));
-  EXPECT_EQ(Captions(Ui().mnuP),
+  EXPECT_EQ(Captions(Window().Menus().Items(MenuId::Help)), QStringList({"バージョン情報(&A)"}));
+  EXPECT_EQ(Captions(Window().Menus().Items(MenuId::Popup)),
             QStringList({"戻る", "進む", "-", "先頭へ戻る", "最後へ進む", "-", "オリジナルのサイズ",
                          "表示領域に合わせる", "倍率を指定"}));
 
-  EXPECT_EQ(Ui().Item(Command::Open)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-  EXPECT_EQ(Ui().Item(Command::Quit)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-  EXPECT_EQ(Ui().Item(Command::Start)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-  EXPECT_EQ(Ui().Item(Command::Stop)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  EXPECT_EQ(Ui().Item(Command::Open)->objectName(), "mnuF_0");
-  EXPECT_EQ(Ui().mnuV[3]->objectName(), "mnuV_3");
+  EXPECT_EQ(Window().Menus().Item(Command::Open)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  EXPECT_EQ(Window().Menus().Item(Command::Quit)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  EXPECT_EQ(Window().Menus().Item(Command::Start)->shortcut(),
+            QKeySequence(Qt::CTRL | Qt::Key_Insert));
+  EXPECT_EQ(Window().Menus().Item(Command::Stop)->shortcut(),
+            QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  EXPECT_EQ(Window().Menus().Item(Command::Open)->objectName(), "mnuF_0");
+  EXPECT_EQ(Window().Menus().Items(MenuId::View)[3]->objectName(), "mnuV_3");
 }
 
 TEST_F(CompositionTest, ToolbarHasTwelveButtonsInFourGroups) {
@@ -86,7 +90,7 @@ TEST_F(CompositionTest, ToolbarHasTwelveButtonsInFourGroups) {
   // Keys in order, "|" for the gaps between groups.
   QStringList layout;
   QStringList tooltips;
-  for (QAction* a : Ui().tlbOrvex->actions()) {
+  for (QAction* a : Window().Menus().ToolBar()->actions()) {
     if (a->isSeparator()) {
       layout << "|";
       continue;
@@ -94,7 +98,7 @@ TEST_F(CompositionTest, ToolbarHasTwelveButtonsInFourGroups) {
     layout << a->property("key").toString();
     tooltips << a->toolTip();
     EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
-    QWidget* button = Ui().tlbOrvex->widgetForAction(a);
+    QWidget* button = Window().Menus().ToolBar()->widgetForAction(a);
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isVisible())
         << "hidden behind the overflow: " << a->objectName().toStdString();
@@ -106,16 +110,16 @@ TEST_F(CompositionTest, ToolbarHasTwelveButtonsInFourGroups) {
                          "表示領域に合わせる", "倍率を指定", "スライド開始/一時停止",
                          "スライド終了", "スライド繰返し", "スライド間隔"}));
   // The three view buttons form one group; Loop is a check button.
-  QActionGroup* group = Ui().Button(Command::Original)->actionGroup();
+  QActionGroup* group = Window().Menus().Button(Command::Original)->actionGroup();
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(group->isExclusive());
-  EXPECT_EQ(group->actions(),
-            QList<QAction*>({Ui().Button(Command::Original), Ui().Button(Command::Fit),
-                             Ui().Button(Command::Scale)}));
-  EXPECT_TRUE(Ui().Button(Command::Loop)->isCheckable());
-  EXPECT_EQ(Ui().Button(Command::Loop)->actionGroup(), nullptr);
-  EXPECT_FALSE(Ui().Button(Command::Start)->isCheckable());
-  EXPECT_EQ(Ui().Button(Command::Forward)->property("key").toString(), "Foward");
+  EXPECT_EQ(group->actions(), QList<QAction*>({Window().Menus().Button(Command::Original),
+                                               Window().Menus().Button(Command::Fit),
+                                               Window().Menus().Button(Command::Scale)}));
+  EXPECT_TRUE(Window().Menus().Button(Command::Loop)->isCheckable());
+  EXPECT_EQ(Window().Menus().Button(Command::Loop)->actionGroup(), nullptr);
+  EXPECT_FALSE(Window().Menus().Button(Command::Start)->isCheckable());
+  EXPECT_EQ(Window().Menus().Button(Command::Forward)->property("key").toString(), "Foward");
 }
 
 TEST_F(CompositionTest, StatusBarAndBandBar) {
@@ -149,15 +153,15 @@ TEST_F(CompositionTest, StatusBarAndBandBar) {
   EXPECT_EQ(slider->pageStep(), 10);
   EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
   QStringList labels;
-  for (QLabel* l : Ui().clbOrvex->findChildren<QLabel*>()) labels << l->text();
+  for (QLabel* l : Window().Band()->findChildren<QLabel*>()) labels << l->text();
   EXPECT_TRUE(labels.contains("倍率"));
 }
 
 TEST_F(CompositionTest, InnerAreaPaneAndWorkingElements) {
   StartWindow();
-  EXPECT_EQ(Ui().client->size(), QSize(481, 396));
+  EXPECT_EQ(Window().Client()->size(), QSize(481, 396));
   EXPECT_EQ(Window().Folders().Pane()->width(), 111);
-  EXPECT_EQ(Ui().stbOrvex->height(), 25);
+  EXPECT_EQ(Window().Status()->height(), 25);
   EXPECT_EQ(Window().Display().PageBar()->height(), 25);
   EXPECT_FALSE(Window().windowIcon().isNull());
   // The pane shows the button-face colour, not a list's white.
@@ -210,4 +214,32 @@ TEST_F(CompositionTest, EscAnywherePressesTheSlideButton) {
     QTest::keyClick(target, Qt::Key_Escape);
     EXPECT_EQ(pressed, before + 1) << target->objectName().toStdString();
   }
+}
+
+// Each subsystem makes its own elements, so the window puts their stacking
+// and the keyboard's focus order together: the picture frame lies over the
+// working elements and the page bar over the frame; Tab goes from the
+// toolbar's buttons to the slider, the file list and the folder pane.
+TEST_F(CompositionTest, StackingAndFocusOrderOfTheSubsystemsElements) {
+  StartWindow();
+  QStringList stacking;
+  for (QObject* child : Window().Client()->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget && !widget->isWindow()) stacking << widget->objectName();
+  }
+  EXPECT_EQ(stacking, QStringList({"clbOrvex", "lstFile", "cmdSlide", "picOrg", "stbOrvex",
+                                   "lsvFolder", "picFrame", "picPage"}));
+
+  QStringList tabOrder;
+  bool buttonsFirst = true;
+  for (QWidget* w = Window().nextInFocusChain(); w != &Window(); w = w->nextInFocusChain()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&Window())) continue;
+    if (qobject_cast<QToolButton*>(w)) {
+      if (!tabOrder.isEmpty()) buttonsFirst = false;
+    } else if (!w->objectName().isEmpty()) {
+      tabOrder << w->objectName();
+    }
+  }
+  EXPECT_TRUE(buttonsFirst);
+  EXPECT_EQ(tabOrder, QStringList({"sldScale", "lstFile", "lsvFolder"}));
 }

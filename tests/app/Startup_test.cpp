@@ -20,20 +20,20 @@ TEST_F(StartupTest, FirstStartWithEmptySettings) {
   EXPECT_EQ(Window().Folders().ListedPath(), "C:");  // the current directory is the drive root
   EXPECT_EQ(PaneTexts(), QStringList({"..", "pics"}));
   EXPECT_EQ(Window().Display().ViewMode(), 0);
-  EXPECT_TRUE(Ui().Item(Command::Original)->isChecked());
-  EXPECT_FALSE(Ui().Item(Command::Fit)->isChecked());
-  EXPECT_TRUE(Ui().Button(Command::Original)->isChecked());
+  EXPECT_TRUE(Window().Menus().Item(Command::Original)->isChecked());
+  EXPECT_FALSE(Window().Menus().Item(Command::Fit)->isChecked());
+  EXPECT_TRUE(Window().Menus().Button(Command::Original)->isChecked());
   EXPECT_FALSE(Window().Display().ScaleSlider()->isEnabled());
-  EXPECT_FALSE(Ui().Item(Command::Loop)->isChecked());
-  EXPECT_FALSE(Ui().Button(Command::Loop)->isChecked());
+  EXPECT_FALSE(Window().Menus().Item(Command::Loop)->isChecked());
+  EXPECT_FALSE(Window().Menus().Button(Command::Loop)->isChecked());
   EXPECT_EQ(Window().Slides().SlidePanel()->text(), QStringLiteral("1秒"));
   EXPECT_FALSE(Window().Slides().SlidePanel()->isEnabled());
   for (Command bar : {Command::ToolBar, Command::PageBar, Command::StatusBar}) {
-    EXPECT_TRUE(Ui().Item(bar)->isChecked()) << static_cast<int>(bar);
+    EXPECT_TRUE(Window().Menus().Item(bar)->isChecked()) << static_cast<int>(bar);
   }
-  EXPECT_TRUE(Ui().clbOrvex->isVisible());
+  EXPECT_TRUE(Window().Band()->isVisible());
   EXPECT_TRUE(Window().Display().PageBar()->isVisible());
-  EXPECT_TRUE(Ui().stbOrvex->isVisible());
+  EXPECT_TRUE(Window().Status()->isVisible());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("(表示なし)"));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Window().Folders().Pane()));
 }
@@ -62,12 +62,12 @@ TEST_F(StartupTest, SettingsOutliveTheWindow) {
   EXPECT_EQ(Window().Folders().ListedPath(), Key("a"));
   EXPECT_EQ(Window().Folders().Pane()->SelectedItem()->text(), "..");
   EXPECT_EQ(Window().Display().ViewMode(), 1);
-  EXPECT_TRUE(Ui().Item(Command::Fit)->isChecked());
-  EXPECT_TRUE(Ui().Button(Command::Fit)->isChecked());
+  EXPECT_TRUE(Window().Menus().Item(Command::Fit)->isChecked());
+  EXPECT_TRUE(Window().Menus().Button(Command::Fit)->isChecked());
   EXPECT_TRUE(Window().Slides().Loop());
-  EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
-  EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
-  EXPECT_FALSE(Ui().Item(Command::PageBar)->isChecked());
+  EXPECT_TRUE(Window().Menus().Item(Command::Loop)->isChecked());
+  EXPECT_TRUE(Window().Menus().Button(Command::Loop)->isChecked());
+  EXPECT_FALSE(Window().Menus().Item(Command::PageBar)->isChecked());
   EXPECT_TRUE(Window().Display().PageBar()->isHidden());
 }
 
@@ -75,8 +75,8 @@ TEST_F(StartupTest, SavedScaleModeEnablesTheSlider) {
   WriteSettings("[General]\nView=2\nTime=0\n");
   StartWindow();
   EXPECT_TRUE(Window().Display().ScaleSlider()->isEnabled());
-  EXPECT_TRUE(Ui().Item(Command::Scale)->isChecked());
-  EXPECT_TRUE(Ui().Button(Command::Scale)->isChecked());
+  EXPECT_TRUE(Window().Menus().Item(Command::Scale)->isChecked());
+  EXPECT_TRUE(Window().Menus().Button(Command::Scale)->isChecked());
   EXPECT_EQ(Window().Slides().SlidePanel()->text(), QStringLiteral("0秒"));
   CloseWindow();
   EXPECT_TRUE(ReadSettings().contains("Time=0"));
@@ -127,11 +127,11 @@ TEST_F(StartupTest, ForeignValuesAreBroughtBack) {
     WriteSettings(QStringLiteral("[General]\n") + QString::fromLatin1(c.file));
     StartWindow();
     EXPECT_EQ(Window().Display().ViewMode(), c.view);
-    EXPECT_TRUE(Ui().Item(ViewCommand(c.view))->isChecked());
+    EXPECT_TRUE(Window().Menus().Item(ViewCommand(c.view))->isChecked());
     EXPECT_EQ(Window().Slides().Interval(), c.time);
     EXPECT_EQ(Window().Slides().Loop(), c.loop);
-    EXPECT_EQ(!Ui().clbOrvex->isHidden(), c.toolbar);
-    EXPECT_EQ(Ui().Item(Command::ToolBar)->isChecked(), c.toolbar);
+    EXPECT_EQ(!Window().Band()->isHidden(), c.toolbar);
+    EXPECT_EQ(Window().Menus().Item(Command::ToolBar)->isChecked(), c.toolbar);
     CloseWindow();
   }
 }

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "app/FrmOrvex.h"
+#include "commands/CommandMenus.h"
+#include "components/BandBar.h"
 #include "components/DriveMap.h"
 #include "components/DriveTool.h"
 #include "components/StatusBar.h"
@@ -82,8 +84,6 @@ class WindowFixture : public ::testing::Test {
   }
 
   FrmOrvex& Window() { return *m_Window; }
-  ViewerElements& Ui() { return m_Window->Ui(); }
-  ViewerState& State() { return m_Window->State(); }
 
   // Host path of a folder or file below the drive root.
   QString Host(const QString& relative) const { return m_Root.filePath(relative); }

@@ -85,33 +85,34 @@ using WindowLayoutTest = WindowFixture;
 
 TEST_F(WindowLayoutTest, BarsToggleAndThePaneKeepsItsWidth) {
   StartWindow();
-  const int band = Ui().clbOrvex->height();
+  const int band = Window().Band()->height();
   EXPECT_EQ(Window().Folders().Pane()->y(), band);
   EXPECT_EQ(Window().Display().Frame()->geometry().bottom() + 1, Window().Display().PageBar()->y());
-  EXPECT_EQ(Window().Display().PageBar()->geometry().bottom() + 1, Ui().stbOrvex->y());
+  EXPECT_EQ(Window().Display().PageBar()->geometry().bottom() + 1, Window().Status()->y());
 
   Window().RunCommand(Command::ToolBar);  // band bar off
-  EXPECT_FALSE(Ui().Item(Command::ToolBar)->isChecked());
-  EXPECT_TRUE(Ui().clbOrvex->isHidden());
+  EXPECT_FALSE(Window().Menus().Item(Command::ToolBar)->isChecked());
+  EXPECT_TRUE(Window().Band()->isHidden());
   EXPECT_EQ(Window().Folders().Pane()->y(), 0);
   EXPECT_EQ(Window().Display().Frame()->y(), 0);
 
   Window().RunCommand(Command::PageBar);  // page bar off: the frame reaches the status bar
-  EXPECT_EQ(Window().Display().Frame()->geometry().bottom() + 1, Ui().stbOrvex->y());
+  EXPECT_EQ(Window().Display().Frame()->geometry().bottom() + 1, Window().Status()->y());
   Window().RunCommand(Command::PageBar);  // and back on: between the frame and the status bar
   EXPECT_EQ(Window().Display().Frame()->geometry().bottom() + 1, Window().Display().PageBar()->y());
-  EXPECT_LT(Window().Display().PageBar()->y(), Ui().stbOrvex->y());
+  EXPECT_LT(Window().Display().PageBar()->y(), Window().Status()->y());
 
   Window().RunCommand(Command::StatusBar);
   Window().RunCommand(Command::PageBar);
-  EXPECT_EQ(Window().Display().Frame()->height(), Ui().client->height());
-  EXPECT_TRUE(Ui().Item(Command::Original)->isChecked());  // the view mode is left alone
+  EXPECT_EQ(Window().Display().Frame()->height(), Window().Client()->height());
+  EXPECT_TRUE(
+      Window().Menus().Item(Command::Original)->isChecked());  // the view mode is left alone
 
   for (int width : {300, 900, 2000}) {
     Window().resize(width, Window().height());
     QApplication::processEvents();
     EXPECT_EQ(Window().Folders().Pane()->width(), 111) << width;
-    EXPECT_EQ(Window().Display().Frame()->width(), Ui().client->width() - 111) << width;
+    EXPECT_EQ(Window().Display().Frame()->width(), Window().Client()->width() - 111) << width;
   }
 }
 
@@ -122,11 +123,11 @@ TEST_F(WindowLayoutTest, TooSmallWindowKeepsTheLastGoodPlaces) {
   Window().setMinimumSize(0, 0);
   Window().resize(60, 60);
   QApplication::processEvents();
-  if (Ui().client->height() < Ui().clbOrvex->height() + 50) {
+  if (Window().Client()->height() < Window().Band()->height() + 50) {
     EXPECT_EQ(Window().Display().Frame()->geometry(), frame);
     EXPECT_EQ(Window().Folders().Pane()->geometry(), pane);
   }
-  EXPECT_EQ(Ui().stbOrvex->geometry().bottom() + 1, Ui().client->height());
+  EXPECT_EQ(Window().Status()->geometry().bottom() + 1, Window().Client()->height());
 }
 
 TEST_F(WindowLayoutTest, FitModeRefitsOnResize) {
@@ -146,7 +147,7 @@ TEST_F(WindowLayoutTest, FitModeRefitsOnResize) {
   EXPECT_TRUE(refit.width() == inner2.width() || refit.height() == inner2.height());
   // Toggling a bar in fit mode keeps the mode and refits.
   Window().RunCommand(Command::PageBar);
-  EXPECT_TRUE(Ui().Item(Command::Fit)->isChecked());
+  EXPECT_TRUE(Window().Menus().Item(Command::Fit)->isChecked());
   const QSize inner3 = Window().Display().Frame()->InnerSize();
   EXPECT_TRUE(Window().Display().Image()->width() == inner3.width() ||
               Window().Display().Image()->height() == inner3.height());
@@ -156,14 +157,14 @@ TEST_F(WindowLayoutTest, FitModeRefitsOnResize) {
 // the pane and the frame move down by the band bar's new height.
 TEST_F(WindowLayoutTest, BandsWrapAndTheRegionsFollowTheBarsHeight) {
   StartWindow();
-  const int oneRow = Ui().clbOrvex->height();
+  const int oneRow = Window().Band()->height();
   Window().resize(330, Window().height());
   QApplication::processEvents();
-  EXPECT_GT(Ui().clbOrvex->height(), oneRow);
-  EXPECT_EQ(Window().Folders().Pane()->y(), Ui().clbOrvex->height());
-  EXPECT_EQ(Window().Display().Frame()->y(), Ui().clbOrvex->height());
+  EXPECT_GT(Window().Band()->height(), oneRow);
+  EXPECT_EQ(Window().Folders().Pane()->y(), Window().Band()->height());
+  EXPECT_EQ(Window().Display().Frame()->y(), Window().Band()->height());
   Window().resize(700, Window().height());
   QApplication::processEvents();
-  EXPECT_EQ(Ui().clbOrvex->height(), oneRow);
+  EXPECT_EQ(Window().Band()->height(), oneRow);
   EXPECT_EQ(Window().Folders().Pane()->y(), oneRow);
 }

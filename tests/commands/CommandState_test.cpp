@@ -94,7 +94,7 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
 
   Window().RefreshCommands();
 
-  const ViewerElements& ui = Ui();
+  const CommandMenus& ui = Window().Menus();
   EXPECT_EQ(ui.Button(Command::Back)->isEnabled(), c.back);
   EXPECT_EQ(ui.Button(Command::First)->isEnabled(), c.back);
   EXPECT_EQ(ui.Button(Command::Forward)->isEnabled(), c.forward);
@@ -145,8 +145,9 @@ TEST_F(CommandMarksTest, PopupViewItemsCopyTheViewMarks) {
     Window().RunCommand(ViewCommand(view));
     Window().RefreshCommands();
     for (int i = 0; i <= 2; ++i) {
-      EXPECT_EQ(Ui().PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
-      EXPECT_EQ(Ui().PopupItem(ViewCommand(i))->isChecked(), Ui().Item(ViewCommand(i))->isChecked())
+      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
+      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(i))->isChecked(),
+                Window().Menus().Item(ViewCommand(i))->isChecked())
           << i;
     }
   }

@@ -1,5 +1,6 @@
-// The window's key preview with only the elements it reads (a window, the
-// folder pane and the file list) behind a fake viewer: each routing watches
+// The window's key preview with only the elements it reads (a window with
+// the command menus, a folder pane and a file list as focus targets) behind
+// a fake viewer: each routing watches
 // its own window, elements added to it later included, and nothing else;
 // it goes with the routing. The window tests check the key table itself.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "commands/CommandMenus.h"
 #include "commands/InputRouting.h"
 #include "components/DriveTool.h"
 #include "folders/FolderPane.h"
@@ -38,8 +40,8 @@ struct KeyWindow {
     window.setCentralWidget(client);
     pane = new FolderPane(client);
     files = new FileList(drives, client);
-    ui.frmOrvex = &window;
-    routing = std::make_unique<CountingRouting>(viewer, ui, state);
+    menus = std::make_unique<CommandMenus>(client);
+    routing = std::make_unique<CountingRouting>(viewer, *menus, &window);
     routing->WatchKeys();
     window.show();
   }
@@ -54,9 +56,8 @@ struct KeyWindow {
   QMainWindow window;
   FolderPane* pane = nullptr;
   FileList* files = nullptr;
-  ViewerElements ui;
-  ViewerState state;
   FakeViewer viewer;
+  std::unique_ptr<CommandMenus> menus;
   std::unique_ptr<CountingRouting> routing;
 };
 

@@ -204,7 +204,7 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
   const auto view = [this](int want) {
     return [this, want] {
       EXPECT_EQ(Window().Display().ViewMode(), want);
-      EXPECT_TRUE(Ui().Item(ViewCommand(want))->isChecked());
+      EXPECT_TRUE(Window().Menus().Item(ViewCommand(want))->isChecked());
     };
   };
   const auto middle = [this] { Window().Sequence().Files()->SetListIndex(1); };
@@ -224,8 +224,8 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
        {},
        [this] {
          EXPECT_TRUE(Window().Slides().Loop());
-         EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
-         EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
+         EXPECT_TRUE(Window().Menus().Item(Command::Loop)->isChecked());
+         EXPECT_TRUE(Window().Menus().Button(Command::Loop)->isChecked());
        }},
   };
   for (const Case& c : cases) {
@@ -237,11 +237,11 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
     ClickItem("p");
     if (c.setup) c.setup();
     QAction* button = nullptr;
-    for (QAction* a : Ui().tlbOrvex->actions()) {
+    for (QAction* a : Window().Menus().ToolBar()->actions()) {
       if (a->property("key").toString() == QLatin1String(c.key)) button = a;
     }
     ASSERT_NE(button, nullptr);
-    QWidget* widget = Ui().tlbOrvex->widgetForAction(button);
+    QWidget* widget = Window().Menus().ToolBar()->widgetForAction(button);
     ASSERT_NE(widget, nullptr);
     QTest::mouseClick(widget, Qt::LeftButton);
     c.check();
@@ -283,7 +283,7 @@ TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
     EXPECT_EQ(Index(), c.index);
     EXPECT_EQ(Window().Display().ViewMode(), c.view);
     for (int v = 0; v <= 2; ++v)
-      EXPECT_EQ(Ui().PopupItem(ViewCommand(v))->isChecked(), v == c.view) << v;
+      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(v))->isChecked(), v == c.view) << v;
   }
 }
 
@@ -294,24 +294,25 @@ TEST_F(InputRoutingTest, RightPressOnThePictureOrFrameOpensThePopup) {
   const QPoint frameCorner =
       Window().Display().Frame()->contentsRect().bottomRight() - QPoint(2, 2);
   // On the picture: the popup shows the current states, and its items act.
-  EXPECT_TRUE(WithPopup([&] { QTest::mousePress(Window().Display().Image(), Qt::RightButton); },
-                        [&](QMenu* menu) {
-                          EXPECT_EQ(menu, Ui().mnuPopup);
-                          EXPECT_TRUE(Ui().PopupItem(Command::Fit)->isChecked());
-                          EXPECT_FALSE(Ui().PopupItem(Command::Back)->isEnabled());
-                          EXPECT_TRUE(Ui().PopupItem(Command::Forward)->isEnabled());
-                          QTest::mouseClick(
-                              menu, Qt::LeftButton, {},
-                              menu->actionGeometry(Ui().PopupItem(Command::Forward)).center());
-                        }));
+  EXPECT_TRUE(
+      WithPopup([&] { QTest::mousePress(Window().Display().Image(), Qt::RightButton); },
+                [&](QMenu* menu) {
+                  EXPECT_EQ(menu, Window().Menus().Menu(MenuId::Popup));
+                  EXPECT_TRUE(Window().Menus().PopupItem(Command::Fit)->isChecked());
+                  EXPECT_FALSE(Window().Menus().PopupItem(Command::Back)->isEnabled());
+                  EXPECT_TRUE(Window().Menus().PopupItem(Command::Forward)->isEnabled());
+                  QTest::mouseClick(
+                      menu, Qt::LeftButton, {},
+                      menu->actionGeometry(Window().Menus().PopupItem(Command::Forward)).center());
+                }));
   EXPECT_EQ(Index(), 1);
   QTest::mouseRelease(Window().Display().Image(), Qt::RightButton);
   // On the empty frame around it.
   EXPECT_TRUE(WithPopup(
       [&] { QTest::mousePress(Window().Display().Frame(), Qt::RightButton, {}, frameCorner); },
       [&](QMenu* menu) {
-        EXPECT_EQ(menu, Ui().mnuPopup);
-        EXPECT_TRUE(Ui().PopupItem(Command::Back)->isEnabled());
+        EXPECT_EQ(menu, Window().Menus().Menu(MenuId::Popup));
+        EXPECT_TRUE(Window().Menus().PopupItem(Command::Back)->isEnabled());
       }));
   // Other buttons, and the page bar, open nothing.
   EXPECT_FALSE(WithPopup([&] { QTest::mousePress(Window().Display().Image(), Qt::LeftButton); },
@@ -370,26 +371,28 @@ TEST_F(InputRoutingTest, EscPressesTheSlideButtonFromEveryElement) {
   // An open menu takes its own Esc first.
   EnterSlideState(Slide::kRunning);
   pressed.clear();
-  EXPECT_TRUE(WithPopup([&] { Ui().mnuSlide->exec(Window().mapToGlobal(QPoint(50, 50))); },
-                        [&](QMenu* menu) {
-                          QTest::keyClick(menu, Qt::Key_Escape);
-                          EXPECT_FALSE(menu->isVisible());
-                        }));
+  EXPECT_TRUE(WithPopup(
+      [&] { Window().Menus().Menu(MenuId::Slide)->exec(Window().mapToGlobal(QPoint(50, 50))); },
+      [&](QMenu* menu) {
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_FALSE(menu->isVisible());
+      }));
   EXPECT_EQ(pressed.count(), 0);
   EXPECT_EQ(SlideState(), Slide::kRunning);
 }
 
 TEST_F(InputRoutingTest, MenuHeadsRefreshTheCommands) {
   OpenPictures(3);
-  for (QMenu* head : {Ui().mnuFolder, Ui().mnuMove, Ui().mnuView, Ui().mnuSlide,
-                      Window().Sequence().ListMenu(), Ui().mnuPopup}) {
+  for (QMenu* head : {Window().Menus().Menu(MenuId::Folder), Window().Menus().Menu(MenuId::Move),
+                      Window().Menus().Menu(MenuId::View), Window().Menus().Menu(MenuId::Slide),
+                      Window().Sequence().ListMenu(), Window().Menus().Menu(MenuId::Popup)}) {
     SCOPED_TRACE(head->objectName().toStdString());
     // States set behind the refresh's back come right when a menu opens.
-    Ui().Item(Command::Forward)->setEnabled(false);
-    Ui().Button(Command::Start)->setEnabled(false);
+    Window().Menus().Item(Command::Forward)->setEnabled(false);
+    Window().Menus().Button(Command::Start)->setEnabled(false);
     Q_EMIT head->aboutToShow();
-    EXPECT_TRUE(Ui().Item(Command::Forward)->isEnabled());
-    EXPECT_TRUE(Ui().Button(Command::Start)->isEnabled());
+    EXPECT_TRUE(Window().Menus().Item(Command::Forward)->isEnabled());
+    EXPECT_TRUE(Window().Menus().Button(Command::Start)->isEnabled());
   }
 }
 
@@ -405,7 +408,7 @@ TEST_F(InputRoutingTest, HelpItemShowsTheAboutBox) {
     }
   });
   poll.start();
-  Ui().Item(Command::About)->trigger();
+  Window().Menus().Item(Command::About)->trigger();
   poll.stop();
   EXPECT_TRUE(text.contains(QCoreApplication::applicationName())) << text.toStdString();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,24 @@ TEST(WorkerPool, SharedPoolHasOneThreadPerCoreUpToTheLimit) {
   EXPECT_GE(size, 1);
   EXPECT_LE(size, decode::WorkerPool::kMaxThreads);
   EXPECT_EQ(size, decode::WorkerPool::DefaultSize());
+}
+
+// ORVEX_DECODE_THREADS sets the size when it is a whole number from 1 to the limit; anything
+// else leaves the default.
+TEST(WorkerPool, EnvironmentSetsTheDefaultSizeWithinItsRange) {
+  unsetenv("ORVEX_DECODE_THREADS");
+  const int cores = decode::WorkerPool::DefaultSize();
+  struct Case {
+    const char* value;
+    int size;
+  };
+  const Case cases[] = {{"1", 1},      {"3", 3},    {"8", 8},      {"0", cores}, {"9", cores},
+                        {"-2", cores}, {"", cores}, {"2x", cores}, {"x", cores}};
+  for (const Case& c : cases) {
+    setenv("ORVEX_DECODE_THREADS", c.value, 1);
+    EXPECT_EQ(decode::WorkerPool::DefaultSize(), c.size) << "'" << c.value << "'";
+  }
+  unsetenv("ORVEX_DECODE_THREADS");
 }
 
 }  // namespace

@@ -150,8 +150,9 @@ static const PaneCommandCase kPaneCommands[] = {
      true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
     {"UpByMenu", ListPics2000, [](auto& t) { t.Window().RunCommand(Command::Up); }, "C:\\Pics",
      "2000", true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
-    {"UpByToolbar", ListPics2000, [](auto& t) { t.Window().Ui().Button(Command::Up)->trigger(); },
-     "C:\\Pics", "2000", true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
+    {"UpByToolbar", ListPics2000,
+     [](auto& t) { t.Window().Menus().Button(Command::Up)->trigger(); }, "C:\\Pics", "2000", true,
+     "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
     {"UpByBackspace", ListPics2000, [](auto& t) { t.Key(Qt::Key_Backspace); }, "C:\\Pics", "2000",
      true, "C:\\Pics\\2000", "a.jpg", "C:\\Pics\\2000"},
     {"UpFromTheDrive", [](auto& t) { t.Window().ListFolder(QStringLiteral("C:"), QString()); },
@@ -362,23 +363,23 @@ TEST_F(FolderCommandsTest, BusyPointerWhileAFolderIsRead) {
 
 TEST_F(FolderCommandsTest, FolderMenuFollowsTheSlideShowAndTheListing) {
   StartInPics();
-  Ui().mnuFolder->aboutToShow();
-  EXPECT_TRUE(Ui().Item(Command::Open)->isEnabled());
-  EXPECT_TRUE(Ui().Item(Command::Up)->isEnabled());
-  EXPECT_TRUE(Ui().Item(Command::Quit)->isEnabled());
+  Window().Menus().Menu(MenuId::Folder)->aboutToShow();
+  EXPECT_TRUE(Window().Menus().Item(Command::Open)->isEnabled());
+  EXPECT_TRUE(Window().Menus().Item(Command::Up)->isEnabled());
+  EXPECT_TRUE(Window().Menus().Item(Command::Quit)->isEnabled());
   // While a slide show runs, open and up are off and do nothing.
   Window().RunCommand(Command::Start);
   ASSERT_TRUE(Window().Slides().SlidePanel()->isEnabled());
   Window().RunCommand(Command::Up);
   EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
-  EXPECT_FALSE(Ui().Item(Command::Open)->isEnabled());
-  EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
-  EXPECT_TRUE(Ui().Item(Command::Quit)->isEnabled());
+  EXPECT_FALSE(Window().Menus().Item(Command::Open)->isEnabled());
+  EXPECT_FALSE(Window().Menus().Item(Command::Up)->isEnabled());
+  EXPECT_TRUE(Window().Menus().Item(Command::Quit)->isEnabled());
   Window().RunCommand(Command::Stop);
-  EXPECT_TRUE(Ui().Item(Command::Up)->isEnabled());
+  EXPECT_TRUE(Window().Menus().Item(Command::Up)->isEnabled());
   // In the drive list up is off: the menu item and Backspace list nothing.
   Window().ListFolder(QStringLiteral("@"), QString());
-  EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
+  EXPECT_FALSE(Window().Menus().Item(Command::Up)->isEnabled());
   Key(Qt::Key_Backspace);
   EXPECT_EQ(Window().Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");

@@ -182,8 +182,8 @@ TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
   EXPECT_EQ(Window().windowTitle(), "root.jpg");
   ExpectListMenuFollowsFileList();
   // Up is off in the drive list, since its first item is no "..".
-  EXPECT_FALSE(Ui().Button(Command::Up)->isEnabled());
-  EXPECT_FALSE(Ui().Item(Command::Up)->isEnabled());
+  EXPECT_FALSE(Window().Menus().Button(Command::Up)->isEnabled());
+  EXPECT_FALSE(Window().Menus().Item(Command::Up)->isEnabled());
 }
 
 TEST_F(DriveListTest, TheSelectedItemIsTheOneKeyedOrTheFirst) {

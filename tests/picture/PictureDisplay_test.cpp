@@ -183,17 +183,18 @@ TEST_F(PictureDisplayTest, ScaleByViewMode) {
 TEST_F(PictureDisplayTest, ViewCommandKeepsMarksButtonsAndSliderTogether) {
   MakeJpeg("p/a.jpg");
   OpenFolder();
-  QAction* const buttons[] = {Ui().Button(Command::Original), Ui().Button(Command::Fit),
-                              Ui().Button(Command::Scale)};
+  QAction* const buttons[] = {Window().Menus().Button(Command::Original),
+                              Window().Menus().Button(Command::Fit),
+                              Window().Menus().Button(Command::Scale)};
   Window().Display().ScaleSlider()->setValue(70);
   for (int view : {2, 0, 1, 1, 2, 0}) {
     SCOPED_TRACE(view);
     Window().RunCommand(ViewCommand(view));
     EXPECT_EQ(Window().Display().ViewMode(), view);
     for (int i = 0; i <= 2; ++i) {
-      EXPECT_EQ(Ui().Item(ViewCommand(i))->isChecked(), i == view) << i;
+      EXPECT_EQ(Window().Menus().Item(ViewCommand(i))->isChecked(), i == view) << i;
       EXPECT_EQ(buttons[i]->isChecked(), i == view) << i;
-      EXPECT_EQ(Ui().PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
+      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
     }
     EXPECT_EQ(Window().Display().ScaleSlider()->isEnabled(), view == 2);
     // The slider keeps its value while disabled.

@@ -173,6 +173,6 @@ TEST_F(FileListInWindowTest, HoldsTheFocusUnseenUnderThePictureFrame) {
   // Wherever it lies, something else is drawn there.
   const QRect area = list->geometry();
   for (const QPoint& p : {area.topLeft(), area.center(), area.bottomRight()}) {
-    EXPECT_NE(Ui().client->childAt(p), static_cast<QWidget*>(list));
+    EXPECT_NE(Window().Client()->childAt(p), static_cast<QWidget*>(list));
   }
 }

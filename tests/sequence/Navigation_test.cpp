@@ -57,23 +57,25 @@ TEST_F(NavigationTest, MoveCommandsAreEnabledByPosition) {
     ASSERT_EQ(Index(), c.index);
     EXPECT_EQ(MoveStates(), c.enabled);
     // The toolbar buttons and the popup items say the same.
-    const std::array<bool, 4> buttons = {
-        Ui().Button(Command::Back)->isEnabled(), Ui().Button(Command::Forward)->isEnabled(),
-        Ui().Button(Command::First)->isEnabled(), Ui().Button(Command::Last)->isEnabled()};
+    const std::array<bool, 4> buttons = {Window().Menus().Button(Command::Back)->isEnabled(),
+                                         Window().Menus().Button(Command::Forward)->isEnabled(),
+                                         Window().Menus().Button(Command::First)->isEnabled(),
+                                         Window().Menus().Button(Command::Last)->isEnabled()};
     EXPECT_EQ(buttons, c.enabled);
-    const std::array<bool, 4> popup = {
-        Ui().PopupItem(Command::Back)->isEnabled(), Ui().PopupItem(Command::Forward)->isEnabled(),
-        Ui().PopupItem(Command::First)->isEnabled(), Ui().PopupItem(Command::Last)->isEnabled()};
+    const std::array<bool, 4> popup = {Window().Menus().PopupItem(Command::Back)->isEnabled(),
+                                       Window().Menus().PopupItem(Command::Forward)->isEnabled(),
+                                       Window().Menus().PopupItem(Command::First)->isEnabled(),
+                                       Window().Menus().PopupItem(Command::Last)->isEnabled()};
     EXPECT_EQ(popup, c.enabled);
     // Start needs two pictures.
-    EXPECT_EQ(Ui().Button(Command::Start)->isEnabled(), c.count >= 2);
+    EXPECT_EQ(Window().Menus().Button(Command::Start)->isEnabled(), c.count >= 2);
   }
 }
 
 TEST_F(NavigationTest, ForwardFromTheFirstOfTenShowsTheSecond) {
   OpenPictures(10);
   ASSERT_EQ(Title(), "pic01.jpg");
-  Ui().Item(Command::Forward)->trigger();  // the menu item as the user chooses it
+  Window().Menus().Item(Command::Forward)->trigger();  // the menu item as the user chooses it
   EXPECT_EQ(Index(), 1);
   EXPECT_EQ(Title(), "pic02.jpg");
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{true, true, true, true}));
@@ -87,7 +89,7 @@ TEST_F(NavigationTest, ParentItemLeavesTheListNamedButShowsNothing) {
   EXPECT_EQ(VisibleCaptions(Window().Sequence().ListMenu()),
             QStringList({"pic01.jpg", "pic02.jpg", "pic03.jpg"}));
   EXPECT_EQ(MoveStates(), (std::array<bool, 4>{false, false, false, false}));
-  EXPECT_FALSE(Ui().Button(Command::Start)->isEnabled());
+  EXPECT_FALSE(Window().Menus().Button(Command::Start)->isEnabled());
 
   Window().Sequence().ListItems()[3]->trigger();
   EXPECT_EQ(Index(), 2);

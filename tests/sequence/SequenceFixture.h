@@ -80,8 +80,10 @@ class SequenceFixture : public WindowFixture {
 
   // Enabled states of the Move items back, forward, first, last.
   std::array<bool, 4> MoveStates() {
-    return {Ui().Item(Command::Back)->isEnabled(), Ui().Item(Command::Forward)->isEnabled(),
-            Ui().Item(Command::First)->isEnabled(), Ui().Item(Command::Last)->isEnabled()};
+    return {Window().Menus().Item(Command::Back)->isEnabled(),
+            Window().Menus().Item(Command::Forward)->isEnabled(),
+            Window().Menus().Item(Command::First)->isEnabled(),
+            Window().Menus().Item(Command::Last)->isEnabled()};
   }
 
   // The three slide states as the timer and the panel hold them.

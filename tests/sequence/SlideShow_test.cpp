@@ -56,9 +56,9 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
   Window().SetSlideMode(false);
   using Event = std::function<void()>;
   const Event start = [&] { Window().RunCommand(Command::Start); };
-  const Event toolbarStart = [&] { Ui().Button(Command::Start)->trigger(); };
+  const Event toolbarStart = [&] { Window().Menus().Button(Command::Start)->trigger(); };
   const Event stop = [&] { Window().RunCommand(Command::Stop); };
-  const Event toolbarStop = [&] { Ui().Button(Command::Stop)->trigger(); };
+  const Event toolbarStop = [&] { Window().Menus().Button(Command::Stop)->trigger(); };
   const Event esc = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
   const Event pictureDouble = [&] {
     QTest::mouseDClick(Window().Display().Image(), Qt::LeftButton);
@@ -107,8 +107,8 @@ TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
       EXPECT_EQ(Window().Slides().Timer()->interval(), 3000);
     }
     // The commands follow at once.
-    EXPECT_EQ(Ui().Button(Command::Stop)->isEnabled(), c.to != Slide::kStopped);
-    EXPECT_EQ(Ui().Button(Command::Interval)->isEnabled(), c.to == Slide::kStopped);
+    EXPECT_EQ(Window().Menus().Button(Command::Stop)->isEnabled(), c.to != Slide::kStopped);
+    EXPECT_EQ(Window().Menus().Button(Command::Interval)->isEnabled(), c.to == Slide::kStopped);
     EXPECT_EQ(Window().Sequence().ListMenu()->menuAction()->isEnabled(), c.to != Slide::kRunning);
   }
 }
@@ -119,22 +119,22 @@ TEST_F(SlideShowTest, RepeatTurnedOnDuringTheShowGoesPastTheEnd) {
   Tick();
   Window().RunCommand(Command::Loop);
   EXPECT_TRUE(Window().Slides().Loop());
-  EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
-  EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
+  EXPECT_TRUE(Window().Menus().Item(Command::Loop)->isChecked());
+  EXPECT_TRUE(Window().Menus().Button(Command::Loop)->isChecked());
   Tick();
   Tick();
   EXPECT_EQ(Index(), 0);
   EXPECT_EQ(SlideState(), Slide::kRunning);
   // The toolbar button toggles it back, and button and item agree.
-  Ui().Button(Command::Loop)->trigger();
+  Window().Menus().Button(Command::Loop)->trigger();
   EXPECT_FALSE(Window().Slides().Loop());
-  EXPECT_FALSE(Ui().Item(Command::Loop)->isChecked());
-  EXPECT_FALSE(Ui().Button(Command::Loop)->isChecked());
+  EXPECT_FALSE(Window().Menus().Item(Command::Loop)->isChecked());
+  EXPECT_FALSE(Window().Menus().Button(Command::Loop)->isChecked());
   // And the menu item, as the user chooses it.
-  Ui().Item(Command::Loop)->trigger();
+  Window().Menus().Item(Command::Loop)->trigger();
   EXPECT_TRUE(Window().Slides().Loop());
-  EXPECT_TRUE(Ui().Item(Command::Loop)->isChecked());
-  EXPECT_TRUE(Ui().Button(Command::Loop)->isChecked());
+  EXPECT_TRUE(Window().Menus().Item(Command::Loop)->isChecked());
+  EXPECT_TRUE(Window().Menus().Button(Command::Loop)->isChecked());
 }
 
 TEST_F(SlideShowTest, RealTimerAdvancesAtIntervalZero) {
@@ -166,7 +166,7 @@ TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
   OpenPictures(3);
   ASSERT_EQ(Window().Slides().Interval(), 1);
   // Three steps to the right and Enter: 4 seconds.
-  const bool seen = WithDialog([&] { Ui().Item(Command::Interval)->trigger(); },
+  const bool seen = WithDialog([&] { Window().Menus().Item(Command::Interval)->trigger(); },
                                [&](QDialog* dialog) {
                                  EXPECT_EQ(dialog->objectName(), "frmSet");
                                  EXPECT_EQ(dialog->parentWidget(), &Window());
@@ -187,7 +187,7 @@ TEST_F(SlideShowTest, IntervalDialogFromTheSlideMenu) {
   Window().RunCommand(Command::Stop);
 
   // The toolbar button opens it too; Esc keeps the interval.
-  EXPECT_TRUE(WithDialog([&] { Ui().Button(Command::Interval)->trigger(); },
+  EXPECT_TRUE(WithDialog([&] { Window().Menus().Button(Command::Interval)->trigger(); },
                          [&](QDialog* dialog) {
                            auto* slider = dialog->findChild<QSlider*>("sldTime");
                            slider->setFocus();
