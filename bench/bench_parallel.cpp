@@ -307,6 +307,32 @@ void RecordDcOnlyPsnr(const File& f) {
   benchmark::AddCustomContext(std::string("psnr_dc_only_") + f.size->name, text);
 }
 
+// PSNR of the pool's picture (all its threads) against TurboJPEG's at the
+// scale of each showing.
+void RecordPathPsnr(const File& f) {
+  std::string text;
+  tjhandle tj = tjInitDecompress();
+  for (const Showing& show : kShowings) {
+    const int d = DenominatorFor(*f.size, show);
+    Output want = MakeOutput(*f.size, d);
+    Output got = MakeOutput(*f.size, d);
+    TurboDecode(tj, f, want);
+    const decode::FrameFacts facts{f.size->width, f.size->height, TJCS_YCbCr};
+    const decode::OutputTarget target{got.pixels.data(), std::ptrdiff_t(got.width) * 4, got.width,
+                                      got.height, kPixelFormat};
+    decode::WorkerPool& pool = decode::WorkerPool::Shared();
+    const bool ok = decode::DecodeParallel(f.jpeg.data(), f.jpeg.size(), facts, d, target, pool,
+                                           pool.size()) == decode::Outcome::kDecoded;
+    char part[64];
+    std::snprintf(part, sizeof part, "%s1/%d %.2f dB", text.empty() ? "" : ", ", d,
+                  ok ? Psnr(got.pixels, want.pixels) : 0.0);
+    text += part;
+  }
+  tjDestroy(tj);
+  benchmark::AddCustomContext(
+      std::string("psnr_path_") + f.size->name + "_" + kKindNames[int(f.kind)], text);
+}
+
 // How the entropy-coded bytes spread over the scans of a progressive file
 // (per cent of all scans' bytes, in scan order).
 void RecordScanSpread(const File& f) {
@@ -340,6 +366,7 @@ int main(int argc, char** argv) {
       RecordDcOnlyPsnr(f);
       RecordScanSpread(f);
     }
+    if (f.kind != Kind::kRestartPerRow) RecordPathPsnr(f);
   }
   const int maxThreads = decode::WorkerPool::Shared().size();
   for (const File& f : Files()) {
