@@ -168,13 +168,19 @@ void BM_Path(benchmark::State& state, const File* f, int d, int threads) {
   const decode::FrameFacts facts{f->size->width, f->size->height, TJCS_YCbCr};
   const decode::OutputTarget target{o.pixels.data(), std::ptrdiff_t(o.width) * 4, o.width, o.height,
                                     kPixelFormat};
+  // The picture reader walks the markers once when it opens the file, not in
+  // the decoding step.
+  decode::JpegLayout layout;
+  if (!decode::ReadLayout(f->jpeg.data(), f->jpeg.size(), layout)) {
+    state.SkipWithError("marker walk failed");
+  }
   bool parallel = false;
   for (auto _ : state) {
     // As the reader: on one thread it never offers the file to the parallel
     // paths (JpegPicture::DecodeOnPool), it decodes it as before.
     parallel =
-        threads > 1 && decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), facts, d, target,
-                                              pool, threads) == decode::Outcome::kDecoded;
+        threads > 1 && decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), layout, facts, d,
+                                              target, pool, threads) == decode::Outcome::kDecoded;
     if (!parallel && !TurboDecode(tj, *f, o)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(o.pixels.data());
   }

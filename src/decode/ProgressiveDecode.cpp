@@ -579,10 +579,13 @@ bool ProgressiveDecodable(const unsigned char* jpeg, std::size_t size) {
 }
 
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
-                              const SplitTarget& target, int threads, const RunTasks& run) {
+                              const SplitTarget& target, int threads, const RunTasks& run,
+                              const JpegLayout* layout) {
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
   ProgressiveFrame f;
-  if (!ReadProgressiveFrame(jpeg, size, f)) return false;
+  const bool read = layout != nullptr ? ReadProgressiveFrame(jpeg, size, *layout, f)
+                                      : ReadProgressiveFrame(jpeg, size, f);
+  if (!read) return false;
   const int outW = (f.width + denominator - 1) / denominator;
   const int outH = (f.height + denominator - 1) / denominator;
   if (target.pixels == nullptr || target.width != outW || target.height != outH ||
