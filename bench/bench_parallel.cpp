@@ -168,13 +168,19 @@ void BM_Path(benchmark::State& state, const File* f, int d, int threads) {
   const decode::FrameFacts facts{f->size->width, f->size->height, TJCS_YCbCr};
   const decode::OutputTarget target{o.pixels.data(), std::ptrdiff_t(o.width) * 4, o.width, o.height,
                                     kPixelFormat};
+  // The picture reader walks the markers once when it opens the file, not in
+  // the decoding step.
+  decode::JpegLayout layout;
+  if (!decode::ReadLayout(f->jpeg.data(), f->jpeg.size(), layout)) {
+    state.SkipWithError("marker walk failed");
+  }
   bool parallel = false;
   for (auto _ : state) {
     // As the reader: on one thread it never offers the file to the parallel
     // paths (JpegPicture::DecodeOnPool), it decodes it as before.
     parallel =
-        threads > 1 && decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), facts, d, target,
-                                              pool, threads) == decode::Outcome::kDecoded;
+        threads > 1 && decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), layout, facts, d,
+                                              target, pool, threads) == decode::Outcome::kDecoded;
     if (!parallel && !TurboDecode(tj, *f, o)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(o.pixels.data());
   }
@@ -301,6 +307,32 @@ void RecordDcOnlyPsnr(const File& f) {
   benchmark::AddCustomContext(std::string("psnr_dc_only_") + f.size->name, text);
 }
 
+// PSNR of the pool's picture (all its threads) against TurboJPEG's at the
+// scale of each showing.
+void RecordPathPsnr(const File& f) {
+  std::string text;
+  tjhandle tj = tjInitDecompress();
+  for (const Showing& show : kShowings) {
+    const int d = DenominatorFor(*f.size, show);
+    Output want = MakeOutput(*f.size, d);
+    Output got = MakeOutput(*f.size, d);
+    TurboDecode(tj, f, want);
+    const decode::FrameFacts facts{f.size->width, f.size->height, TJCS_YCbCr};
+    const decode::OutputTarget target{got.pixels.data(), std::ptrdiff_t(got.width) * 4, got.width,
+                                      got.height, kPixelFormat};
+    decode::WorkerPool& pool = decode::WorkerPool::Shared();
+    const bool ok = decode::DecodeParallel(f.jpeg.data(), f.jpeg.size(), facts, d, target, pool,
+                                           pool.size()) == decode::Outcome::kDecoded;
+    char part[64];
+    std::snprintf(part, sizeof part, "%s1/%d %.2f dB", text.empty() ? "" : ", ", d,
+                  ok ? Psnr(got.pixels, want.pixels) : 0.0);
+    text += part;
+  }
+  tjDestroy(tj);
+  benchmark::AddCustomContext(
+      std::string("psnr_path_") + f.size->name + "_" + kKindNames[int(f.kind)], text);
+}
+
 // How the entropy-coded bytes spread over the scans of a progressive file
 // (per cent of all scans' bytes, in scan order).
 void RecordScanSpread(const File& f) {
@@ -334,6 +366,7 @@ int main(int argc, char** argv) {
       RecordDcOnlyPsnr(f);
       RecordScanSpread(f);
     }
+    if (f.kind != Kind::kRestartPerRow) RecordPathPsnr(f);
   }
   const int maxThreads = decode::WorkerPool::Shared().size();
   for (const File& f : Files()) {

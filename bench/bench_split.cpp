@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
   std::sort(syncBits.begin(), syncBits.end());
   if (!syncBits.empty()) {
     std::printf(
-        "bits each chunk decoded before in step (8 chunks, all pictures): median %llu, "
+        "bits each chunk decoded before in step (8 threads, all pictures): median %llu, "
         "max %llu of %zu\n",
         static_cast<unsigned long long>(syncBits[syncBits.size() / 2]),
         static_cast<unsigned long long>(syncBits.back()), syncBits.size());

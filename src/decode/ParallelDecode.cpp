@@ -15,25 +15,37 @@ namespace decode {
 
 Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameFacts& facts,
                        int denominator, const OutputTarget& target, WorkerPool& pool, int threads) {
+  JpegLayout layout;
+  if (jpeg == nullptr || !ReadLayout(jpeg, size, layout)) return Outcome::kNotHandled;
+  return DecodeParallel(jpeg, size, layout, facts, denominator, target, pool, threads);
+}
+
+Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
+                       const FrameFacts& facts, int denominator, const OutputTarget& target,
+                       WorkerPool& pool, int threads) {
   if (jpeg == nullptr || target.pixels == nullptr || threads < 1) return Outcome::kNotHandled;
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) {
     return Outcome::kNotHandled;
   }
-  JpegLayout layout;
-  if (!ReadLayout(jpeg, size, layout)) return Outcome::kNotHandled;
   if (layout.width != facts.width || layout.height != facts.height) return Outcome::kNotHandled;
+  // The walk went beyond these bytes, or the decoder would skip stray bytes
+  // with a warning: such files are libjpeg's.
+  if (layout.scans.empty() || layout.streamEnd > size || layout.extraneousBytes) {
+    return Outcome::kNotHandled;
+  }
   threads = std::min(threads, pool.size());
   if (RestartBandsApply(layout, threads)) {
     return DecodeRestartBands(jpeg, size, layout, denominator, target, pool, threads);
   }
   const bool sequentialHuffman = layout.frameMarker == 0xC0 || layout.frameMarker == 0xC1;
-  if (sequentialHuffman && layout.restartInterval == 0 && threads >= 2 &&
+  if (sequentialHuffman && layout.scans.front().restartInterval == 0 && threads >= 2 &&
       target.pixelFormat == TJPF_BGRX) {
     // Baseline without restart markers: the self-synchronising split, when the
     // data is long enough for two chunks at least.
     SplitOptions options;
     options.threads = threads;
-    if (size > layout.scanStart && size - layout.scanStart >= 2 * options.minChunkBytes) {
+    const std::size_t scanStart = layout.scans.front().dataBegin;
+    if (size > scanStart && size - scanStart >= 2 * options.minChunkBytes) {
       const SplitTarget split{target.pixels, target.stride, target.width, target.height};
       const RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
         pool.Run(count, task);
@@ -49,7 +61,7 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameF
     const RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
       pool.Run(count, task);
     };
-    if (ProgressiveDecodePicture(jpeg, size, denominator, out, threads, run)) {
+    if (ProgressiveDecodePicture(jpeg, size, denominator, out, threads, run, &layout)) {
       return Outcome::kDecoded;
     }
   }

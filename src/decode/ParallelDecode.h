@@ -9,6 +9,7 @@
 namespace decode {
 
 class WorkerPool;
+struct JpegLayout;
 
 // What the reader has already established about the file (its bounds checked).
 struct FrameFacts {
@@ -41,5 +42,10 @@ enum class Outcome {
 // or fail gives kNotHandled.
 Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameFacts& facts,
                        int denominator, const OutputTarget& target, WorkerPool& pool, int threads);
+// The same with the record of the marker walk over these bytes, which the
+// picture reader has made already (the overload above walks them itself).
+Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
+                       const FrameFacts& facts, int denominator, const OutputTarget& target,
+                       WorkerPool& pool, int threads);
 
 }  // namespace decode

@@ -438,15 +438,13 @@ class ProgressiveDecoder {
     auto correct = [&](BitReader& r, std::int16_t* coef,
                        std::uint64_t targets) ORVEX_DECODE_LAMBDA {
       while (targets != 0) {
-        const int n = std::min(__builtin_popcountll(targets), 24);
-        r.Fill();
-        const auto bits = static_cast<std::uint32_t>(r.Get(n));
-        for (int i = n - 1; i >= 0; --i) {
+        r.Fill();  // at least 32 bits
+        for (int i = 0; i < 32 && targets != 0; ++i) {
           const int at = __builtin_ctzll(targets);
           targets &= targets - 1;
           // Without branches: the bits are as good as random.
           const int c = coef[at];
-          const int apply = static_cast<int>((bits >> i) & 1u) & static_cast<int>((c & p1) == 0);
+          const int apply = r.Get(1) & static_cast<int>((c & p1) == 0);
           coef[at] = static_cast<std::int16_t>(c + ((c >= 0 ? p1 : m1) & -apply));
         }
       }
@@ -581,10 +579,13 @@ bool ProgressiveDecodable(const unsigned char* jpeg, std::size_t size) {
 }
 
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
-                              const SplitTarget& target, int threads, const RunTasks& run) {
+                              const SplitTarget& target, int threads, const RunTasks& run,
+                              const JpegLayout* layout) {
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
   ProgressiveFrame f;
-  if (!ReadProgressiveFrame(jpeg, size, f)) return false;
+  const bool read = layout != nullptr ? ReadProgressiveFrame(jpeg, size, *layout, f)
+                                      : ReadProgressiveFrame(jpeg, size, f);
+  if (!read) return false;
   const int outW = (f.width + denominator - 1) / denominator;
   const int outH = (f.height + denominator - 1) / denominator;
   if (target.pixels == nullptr || target.width != outW || target.height != outH ||

@@ -27,9 +27,11 @@ namespace decode {
 bool ProgressiveDecodable(const unsigned char* jpeg, std::size_t size);
 
 // The picture at 1/denominator (1, 2, 4 or 8) into target (B, G, R, 0xFF), on
-// at most `threads` tasks of run at a time.
+// at most `threads` tasks of run at a time. layout, when given, is the record
+// of the marker walk over these bytes (the bytes are walked otherwise).
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
-                              const SplitTarget& target, int threads, const RunTasks& run);
+                              const SplitTarget& target, int threads, const RunTasks& run,
+                              const JpegLayout* layout = nullptr);
 
 // The quantised coefficients, for the tests: coefficients[c] holds component
 // c's blocks row by row over its MCU grid (gridW by gridH blocks), 64 each in

@@ -12,9 +12,6 @@
 namespace decode {
 namespace {
 
-// As many scans as TurboJPEG's scan limit lets the single-threaded decode
-// take; a file with more is refused there.
-constexpr int kMaxScans = 500;
 // libjpeg smooths blocks while any of the first this many coefficients (in
 // zigzag order) of a component is not known to its last bit at the end.
 constexpr int kSmoothedCoefficients = 10;
@@ -35,24 +32,10 @@ void CountWarning(j_common_ptr cinfo, int level) {
 
 void Silent(j_common_ptr) {}
 
-struct TableSlots {
-  std::array<int, 4> dc{-1, -1, -1, -1};  // index into the frame's tables
-  std::array<int, 4> ac{-1, -1, -1, -1};
-};
-
-void CopyTable(const JHUFF_TBL* table, std::vector<HuffmanSpec>& tables, int& slot) {
-  if (table == nullptr) return;
-  HuffmanSpec spec;
-  for (int l = 0; l <= 16; ++l) spec.counts[l] = table->bits[l];
-  for (int i = 0; i < 256; ++i) spec.symbols[i] = table->huffval[i];
-  slot = static_cast<int>(tables.size());
-  tables.push_back(spec);
-}
-
 // Everything that touches the decompress struct, between setjmp and the jump
 // libjpeg takes on an error, with no objects that need destructors.
 bool ReadHeader(jpeg_decompress_struct& cinfo, QuietErrors& errors, const unsigned char* jpeg,
-                std::size_t size, ProgressiveFrame& f, TableSlots& slots) {
+                std::size_t size, ProgressiveFrame& f) {
   if (setjmp(errors.jump) != 0) return false;
   jpeg_mem_src(&cinfo, jpeg, static_cast<unsigned long>(size));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
@@ -82,67 +65,30 @@ bool ReadHeader(jpeg_decompress_struct& cinfo, QuietErrors& errors, const unsign
       if (f.comp[c].h != 1 || f.comp[c].v != 1) return false;
     }
   }
-  for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
-    CopyTable(cinfo.dc_huff_tbl_ptrs[t], f.tables, slots.dc[t]);
-    CopyTable(cinfo.ac_huff_tbl_ptrs[t], f.tables, slots.ac[t]);
-  }
   return true;
-}
-
-// A DHT segment's tables, as libjpeg reads them: each definition exactly fills
-// the segment, at most 256 symbols, slots 0 to 3.
-bool ReadDht(const unsigned char* seg, std::size_t len, std::vector<HuffmanSpec>& tables,
-             TableSlots& slots) {
-  std::size_t at = 0;
-  while (at < len) {
-    if (len - at < 17) return false;
-    const int cls = seg[at] >> 4;
-    const int slot = seg[at] & 0x0F;
-    if (cls > 1 || slot > 3) return false;
-    HuffmanSpec spec;
-    int total = 0;
-    for (int l = 1; l <= 16; ++l) {
-      spec.counts[l] = seg[at + static_cast<std::size_t>(l)];
-      total += spec.counts[l];
-    }
-    if (total > 256 || len - at - 17 < static_cast<std::size_t>(total)) return false;
-    std::memcpy(spec.symbols.data(), seg + at + 17, static_cast<std::size_t>(total));
-    (cls == 0 ? slots.dc : slots.ac)[slot] = static_cast<int>(tables.size());
-    tables.push_back(spec);
-    at += 17 + static_cast<std::size_t>(total);
-  }
-  return true;
-}
-
-// The offset of the marker that ends entropy-coded data starting at pos; n
-// when there is none, or when fill bytes make libjpeg read a stuffed data
-// byte where this walk sees a marker.
-std::size_t DataEnd(const unsigned char* p, std::size_t n, std::size_t pos) {
-  while (pos < n) {
-    const void* hit = std::memchr(p + pos, 0xFF, n - pos);
-    if (hit == nullptr) return n;
-    pos = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
-    if (pos + 1 >= n) return n;
-    if (p[pos + 1] == 0x00) {
-      pos += 2;
-      continue;
-    }
-    std::size_t m = pos + 1;
-    while (m < n && p[m] == 0xFF) ++m;
-    if (m >= n || p[m] == 0x00) return n;
-    return pos;
-  }
-  return n;
 }
 
 }  // namespace
 
 bool ReadProgressiveFrame(const unsigned char* jpeg, std::size_t size, ProgressiveFrame& frame) {
-  if (jpeg == nullptr || size < 4) return false;
   JpegLayout layout;
-  if (!ReadLayout(jpeg, size, layout) || layout.frameMarker != 0xC2) return false;
+  return jpeg != nullptr && ReadLayout(jpeg, size, layout) &&
+         ReadProgressiveFrame(jpeg, size, layout, frame);
+}
+
+bool ReadProgressiveFrame(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
+                          ProgressiveFrame& frame) {
+  if (jpeg == nullptr || size < 4) return false;
+  if (layout.frameMarker != 0xC2 || layout.scans.empty()) return false;
+  // The marker stream to its end marker, as libjpeg reads it without a
+  // warning: no stray bytes, nothing cut, not more scans than the
+  // single-threaded decode takes.
+  if (!layout.endMarker || layout.streamEnd > size || layout.extraneousBytes || layout.streamCut ||
+      layout.walkStopped || !layout.segmentsComplete ||
+      layout.scans.size() > static_cast<std::size_t>(kMaxScans)) {
+    return false;
+  }
   ProgressiveFrame f;
-  TableSlots slots;
   {
     jpeg_decompress_struct cinfo{};
     QuietErrors errors;
@@ -151,7 +97,7 @@ bool ReadProgressiveFrame(const unsigned char* jpeg, std::size_t size, Progressi
     errors.mgr.emit_message = CountWarning;
     errors.mgr.output_message = Silent;
     jpeg_create_decompress(&cinfo);
-    const bool ok = ReadHeader(cinfo, errors, jpeg, size, f, slots);
+    const bool ok = ReadHeader(cinfo, errors, jpeg, size, f);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) return false;
   }
@@ -181,83 +127,67 @@ bool ReadProgressiveFrame(const unsigned char* jpeg, std::size_t size, Progressi
     pc.gridH = f.mcusY * pc.v;
   }
 
+  // After the first scan only application segments, comments, tables and
+  // scans; restart markers, new quantisers, DNL, DRI are not for this path.
+  for (const Segment& seg : layout.segments) {
+    if (seg.at <= layout.scans.front().sosAt) continue;
+    const int m = seg.marker;
+    if (!((m >= 0xE0 && m <= 0xEF) || m == 0xFE || m == 0xC4 || m == 0xDA)) return false;
+  }
+  // The Huffman tables the scans use, as the walk found them in force.
+  f.tables.reserve(layout.huffman.size());
+  for (const HuffmanTable& t : layout.huffman) {
+    HuffmanSpec spec;
+    spec.counts = t.counts;
+    std::memcpy(spec.symbols.data(), jpeg + t.symbolsAt, static_cast<std::size_t>(t.symbolCount));
+    f.tables.push_back(spec);
+  }
+
   // libjpeg's record of how many bits of each coefficient are known (-1: no
   // scan yet), which it checks every scan against.
   std::array<std::array<int, 64>, 3> bits{};
   for (auto& b : bits) b.fill(-1);
-  std::size_t pos = layout.sosOffset;
-  for (;;) {
-    if (pos >= size || jpeg[pos] != 0xFF) return false;
-    while (pos < size && jpeg[pos] == 0xFF) ++pos;
-    if (pos >= size) return false;
-    const int marker = jpeg[pos++];
-    if (marker == 0xD9) break;
-    if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE || marker == 0xC4 || marker == 0xDA) {
-      if (size - pos < 2) return false;
-      const std::size_t len = static_cast<std::size_t>(Be16(jpeg + pos));
-      if (len < 2 || len > size - pos) return false;
-      const unsigned char* seg = jpeg + pos + 2;
-      pos += len;
-      if (marker == 0xC4) {
-        if (!ReadDht(seg, len - 2, f.tables, slots)) return false;
-        continue;
-      }
-      if (marker != 0xDA) continue;
-      if (f.scans.size() >= static_cast<std::size_t>(kMaxScans)) return false;
-      ProgressiveScan s;
-      const int ns = len >= 3 ? seg[0] : 0;
-      if (ns < 1 || ns > f.components || len != 6 + 2 * static_cast<std::size_t>(ns)) return false;
-      s.count = ns;
-      for (int i = 0; i < ns; ++i) {
-        const int id = seg[1 + 2 * i];
-        int index = -1;
-        for (int c = 0; c < f.components; ++c) {
-          if (ids[c] == id) index = c;
-        }
-        if (index < 0) return false;
-        for (int j = 0; j < i; ++j) {
-          if (s.comp[j] == index) return false;
-        }
-        s.comp[i] = index;
-        const int dcSlot = seg[2 + 2 * i] >> 4;
-        const int acSlot = seg[2 + 2 * i] & 0x0F;
-        if (dcSlot > 3 || acSlot > 3) return false;
-        s.dcTable[i] = slots.dc[dcSlot];
-        s.acTable[i] = slots.ac[acSlot];
-      }
-      const unsigned char* tail = seg + 1 + 2 * ns;
-      s.ss = tail[0];
-      s.se = tail[1];
-      s.ah = tail[2] >> 4;
-      s.al = tail[2] & 0x0F;
-      // What libjpeg refuses outright.
-      const bool dcBand = s.ss == 0;
-      if (dcBand ? s.se != 0 : (s.ss > s.se || s.se > 63 || ns != 1)) return false;
-      if (s.ah != 0 && s.al != s.ah - 1) return false;
-      if (s.al > 13) return false;
-      // A table the scan decodes with must be there.
-      for (int i = 0; i < ns; ++i) {
-        if (dcBand ? (s.ah == 0 && s.dcTable[i] < 0) : s.acTable[i] < 0) return false;
-      }
-      // What it warns about: an AC scan before the DC one, a refinement that
-      // does not continue from the bits already known.
-      for (int i = 0; i < ns; ++i) {
-        std::array<int, 64>& known = bits[s.comp[i]];
-        if (!dcBand && known[0] < 0) return false;
-        for (int k = s.ss; k <= s.se; ++k) {
-          if (s.ah != std::max(known[k], 0)) return false;
-          known[k] = s.al;
-        }
-      }
-      s.begin = pos;
-      s.end = DataEnd(jpeg, size, pos);
-      if (s.end >= size) return false;
-      pos = s.end;
-      f.scans.push_back(s);
-      continue;
+  for (const ScanHeader& h : layout.scans) {
+    if (h.restartInterval != 0 || h.restartMarkers != 0) return false;
+    // The data must end at a marker; fill bytes before a stuffed byte are
+    // left to libjpeg.
+    if (!h.endsAtMarker || h.fillBeforeStuffing) return false;
+    ProgressiveScan s;
+    const int ns = h.components;
+    if (ns < 1 || ns > f.components) return false;
+    s.count = ns;
+    for (int i = 0; i < ns; ++i) {
+      const auto si = static_cast<std::size_t>(i);
+      s.comp[si] = h.component[si];
+      s.dcTable[si] = h.dcTable[si];
+      s.acTable[si] = h.acTable[si];
     }
-    // Restart markers, new quantisers or frames, DNL, DRI: not for this path.
-    return false;
+    s.ss = h.ss;
+    s.se = h.se;
+    s.ah = h.ah;
+    s.al = h.al;
+    // What libjpeg refuses outright.
+    const bool dcBand = s.ss == 0;
+    if (dcBand ? s.se != 0 : (s.ss > s.se || s.se > 63 || ns != 1)) return false;
+    if (s.ah != 0 && s.al != s.ah - 1) return false;
+    if (s.al > 13) return false;
+    // A table the scan decodes with must be there.
+    for (int i = 0; i < ns; ++i) {
+      if (dcBand ? (s.ah == 0 && s.dcTable[i] < 0) : s.acTable[i] < 0) return false;
+    }
+    // What it warns about: an AC scan before the DC one, a refinement that
+    // does not continue from the bits already known.
+    for (int i = 0; i < ns; ++i) {
+      std::array<int, 64>& known = bits[s.comp[i]];
+      if (!dcBand && known[0] < 0) return false;
+      for (int k = s.ss; k <= s.se; ++k) {
+        if (s.ah != std::max(known[k], 0)) return false;
+        known[k] = s.al;
+      }
+    }
+    s.begin = h.dataBegin;
+    s.end = h.dataEnd;
+    f.scans.push_back(s);
   }
   if (f.scans.empty()) return false;
   for (int c = 0; c < f.components; ++c) {

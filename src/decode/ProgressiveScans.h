@@ -3,10 +3,10 @@
 // every scan's components, spectral band and approximation bits, the Huffman
 // tables in force for it and where its entropy-coded bytes lie. The header up
 // to the first scan is read by libjpeg's own parser, so a file whose header
-// libjpeg warns about or reads differently never gets here; the rest of the
-// file is walked here, with libjpeg's rules for a scan script that it decodes
-// without a warning. Anything else (restart intervals, tables of quantisers
-// after the first scan, a refinement before its first pass, more scans than
+// libjpeg warns about or reads differently never gets here; the scans and
+// tables come from the marker walk's record (JpegLayout), held to libjpeg's
+// rules for a scan script that it decodes without a warning. Anything else (restart intervals,
+// tables of quantisers after the first scan, a refinement before its first pass, more scans than
 // the single-threaded decode takes, block smoothing) refuses the file.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "decode/BaselineFrame.h"
+#include "decode/JpegLayout.h"
 
 namespace decode {
 
@@ -58,5 +59,8 @@ struct ProgressiveFrame {
 // interval, whose scans libjpeg decodes without a warning as far as the scan
 // headers and the marker stream tell, ending in EOI. Fills frame then.
 bool ReadProgressiveFrame(const unsigned char* jpeg, std::size_t size, ProgressiveFrame& frame);
+// The same from the record of the marker walk over these bytes.
+bool ReadProgressiveFrame(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
+                          ProgressiveFrame& frame);
 
 }  // namespace decode

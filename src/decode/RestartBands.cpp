@@ -34,7 +34,7 @@ Geometry GeometryOf(const JpegLayout& l) {
   g.mcusPerRow = (l.width + g.mcuWidth - 1) / g.mcuWidth;
   g.mcuRows = (l.height + g.mcuHeight - 1) / g.mcuHeight;
   const std::uint64_t mcus = std::uint64_t(g.mcusPerRow) * std::uint64_t(g.mcuRows);
-  const auto ri = static_cast<std::uint64_t>(l.restartInterval);
+  const auto ri = static_cast<std::uint64_t>(l.scans.front().restartInterval);
   g.intervals = ri == 0 ? 0 : (mcus + ri - 1) / ri;
   if (ri != 0) g.rowStep = static_cast<int>(ri / std::gcd(ri, std::uint64_t(g.mcusPerRow)));
   return g;
@@ -77,8 +77,10 @@ bool NeedsVerticalContext(const JpegLayout& l, int denominator) {
 
 bool RestartBandsApply(const JpegLayout& l, int threads) {
   if (l.frameMarker != 0xC0 && l.frameMarker != 0xC1) return false;
-  if (l.precision != 8 || l.restartInterval <= 0) return false;
-  if (l.scanComponents != l.components || l.ss != 0 || l.se != 63 || l.ah != 0 || l.al != 0) {
+  if (l.scans.empty()) return false;
+  const ScanHeader& s = l.scans.front();
+  if (l.precision != 8 || s.restartInterval <= 0) return false;
+  if (s.components != l.components || s.ss != 0 || s.se != 63 || s.ah != 0 || s.al != 0) {
     return false;
   }
   // One component is coded block by block whatever its factors; only the
@@ -101,18 +103,19 @@ Outcome DecodeRestartBands(const unsigned char* p, std::size_t n, const JpegLayo
     return Outcome::kNotHandled;
   }
   std::size_t sofHeightAt = 0;
-  const std::vector<unsigned char> header = DecoderHeader(p, n, l, sofHeightAt);
+  const std::vector<unsigned char> header = DecoderHeader(p, l, sofHeightAt);
+  const std::size_t scanStart = l.scans.front().dataBegin;
   if (header.empty()) return Outcome::kNotHandled;
 
   // The markers of the scan: intervals - 1 restarts numbered 0..7 in turn, then
   // the end of the picture. Chunks are searched on the pool's threads.
   const std::size_t expected = static_cast<std::size_t>(g.intervals);
-  const std::size_t dataBytes = n - l.scanStart;
+  const std::size_t dataBytes = n - scanStart;
   const int chunks = std::max(1, std::min<int>(threads, static_cast<int>(dataBytes >> 16) + 1));
   std::vector<std::vector<Marker>> found(static_cast<std::size_t>(chunks));
   pool.Run(chunks, [&](int c) {
-    const std::size_t from = l.scanStart + dataBytes * std::size_t(c) / std::size_t(chunks);
-    const std::size_t to = l.scanStart + dataBytes * std::size_t(c + 1) / std::size_t(chunks);
+    const std::size_t from = scanStart + dataBytes * std::size_t(c) / std::size_t(chunks);
+    const std::size_t to = scanStart + dataBytes * std::size_t(c + 1) / std::size_t(chunks);
     found[static_cast<std::size_t>(c)].reserve(expected / std::size_t(chunks) + 2);
     FindMarkers(p, n, from, to, expected, found[static_cast<std::size_t>(c)]);
   });
@@ -149,12 +152,12 @@ Outcome DecodeRestartBands(const unsigned char* p, std::size_t n, const JpegLayo
     // MCU row: those are decoded too and dropped.
     const int rs = context && u0 > 0 ? (u0 - 1) * g.rowStep : r0;
     const int re = context && u1 < units ? std::min((u1 + 1) * g.rowStep, g.mcuRows) : r1;
-    const auto ri = static_cast<std::uint64_t>(l.restartInterval);
+    const auto ri = static_cast<std::uint64_t>(l.scans.front().restartInterval);
     const auto i0 = static_cast<std::size_t>(std::uint64_t(rs) * std::uint64_t(g.mcusPerRow) / ri);
     const std::uint64_t mcuEnd = std::uint64_t(re) * std::uint64_t(g.mcusPerRow);
     const auto i1 =
         static_cast<std::size_t>(std::min<std::uint64_t>((mcuEnd + ri - 1) / ri, g.intervals));
-    const std::size_t begin = i0 == 0 ? l.scanStart : markers[i0 - 1].at + 2;
+    const std::size_t begin = i0 == 0 ? scanStart : markers[i0 - 1].at + 2;
     const std::size_t end = markers[i1 - 1].at;
     if (end < begin) {
       failed = true;

@@ -51,6 +51,7 @@ void JpegPicture::Close() {
   colorspace_ = -1;
   adobe_ = false;
   icc_.clear();
+  layout_ = decode::JpegLayout{};
 }
 
 bool JpegPicture::Open(const QString& hostPath) {
@@ -72,8 +73,8 @@ bool JpegPicture::OpenData(QByteArray jpeg) {
 // reading of the header. Anything refused lets go of the bytes.
 bool JpegPicture::OpenBytes() {
   const unsigned char* p = bytes_.data();
-  JpegLayout layout;
-  if (!EnsureHandle() || !ReadJpegLayout(p, bytes_.size(), layout)) {
+  decode::JpegLayout& layout = layout_;
+  if (!EnsureHandle() || !decode::ReadLayout(p, bytes_.size(), layout)) {
     Close();
     return false;
   }
@@ -112,9 +113,11 @@ bool JpegPicture::OpenBytes() {
   storedWidth_ = width;
   storedHeight_ = height;
   colorspace_ = colorspace;
-  orientation_ = layout.orientation;
+  if (layout.exif.length > 0) {
+    orientation_ = ParseExifOrientation(p + layout.exif.offset, layout.exif.length);
+  }
   adobe_ = layout.adobe;
-  icc_ = std::move(layout.icc);
+  icc_ = IccProfile(p, layout);
   return true;
 }
 
@@ -284,7 +287,7 @@ bool JpegPicture::DecodeOnPool(const unsigned char* jpeg, std::size_t size, int 
   const decode::FrameFacts facts{storedWidth_, storedHeight_, colorspace_};
   const decode::OutputTarget target{image.bits(), image.bytesPerLine(), image.width(),
                                     image.height(), pixelFormat};
-  return decode::DecodeParallel(jpeg, size, facts, denominator, target, pool, threads) ==
+  return decode::DecodeParallel(jpeg, size, layout_, facts, denominator, target, pool, threads) ==
          decode::Outcome::kDecoded;
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "decode/JpegLayout.h"
 #include "picture/FileBytes.h"
 #include "picture/JpegStructure.h"
 
@@ -120,6 +121,8 @@ class JpegPicture {
   int colorspace_ = -1;  // TJCS_*
   bool adobe_ = false;   // an Adobe APP14 marker was present
   QByteArray icc_;
+  // The marker walk's record of the open picture (offsets into bytes_).
+  decode::JpegLayout layout_;
   bool lastWarned_ = false;
   int lastDenominator_ = 0;
   qint64 maxImageBytes_ = kMaxImageBytes;

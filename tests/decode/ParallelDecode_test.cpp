@@ -279,7 +279,9 @@ TEST(ParallelDecode, ProgressiveAtOneEighthSkipsTheScansItDoesNotShow) {
   badBand[ac + 8] = char(70);  // Se beyond the block
   QByteArray badTable = good;
   badTable[ac + 6] = char(0x05);  // AC table 5
-  for (const QByteArray& bad : {badBand, badTable}) {
+  QByteArray undefinedTable = good;
+  undefinedTable[ac + 6] = char(0x02);  // AC table 2, which the file never defines
+  for (const QByteArray& bad : {badBand, badTable, undefinedTable}) {
     Decoded none;
     EXPECT_EQ(Parallel(bad, 8, TJPF_BGRX, 2, pool, none), decode::Outcome::kNotHandled);
     // Refused when opened (the marker walk reads every scan header) or when

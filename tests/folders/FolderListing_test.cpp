@@ -1,23 +1,25 @@
 // Listing one level of the folder tree in the pane: order, icons and tags,
 // what is left out, the drive list by drive kind, which item a listing
 // selects, paths written in other forms, and folders that cannot be read.
+// The folder side alone, with its own pane behind a fake viewer: what it asks
+// of the file list is the request it makes (SelectFolder, DeselectFolder).
 #include <QTest>
 
-#include "app/WindowFixture.h"
 #include "folders/FolderCommands.h"
+#include "folders/FolderFixture.h"
 #include "folders/FolderTestTools.h"
 
-class FolderListingTest : public WindowFixture {
+class FolderListingTest : public FolderFixture {
  protected:
   // Some listings here hold 10,000 folders: made in memory, they cost no disk time.
-  FolderListingTest() : WindowFixture(MemoryTemplate()) {}
+  FolderListingTest() : FolderFixture(MemoryTemplate()) {}
 
   // What the pane holds, one "text|key|icon|tag" line per item; a tag that
   // was never set reads "-".
   QStringList PaneItems() {
     QStringList out;
-    for (int i = 0; i < Window().Folders().Pane()->count(); ++i) {
-      const QListWidgetItem* item = Window().Folders().Pane()->item(i);
+    for (int i = 0; i < Pane()->count(); ++i) {
+      const QListWidgetItem* item = Pane()->item(i);
       const QVariant tag = item->data(FolderPane::kTagRole);
       out << QStringLiteral("%1|%2|%3|%4")
                  .arg(FolderPane::Text(item), FolderPane::Key(item), FolderPane::IconKey(item),
@@ -25,24 +27,15 @@ class FolderListingTest : public WindowFixture {
     }
     return out;
   }
-  QString SelectedText() { return FolderPane::Text(Window().Folders().Pane()->SelectedItem()); }
-  // The List menu was built from the file list as it is now.
-  void ExpectListMenuFollowsFileList() {
-    const FileList* files = Window().Sequence().Files();
-    ASSERT_EQ(static_cast<int>(Window().Sequence().ListItems().size()), files->ListCount() + 1);
-    for (int i = 0; i < files->ListCount(); ++i) {
-      EXPECT_EQ(Window().Sequence().ListItems()[i + 1]->text(), files->List(i));
-    }
-    EXPECT_EQ(Window().Sequence().ListItems()[0]->isVisible(), files->ListCount() == 0);
-  }
+  QString SelectedText() { return FolderPane::Text(Pane()->SelectedItem()); }
 };
 
 TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
   MakeDir("Pics/b/x");           // holds a folder: can be entered
-  MakeJpeg("Pics/A/a.jpg");      // files only: cannot be entered
+  MakeFile("Pics/A/a.jpg");      // files only: cannot be entered
   MakeDir("Pics/c/.hidden");     // only a dot-folder inside
   MakeDir("Pics/.git/objects");  // a dot-folder is never listed
-  MakeJpeg("Pics/z.jpg");        // files are never listed
+  MakeFile("Pics/z.jpg");        // files are never listed
   MakeDir("Pics/d");
   ASSERT_TRUE(MakeRawDir(Host("Pics/d"), "bad\xff"));       // only a name no path can carry
   ASSERT_TRUE(MakeLink(Host("Pics/b"), Host("Pics/ln")));   // a link to a folder is one
@@ -50,8 +43,7 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
   ASSERT_TRUE(MakeLink("nowhere", Host("Pics/dangling")));  // nor a dangling link
   ASSERT_TRUE(MakeRawDir(Host("Pics"), "bad\xc3("));        // invalid UTF-8
   ASSERT_TRUE(MakeRawDir(Host("Pics"), "back\\slash"));     // would name C:\Pics\back\slash
-  StartWindow();
-  Window().ListFolder(Key("Pics"), QString());
+  Folders().ListFolder(Key("Pics"), QString());
 
   EXPECT_EQ(PaneItems(), QStringList({
                              "..|C:\\Pics|Parent|-",
@@ -61,18 +53,17 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
                              "d|C:\\Pics\\d|Folder1|*",
                              "ln|C:\\Pics\\ln|Folder2|",
                          }));
-  for (int i = 0; i < Window().Folders().Pane()->count(); ++i) {
-    EXPECT_FALSE(Window().Folders().Pane()->item(i)->icon().isNull()) << i;
-    EXPECT_EQ(
-        Window().Folders().Pane()->FindKey(FolderPane::Key(Window().Folders().Pane()->item(i))),
-        Window().Folders().Pane()->item(i));
+  for (int i = 0; i < Pane()->count(); ++i) {
+    EXPECT_FALSE(Pane()->item(i)->icon().isNull()) << i;
+    EXPECT_EQ(Pane()->FindKey(FolderPane::Key(Pane()->item(i))), Pane()->item(i));
   }
-  EXPECT_EQ(Window().Folders().ListedPath(), Key("Pics"));
+  EXPECT_EQ(Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "..");
-  // The ".." item is handled as clicked: no picture, the path of the folder.
-  EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
-  EXPECT_EQ(Window().Folders().PathPanel()->text(), Key("Pics"));
-  EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
+  // The ".." item is handled as clicked: no folder for the file list, the
+  // path of the folder.
+  EXPECT_EQ(m_Viewer.selection, Deselected());
+  EXPECT_EQ(PathPanelText(), Key("Pics"));
+  ExpectShownAndListed();
   RemoveRaw(Host("Pics/d"), "bad\xff");
   RemoveRaw(Host("Pics"), "bad\xc3(");
 }
@@ -82,9 +73,8 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
 TEST_F(FolderListingTest, EveryItemTakesAWholeGridCell) {
   MakeDir("Pics/photographs");
   MakeDir("Pics/holidays");
-  StartWindow();
-  Window().ListFolder(Key("Pics"), QString());
-  FolderPane* pane = Window().Folders().Pane();
+  Folders().ListFolder(Key("Pics"), QString());
+  FolderPane* pane = Pane();
   for (const char* name : {"..", "photographs", "holidays"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(pane->visualItemRect(PaneItem(name)).size(), pane->gridSize());
@@ -94,19 +84,16 @@ TEST_F(FolderListingTest, EveryItemTakesAWholeGridCell) {
 
 TEST_F(FolderListingTest, FolderWithOnlyDotFoldersListsTheParentAlone) {
   MakeDir("Pics/.git/objects");
-  MakeJpeg("Pics/a.jpg");
-  StartWindow();
-  Window().ListFolder(Key("Pics"), QString());
+  MakeFile("Pics/a.jpg");
+  Folders().ListFolder(Key("Pics"), QString());
   EXPECT_EQ(PaneItems(), QStringList({"..|C:\\Pics|Parent|-"}));
   EXPECT_EQ(SelectedText(), "..");
-  EXPECT_FALSE(Window().Sequence().Files()->isEnabled());
-  EXPECT_EQ(Window().windowTitle(), QStringLiteral("(表示なし)"));
-  ExpectListMenuFollowsFileList();
+  EXPECT_EQ(m_Viewer.selection, Deselected());
+  ExpectShownAndListed();
 }
 
 TEST_F(FolderListingTest, PathsInOtherFormsAreListedInTheFormOfTheKeys) {
   MakeDir("Pics/b");
-  StartWindow();
   const struct {
     const char* path;
     const char* listed;
@@ -120,16 +107,16 @@ TEST_F(FolderListingTest, PathsInOtherFormsAreListedInTheFormOfTheKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    Window().ListFolder(QString::fromUtf8(c.path), QString());
-    EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
-    EXPECT_EQ(FolderPane::Key(Window().Folders().Pane()->FirstItem()), c.listed);
-    EXPECT_NE(Window().Folders().Pane()->FindKey(c.childKey), nullptr);
-    EXPECT_EQ(Window().Folders().PathPanel()->text(), c.listed);
+    Folders().ListFolder(QString::fromUtf8(c.path), QString());
+    EXPECT_EQ(Folders().ListedPath(), c.listed);
+    EXPECT_EQ(FolderPane::Key(Pane()->FirstItem()), c.listed);
+    EXPECT_NE(Pane()->FindKey(c.childKey), nullptr);
+    EXPECT_EQ(PathPanelText(), c.listed);
   }
   // Going up from a folder listed in another form still selects it.
-  Window().ListFolder(QStringLiteral("c:\\Pics\\b\\"), QString());
-  Window().RunCommand(Command::Up);
-  EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics");
+  Folders().ListFolder(QStringLiteral("c:\\Pics\\b\\"), QString());
+  Run(Command::Up);
+  EXPECT_EQ(Folders().ListedPath(), "C:\\Pics");
   EXPECT_EQ(SelectedText(), "b");
 }
 
@@ -148,9 +135,9 @@ class DriveListTest : public FolderListingTest {
   void SetUp() override {
     FolderListingTest::SetUp();
     for (const char* dir : {"cd", "media/usb", "mnt/data", "net"}) MakeDir(dir);
-    MakeJpeg("root.jpg");
-    MakeJpeg("mnt/data/d1.jpg");
-    MakeJpeg("mnt/data/d2.jpg");
+    MakeFile("root.jpg");
+    MakeFile("mnt/data/d1.jpg");
+    MakeFile("mnt/data/d2.jpg");
     const QString r = m_Root.path();
     m_Drives.SetDriveMap(DriveMap(r, {
                                          {"/dev/sr0", r + "/cd", "iso9660"},
@@ -163,8 +150,7 @@ class DriveListTest : public FolderListingTest {
 };
 
 TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
-  StartWindow();
-  Window().ListFolder(QStringLiteral("@"), QString());
+  Folders().ListFolder(QStringLiteral("@"), QString());
   EXPECT_EQ(PaneItems(), QStringList({
                              "C:|C:|Drive|-",
                              "D:|D:|Cdrom|-",
@@ -172,24 +158,19 @@ TEST_F(DriveListTest, DrivesFromAToZWithIconsByKind) {
                              "F:|F:|Drive|-",
                              "G:|G:|Remote|-",
                          }));
-  EXPECT_EQ(Window().Folders().ListedPath(), "@");
+  EXPECT_EQ(Folders().ListedPath(), "@");
   // The first drive is handled as clicked: its root folder's pictures.
   EXPECT_EQ(SelectedText(), "C:");
-  EXPECT_TRUE(Window().Sequence().Files()->isEnabled());
-  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:");
-  EXPECT_EQ(Window().Sequence().Files()->FileName(), "root.jpg");
-  EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:");
-  EXPECT_EQ(Window().windowTitle(), "root.jpg");
-  ExpectListMenuFollowsFileList();
+  EXPECT_EQ(m_Viewer.selection, Selected("C:"));
+  EXPECT_EQ(PathPanelText(), "C:");
+  ExpectShownAndListed();
   // Up is off in the drive list, since its first item is no "..".
-  EXPECT_FALSE(Window().Menus().Button(Command::Up)->isEnabled());
-  EXPECT_FALSE(Window().Menus().Item(Command::Up)->isEnabled());
+  EXPECT_FALSE(Folders().ParentListed());
 }
 
 TEST_F(DriveListTest, TheSelectedItemIsTheOneKeyedOrTheFirst) {
   MakeDir("Pics/b/x");
   MakeDir("Pics/.dot");
-  StartWindow();
   const struct {
     const char* path;
     const char* selectKey;
@@ -211,92 +192,84 @@ TEST_F(DriveListTest, TheSelectedItemIsTheOneKeyedOrTheFirst) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " / " + c.selectKey);
-    Window().ListFolder(QString::fromUtf8(c.path), QString::fromUtf8(c.selectKey));
-    EXPECT_EQ(Window().Folders().ListedPath(), c.listed);
+    Folders().ListFolder(QString::fromUtf8(c.path), QString::fromUtf8(c.selectKey));
+    EXPECT_EQ(Folders().ListedPath(), c.listed);
     EXPECT_EQ(SelectedText(), c.selected);
-    EXPECT_EQ(Window().Folders().Pane()->currentItem(), Window().Folders().Pane()->SelectedItem());
-    EXPECT_EQ(Window().Folders().PathPanel()->text(),
-              FolderPane::Key(Window().Folders().Pane()->SelectedItem()));
-    ExpectListMenuFollowsFileList();
+    EXPECT_EQ(Pane()->currentItem(), Pane()->SelectedItem());
+    EXPECT_EQ(PathPanelText(), FolderPane::Key(Pane()->SelectedItem()));
+    ExpectShownAndListed();
   }
 }
 
 TEST_F(DriveListTest, ADriveWhoseMountPointIsGoneListsTheDrivesAgain) {
-  MakeJpeg("media/usb/u.jpg");
-  StartWindow();
+  MakeFile("media/usb/u.jpg");
   ASSERT_TRUE(QDir(Host("media/usb")).removeRecursively());
-  // Still lettered in the map, so still listed; clicking it keeps the file
-  // list on the folder it held, enabled, at its first picture.
-  Window().ListFolder(QStringLiteral("@"), QString());
-  ASSERT_NE(Window().Folders().Pane()->FindKey("E:"), nullptr);
+  // Still lettered in the map, so still listed; clicking it selects it for
+  // the file list (which keeps the folder it held: SequenceAlone_test).
+  Folders().ListFolder(QStringLiteral("@"), QString());
+  ASSERT_NE(Pane()->FindKey("E:"), nullptr);
   ClickItem("F:");
-  Window().Sequence().Files()->SetListIndex(1);
   ClickItem("E:");
-  EXPECT_EQ(Window().Folders().PathPanel()->text(), "E:");
-  EXPECT_TRUE(Window().Sequence().Files()->isEnabled());
-  EXPECT_EQ(Window().Sequence().Files()->Path(), "F:");
-  EXPECT_EQ(Window().Sequence().Files()->ListIndex(), 0);
+  EXPECT_EQ(PathPanelText(), "E:");
+  EXPECT_EQ(m_Viewer.selection, Selected("E:"));
   // Entering it finds nothing to open: the drive list, its first drive.
-  Window().Folders().OpenFolderItem(Window().Folders().Pane()->FindKey("E:"));
-  EXPECT_EQ(Window().Folders().ListedPath(), "@");
+  Folders().OpenFolderItem(Pane()->FindKey("E:"));
+  EXPECT_EQ(Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
-  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:");
-  EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:");
+  EXPECT_EQ(m_Viewer.selection, Selected("C:"));
+  EXPECT_EQ(PathPanelText(), "C:");
 }
 
 TEST_F(FolderListingTest, LinksLeadWhereTheyPointAndUpGoesBackTheWayIn) {
   MakeDir("Pics/b/x");
-  MakeJpeg("top.jpg");
+  MakeFile("top.jpg");
   // A link back to the drive's root: entering it again and again never
   // ends in a loop of the program's own, and going up retraces the keys.
   ASSERT_TRUE(MakeLink("..", Host("Pics/up")));
-  StartWindow();
-  Window().ListFolder(Key("Pics"), QString());
+  Folders().ListFolder(Key("Pics"), QString());
   QListWidgetItem* up = PaneItem("up");
   ASSERT_NE(up, nullptr);
   EXPECT_EQ(FolderPane::IconKey(up), "Folder2");
-  Window().Folders().OpenFolderItem(up);
-  EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics\\up");
+  Folders().OpenFolderItem(up);
+  EXPECT_EQ(Folders().ListedPath(), "C:\\Pics\\up");
   EXPECT_EQ(PaneTexts(), QStringList({"..", "Pics"}));
   ClickItem("Pics");
-  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\up\\Pics");
-  Window().RunCommand(Command::Up);
-  EXPECT_EQ(Window().Folders().ListedPath(), "C:\\Pics");
+  EXPECT_EQ(m_Viewer.selection, Selected("C:\\Pics\\up\\Pics"));
+  Run(Command::Up);
+  EXPECT_EQ(Folders().ListedPath(), "C:\\Pics");
   EXPECT_EQ(SelectedText(), "up");
-  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\up");
-  EXPECT_EQ(Window().Sequence().Files()->FileName(), "top.jpg");
+  EXPECT_EQ(m_Viewer.selection, Selected("C:\\Pics\\up"));
 }
 
 TEST_F(FolderListingTest, UnreadableFoldersCannotBeEnteredOrShown) {
   MakeDir("Pics/locked/inner");
   MakeDir("Pics/open/inner");
-  MakeJpeg("Pics/open/o.jpg");
-  MakeJpeg("Pics/later/l.jpg");
+  MakeFile("Pics/open/o.jpg");
+  MakeFile("Pics/later/l.jpg");
   MakeDir("Pics/later/inner");
   ASSERT_TRUE(SetMode(Host("Pics/locked"), 0));
-  StartWindow();
   PermissionsApply permissions;  // root would read them anyway
   if (!permissions.Ok()) {
     SetMode(Host("Pics/locked"), 0755);
     GTEST_SKIP() << "cannot give up the capability to read any folder";
   }
-  Window().ListFolder(Key("Pics"), QString());
+  Folders().ListFolder(Key("Pics"), QString());
   // A folder that cannot be read counts as one without sub-folders.
   EXPECT_EQ(FolderPane::IconKey(PaneItem("locked")), "Folder1");
   EXPECT_EQ(FolderPane::Tag(PaneItem("locked")), "*");
   EXPECT_EQ(FolderPane::IconKey(PaneItem("later")), "Folder2");
 
   ClickItem("open");
-  ASSERT_EQ(Window().Sequence().Files()->FileName(), "o.jpg");
-  // One that became unreadable after the listing: a click keeps the file
-  // list where it was, entering it gives the drive list.
+  ASSERT_EQ(m_Viewer.selection, Selected("C:\\Pics\\open"));
+  // One that became unreadable after the listing: a click selects it (the
+  // file list keeps where it was: SequenceAlone_test), entering it gives the
+  // drive list.
   ASSERT_TRUE(SetMode(Host("Pics/later"), 0));
   ClickItem("later");
-  EXPECT_EQ(Window().Sequence().Files()->Path(), "C:\\Pics\\open");
-  EXPECT_EQ(Window().Sequence().Files()->FileName(), "o.jpg");
-  EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:\\Pics\\later");
-  Window().Folders().OpenFolderItem(PaneItem("later"));
-  EXPECT_EQ(Window().Folders().ListedPath(), "@");
+  EXPECT_EQ(m_Viewer.selection, Selected("C:\\Pics\\later"));
+  EXPECT_EQ(PathPanelText(), "C:\\Pics\\later");
+  Folders().OpenFolderItem(PaneItem("later"));
+  EXPECT_EQ(Folders().ListedPath(), "@");
   EXPECT_EQ(SelectedText(), "C:");
   SetMode(Host("Pics/locked"), 0755);
   SetMode(Host("Pics/later"), 0755);
@@ -308,29 +281,28 @@ TEST_F(FolderListingTest, TenThousandSubFoldersListAndTheLeftOneIsScrolledIntoVi
     ASSERT_TRUE(QDir().mkdir(Host(QStringLiteral("Big/f%1").arg(i, 5, 10, QLatin1Char('0')))));
   }
   MakeDir("Big/f09999/inner");
-  StartWindow();
-  Window().ListFolder(Key("Big/f09999"), QString());
+  Folders().ListFolder(Key("Big/f09999"), QString());
   // Up from the last folder: it is selected in the long listing and shown.
-  Window().RunCommand(Command::Up);
-  ASSERT_EQ(Window().Folders().Pane()->count(), 10001);
-  QListWidgetItem* last = Window().Folders().Pane()->SelectedItem();
+  Run(Command::Up);
+  ASSERT_EQ(Pane()->count(), 10001);
+  QListWidgetItem* last = Pane()->SelectedItem();
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->text(), "f09999");
   EXPECT_EQ(FolderPane::IconKey(last), "Folder2");
-  EXPECT_EQ(FolderPane::IconKey(Window().Folders().Pane()->item(1)), "Folder1");
-  const QRect shown = Window().Folders().Pane()->viewport()->rect();
-  EXPECT_TRUE(shown.intersects(Window().Folders().Pane()->visualItemRect(last)));
+  EXPECT_EQ(FolderPane::IconKey(Pane()->item(1)), "Folder1");
+  const QRect shown = Pane()->viewport()->rect();
+  EXPECT_TRUE(shown.intersects(Pane()->visualItemRect(last)));
   // The pane still answers the keyboard.
-  Window().Folders().Pane()->setFocus();
-  QTest::keyClick(Window().Folders().Pane(), Qt::Key_Up);
-  EXPECT_EQ(FolderPane::Text(Window().Folders().Pane()->SelectedItem()), "f09998");
-  EXPECT_EQ(Window().Folders().PathPanel()->text(), "C:\\Big\\f09998");
+  Pane()->setFocus();
+  QTest::keyClick(Pane(), Qt::Key_Up);
+  EXPECT_EQ(FolderPane::Text(Pane()->SelectedItem()), "f09998");
+  EXPECT_EQ(PathPanelText(), "C:\\Big\\f09998");
 }
 
 TEST_F(FolderListingTest, HasSubFolderCountsOnlyFoldersNotBeginningWithADot) {
   MakeDir("t/with/sub");
   MakeDir("t/dotonly/.git");
-  MakeJpeg("t/files/a.jpg");
+  MakeFile("t/files/a.jpg");
   MakeDir("t/linked");
   ASSERT_TRUE(MakeLink(Host("t/with"), Host("t/linked/to-with")));
   MakeFile("t/afile", "x");
@@ -344,8 +316,7 @@ TEST_F(FolderListingTest, HasSubFolderCountsOnlyFoldersNotBeginningWithADot) {
       {"C:\\t\\missing", false},   {"Q:\\t", false},
       {"no path", false},          {"C:\\t", true},
   };
-  StartWindow();
   for (const auto& c : cases) {
-    EXPECT_EQ(Window().Folders().HasSubFolder(QString::fromUtf8(c.key)), c.expected) << c.key;
+    EXPECT_EQ(Folders().HasSubFolder(QString::fromUtf8(c.key)), c.expected) << c.key;
   }
 }

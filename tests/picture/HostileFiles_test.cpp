@@ -133,15 +133,15 @@ TEST(HostileFiles, SingleScanFilesAreBoundedToo) {
 // with the usual ten-scan progression of three components.
 TEST(HostileFiles, BudgetsAdmitA100MegapixelProgressivePhoto) {
   for (int lumaH : {1, 2}) {
-    JpegLayout layout;
+    decode::JpegLayout layout;
     layout.frameMarker = 0xC2;
     layout.width = 12288;
     layout.height = 8192;
     layout.components = 3;
-    layout.hSamp = {lumaH, 1, 1, 0};
-    layout.vSamp = {lumaH, 1, 1, 0};
+    layout.comp[0].h = layout.comp[0].v = lumaH;
+    layout.hMax = layout.vMax = lumaH;
     auto scan = [](std::initializer_list<int> comps) {
-      JpegScanInfo s;
+      decode::ScanHeader s;
       s.components = static_cast<int>(comps.size());
       int j = 0;
       for (int c : comps) s.component[static_cast<std::size_t>(j++)] = c;

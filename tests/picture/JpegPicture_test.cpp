@@ -378,6 +378,10 @@ TEST(JpegPictureDecode, RefusesGarbageAndImpossibleHeaders) {
     b[at + 8] = char(w & 0xFF);
     return b;
   };
+  // A restart interval segment one byte too long, which libjpeg refuses.
+  QByteArray longDri = good;
+  longDri.insert(longDri.indexOf(QByteArray("\xFF\xDA", 2)),
+                 QByteArray("\xFF\xDD\x00\x05\x00\x01\x00", 7));
   JpegEncodeOptions po;
   po.progressive = true;
   const QByteArray prog = EncodeJpeg(TestQuadrants(64, 32), po);
@@ -395,6 +399,7 @@ TEST(JpegPictureDecode, RefusesGarbageAndImpossibleHeaders) {
       {"zero width", forgedSize(good, sof, 0, 32)},
       {"zero height", forgedSize(good, sof, 64, 0)},
       {"just the markers", QByteArray("\xFF\xD8\x00\xFF\xD9", 5)},
+      {"restart interval segment of 5 bytes", longDri},
       {"nothing", QByteArray()},
   };
   ASSERT_LT(good.size(), 4096);

@@ -264,6 +264,32 @@ TEST_F(SequenceAloneTest, AListMenuShorterThanTheFileListMarksNothingBeyondIt) {
   EXPECT_EQ(Checked(Items()), std::vector<int>({6}));
 }
 
+// The folder pane's selection, as the folder side asks for it: a folder
+// lists its pictures from the first; none selected leaves the entries where
+// they are but shows none; a folder that cannot be read (or a drive whose
+// medium is gone) leaves the list on the folder it held, at its first picture.
+TEST_F(SequenceAloneTest, SelectingAndDeselectingAFolder) {
+  OpenPictures(3);
+  MakeFile("q/x.jpg");
+  EXPECT_EQ(Index(), 0);
+  EXPECT_TRUE(Files().FolderSelected());
+  Files().SetListIndex(2);
+  m_Navigation->DeselectFolder();
+  EXPECT_FALSE(Files().FolderSelected());
+  EXPECT_FALSE(Files().isEnabled());
+  EXPECT_EQ(Files().Path(), Key("p"));
+  EXPECT_EQ(Files().ListCount(), 3);
+  EXPECT_EQ(Index(), 2);
+  m_Navigation->SelectFolder(Key("gone"));
+  EXPECT_TRUE(Files().FolderSelected());
+  EXPECT_TRUE(Files().isEnabled());
+  EXPECT_EQ(Files().Path(), Key("p"));
+  EXPECT_EQ(Index(), 0);
+  m_Navigation->SelectFolder(Key("q"));
+  EXPECT_EQ(Files().Path(), Key("q"));
+  EXPECT_EQ(Files().FileName(), "x.jpg");
+}
+
 // A List menu far taller than the screen is one column that scrolls: every
 // entry can be brought into view with the keys and the mouse, and the current
 // picture's entry is in view as the menu opens.

@@ -1,0 +1,160 @@
+// A fixture for the folder side alone: its pane (made under a plain window,
+// placed and wired as the main window does) and the path panel, behind a
+// fake viewer, over a drive C: in a temporary folder. The fake hands
+// ListFolder back to the folder side, as the window does, and keeps what
+// was asked of the file list (SelectFolder, DeselectFolder).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "components/DriveMap.h"
+#include "components/DriveTool.h"
+#include "components/StatusBar.h"
+#include "folders/FolderCommands.h"
+#include "folders/FolderPane.h"
+#include "viewer/FakeViewer.h"
+
+class FolderViewer : public FakeViewer {
+ public:
+  FolderCommands* folders = nullptr;
+  // The last request to the file list: "SelectFolder <key>" or "DeselectFolder".
+  QString selection;
+  // Whether the busy pointer was on at each request to the file list.
+  QList<bool> busyAtSelection;
+
+  void ListFolder(const QString& path, const QString& selectKey) override {
+    FakeViewer::ListFolder(path, selectKey);
+    if (folders) folders->ListFolder(path, selectKey);
+  }
+  void SelectFolder(const QString& key) override {
+    FakeViewer::SelectFolder(key);
+    selection = calls.last();
+    busyAtSelection << (QApplication::overrideCursor() != nullptr);
+  }
+  void DeselectFolder() override {
+    FakeViewer::DeselectFolder();
+    selection = calls.last();
+    busyAtSelection << (QApplication::overrideCursor() != nullptr);
+  }
+};
+
+class FolderFixture : public ::testing::Test {
+ public:
+  // What the folder picker answers from now on: a host folder, "" for cancel.
+  void SetChooser(std::function<QString(QWidget*)> chooser) { m_Chooser = std::move(chooser); }
+
+ protected:
+  FolderFixture() = default;
+  // The drive root is made from the template (QTemporaryDir's form), e.g. MemoryTemplate().
+  explicit FolderFixture(const QString& rootTemplate) : m_Root(rootTemplate) {}
+
+  // A template in the memory file system when the machine has one, else in the temporary
+  // folder: a fixture of thousands of folders is made and removed there without the disk.
+  static QString MemoryTemplate() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString folder = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return folder + QStringLiteral("/orvex-test-XXXXXX");
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(m_Root.isValid());
+    m_Drives.SetDriveMap(DriveMap(m_Root.path(), {}));
+    m_Window.resize(481, 396);
+    m_Folders = std::make_unique<FolderCommands>(m_Viewer, m_Drives, &m_Window);
+    m_Viewer.folders = m_Folders.get();
+    // Placed and wired as in the main window.
+    Pane()->setGeometry(0, 27, 111, 319);  // where the window's layout puts it
+    m_Folders->SetPathPanel(m_Bar.AddPanel(QStringLiteral("Path"), Qt::AlignLeft, true, 200, 200));
+    m_Folders->SetChooser([this](QWidget* owner, const QString&) {
+      return m_Chooser ? m_Chooser(owner) : QString();
+    });
+    FolderCommands* folders = m_Folders.get();
+    QObject::connect(Pane(), &FolderPane::ItemClick,
+                     [folders](QListWidgetItem* item) { folders->lsvFolder_ItemClick(item); });
+    QObject::connect(Pane(), &FolderPane::DblClick, [folders] { folders->lsvFolder_DblClick(); });
+    QObject::connect(Pane(), &FolderPane::KeyDown, [folders](int key, bool& consumed) {
+      folders->lsvFolder_KeyDown(key, consumed);
+    });
+    QObject::connect(Pane(), &FolderPane::MouseDown,
+                     [folders](Qt::MouseButton button, float x, float y) {
+                       folders->lsvFolder_MouseDown(button, x, y);
+                     });
+    m_Window.show();
+    m_Window.activateWindow();
+    QApplication::setActiveWindow(&m_Window);
+    QApplication::processEvents();
+  }
+
+  FolderCommands& Folders() { return *m_Folders; }
+  FolderPane* Pane() { return m_Folders->Pane(); }
+  QString PathPanelText() { return m_Folders->PathPanel()->text(); }
+  // A Folder menu command, as its item runs it.
+  void Run(Command command) { m_Folders->mnuF_Click(DefOf(command).item); }
+
+  // Host path of a folder or file below the drive root.
+  QString Host(const QString& relative) const { return m_Root.filePath(relative); }
+  // Key of a folder below the drive root in the system's form, "C:\a\b".
+  static QString Key(const QString& relative) {
+    QString key = QStringLiteral("C:");
+    if (!relative.isEmpty()) key += QLatin1Char('\\') + QString(relative).replace('/', '\\');
+    return key;
+  }
+  static QString Selected(const QString& key) { return QStringLiteral("SelectFolder ") + key; }
+  static QString Deselected() { return QStringLiteral("DeselectFolder"); }
+
+  void MakeDir(const QString& relative) { ASSERT_TRUE(QDir().mkpath(Host(relative))); }
+  // Files are listed by their names alone: an empty one will do.
+  void MakeFile(const QString& relative, const QByteArray& bytes = QByteArray()) {
+    QDir().mkpath(QFileInfo(Host(relative)).absolutePath());
+    QFile f(Host(relative));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  // The pane's items as "text" strings in order.
+  QStringList PaneTexts() {
+    QStringList texts;
+    for (int i = 0; i < Pane()->count(); ++i) texts << Pane()->item(i)->text();
+    return texts;
+  }
+  QListWidgetItem* PaneItem(const QString& text) {
+    for (int i = 0; i < Pane()->count(); ++i) {
+      if (Pane()->item(i)->text() == text) return Pane()->item(i);
+    }
+    return nullptr;
+  }
+  QString SelectedText() { return FolderPane::Text(Pane()->SelectedItem()); }
+  // Selects an item and handles it as the user's click does.
+  void ClickItem(const QString& text) {
+    QListWidgetItem* item = PaneItem(text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    Pane()->SelectItem(item);
+    m_Folders->lsvFolder_ItemClick(item);
+  }
+  // After the last request to the file list the picture was shown and the
+  // List menu rebuilt, in that order.
+  void ExpectShownAndListed() {
+    const QStringList& calls = m_Viewer.calls;
+    const qsizetype at = calls.lastIndexOf(m_Viewer.selection);
+    ASSERT_GE(at, 0);
+    const QStringList after = calls.mid(at + 1);
+    const qsizetype shown = after.indexOf(QStringLiteral("ShowPicture"));
+    EXPECT_GE(shown, 0) << calls.join(" | ").toStdString();
+    EXPECT_GT(after.indexOf(QStringLiteral("BuildListMenu"), shown), shown)
+        << calls.join(" | ").toStdString();
+  }
+
+  QTemporaryDir m_Root;
+  DriveTool m_Drives{DriveMap(QStringLiteral("/"), {})};
+  std::function<QString(QWidget*)> m_Chooser;
+  QWidget m_Window;
+  StatusBar m_Bar;
+  FolderViewer m_Viewer;
+  std::unique_ptr<FolderCommands> m_Folders;
+};
