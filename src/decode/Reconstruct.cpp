@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ORVEX_HAVE_AVX_PATH 1
+#endif
 
 namespace decode {
 namespace {
@@ -49,6 +53,26 @@ inline __m128 Basis4(const float* basis, int u, int j) {
   }
 }
 #endif
+
+// Whether a row of coefficients (c, row v of a block) holds anything, whether
+// anything beyond its first four, and whether an AC coefficient: from the
+// caller's row bits (see ScaledIdct::Run) or read from the row itself.
+struct RowFacts {
+  bool any;
+  bool high;
+  bool ac;
+};
+
+inline RowFacts RowOf(const std::int16_t* c, int v, std::uint32_t rowBits) {
+  if (rowBits != ScaledIdct::kProbeRows) {
+    return {((rowBits >> v) & 1) != 0, ((rowBits >> (8 + v)) & 1) != 0, true};
+  }
+  std::uint64_t a;
+  std::uint64_t b;
+  std::memcpy(&a, c, 8);
+  std::memcpy(&b, c + 4, 8);
+  return {(a | b) != 0, b != 0, v != 0 || (a >> 16) != 0 || b != 0};
+}
 
 inline std::uint8_t Clamp(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
@@ -154,8 +178,8 @@ bool ScaledIdct::Run2Sparse(int dc, const void* words, int n, std::uint8_t* out,
 }
 
 template <int S>
-bool ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
-                          std::ptrdiff_t stride) const {
+bool ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride,
+                          std::uint32_t rowBits) const {
   const float* basis = TheBases().b[S].data();
 #if defined(__SSE2__)
   // Four output samples per vector; S = 2 uses half of one.
@@ -166,15 +190,12 @@ bool ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
   bool acSeen = false;
   for (int v = 0; v < 8; ++v) {
     const std::int16_t* c = coef + 8 * v;
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, c, 8);
-    std::memcpy(&b, c + 4, 8);
-    if ((a | b) == 0) continue;
-    if (v != 0 || (a >> 16) != 0 || b != 0) acSeen = true;
+    const RowFacts row = RowOf(c, v, rowBits);
+    if (!row.any) continue;
+    if (row.ac) acSeen = true;
     __m128 r[kVectors];
     for (int j = 0; j < kVectors; ++j) r[j] = _mm_setzero_ps();
-    const int uEnd = b == 0 ? 4 : 8;
+    const int uEnd = row.high ? 8 : 4;
     for (int u = 0; u < uEnd; ++u) {
       const __m128 k = _mm_set1_ps(static_cast<float>(c[u]) * qf_[8 * v + u]);
       for (int j = 0; j < kVectors; ++j) {
@@ -238,12 +259,9 @@ bool ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
   bool acSeen = false;
   for (int v = 0; v < 8; ++v) {
     const std::int16_t* c = coef + 8 * v;
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, c, 8);
-    std::memcpy(&b, c + 4, 8);
-    if ((a | b) == 0) continue;
-    if (v != 0 || (a >> 16) != 0 || b != 0) acSeen = true;
+    const RowFacts row = RowOf(c, v, rowBits);
+    if (!row.any) continue;
+    if (row.ac) acSeen = true;
     float* r = rows[n];
     for (int j = 0; j < S; ++j) r[j] = 0;
     for (int u = 0; u < 8; ++u) {
@@ -276,8 +294,75 @@ bool ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out,
 #endif
 }
 
+#if defined(ORVEX_HAVE_AVX_PATH)
+namespace {
+
+bool CpuHasAvx() {
+  static const bool has = __builtin_cpu_supports("avx");
+  return has;
+}
+
+}  // namespace
+
+// RunSized<8> with eight samples a vector: the same products and sums in the
+// same order in every lane, so the same samples to the bit.
+__attribute__((target("avx"))) bool ScaledIdct::RunSized8Avx(const std::int16_t* coef,
+                                                             std::uint8_t* out,
+                                                             std::ptrdiff_t stride,
+                                                             std::uint32_t rowBits) const {
+  const float* basis = TheBases().b[8].data();
+  __m256 rows[8];
+  int rowIndex[8];
+  int n = 0;
+  bool acSeen = false;
+  for (int v = 0; v < 8; ++v) {
+    const std::int16_t* c = coef + 8 * v;
+    const RowFacts row = RowOf(c, v, rowBits);
+    if (!row.any) continue;
+    if (row.ac) acSeen = true;
+    __m256 r = _mm256_setzero_ps();
+    const int uEnd = row.high ? 8 : 4;
+    for (int u = 0; u < uEnd; ++u) {
+      const __m256 k = _mm256_set1_ps(static_cast<float>(c[u]) * qf_[8 * v + u]);
+      r = _mm256_add_ps(r, _mm256_mul_ps(k, _mm256_loadu_ps(basis + u * 8)));
+    }
+    rows[n] = r;
+    rowIndex[n++] = v;
+  }
+  if (!acSeen) {
+    const int dc = (coef[0] * q0_ + 4) >> 3;
+    const std::uint8_t s = Clamp(dc + 128);
+    for (int i = 0; i < 8; ++i) std::memset(out + i * stride, s, 8);
+    return dc >= -kMaxOvershoot && dc <= kMaxOvershoot;
+  }
+  const __m256 bias = _mm256_set1_ps(128.5f);
+  const __m256 lo = _mm256_setzero_ps();
+  const __m256 hi = _mm256_set1_ps(255.5f);
+  __m256 least = bias;
+  __m256 most = bias;
+  for (int i = 0; i < 8; ++i) {
+    __m256 acc = bias;
+    for (int m = 0; m < n; ++m) {
+      acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(basis[rowIndex[m] * 8 + i]), rows[m]));
+    }
+    least = _mm256_min_ps(least, acc);
+    most = _mm256_max_ps(most, acc);
+    const __m256i q = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(acc, lo), hi));
+    const __m128i words =
+        _mm_packs_epi32(_mm256_castsi256_si128(q), _mm256_extractf128_si256(q, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i * stride),
+                     _mm_packus_epi16(words, _mm_setzero_si128()));
+  }
+  const __m256 limit = _mm256_set1_ps(static_cast<float>(kMaxOvershoot));
+  const __m256 low = _mm256_sub_ps(_mm256_sub_ps(least, bias), _mm256_sub_ps(lo, limit));
+  const __m256 high = _mm256_sub_ps(limit, _mm256_sub_ps(most, bias));
+  // Both non-negative in every lane (a NaN fails too).
+  return _mm256_movemask_ps(_mm256_cmp_ps(_mm256_min_ps(low, high), lo, _CMP_GE_OQ)) == 0xFF;
+}
+#endif
+
 bool ScaledIdct::Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
-                     std::ptrdiff_t stride) const {
+                     std::ptrdiff_t stride, std::uint32_t rowBits) const {
   if (dcOnly || size == 1) {
     const int dc = (coef[0] * q0_ + 4) >> 3;
     const std::uint8_t s = Clamp(dc + 128);
@@ -288,9 +373,12 @@ bool ScaledIdct::Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8
     case 2:
       return Run2(coef, out, stride);
     case 4:
-      return RunSized<4>(coef, out, stride);
+      return RunSized<4>(coef, out, stride, rowBits);
     default:
-      return RunSized<8>(coef, out, stride);
+#if defined(ORVEX_HAVE_AVX_PATH)
+      if (CpuHasAvx()) return RunSized8Avx(coef, out, stride, rowBits);
+#endif
+      return RunSized<8>(coef, out, stride, rowBits);
   }
 }
 

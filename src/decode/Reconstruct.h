@@ -20,8 +20,14 @@ class ScaledIdct {
   // or hostile data gets there, and libjpeg does not clamp such a sample (its
   // range table wraps it; its 16-bit SIMD transforms may overflow), so the
   // picture would differ from its decode and the caller must use libjpeg's.
+  //
+  // rowBits may say which rows of coef hold coefficients, so that they need
+  // not be read to find out: bit v for row v, bit 8 + v when the row has one
+  // beyond its first four (a row may be marked without holding any); then
+  // the block must hold an AC coefficient. kProbeRows reads the rows.
+  static constexpr std::uint32_t kProbeRows = ~std::uint32_t{0};
   bool Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
-           std::ptrdiff_t stride) const;
+           std::ptrdiff_t stride, std::uint32_t rowBits = kProbeRows) const;
 
   // The 2x2 transform of a block given as its DC and n AC coefficients, each
   // a 32-bit word value * 64 + natural index (in memory as std::memcpy puts
@@ -34,8 +40,12 @@ class ScaledIdct {
 
  private:
   template <int S>
-  bool RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
+  bool RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride,
+                std::uint32_t rowBits) const;
   bool Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
+  // RunSized<8> for processors with AVX (chosen at run time).
+  bool RunSized8Avx(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride,
+                    std::uint32_t rowBits) const;
   std::array<float, 64> qf_{};
   // For 2x2: quantiser times both first-sample basis values.
   std::array<float, 64> q2_{};

@@ -121,16 +121,23 @@ class BlockStore {
 
 // Expands a compact block into 64 coefficients in natural order (block[0]
 // left to the caller); false when the block has no AC coefficient at all.
-inline bool ExpandCompact(const std::int16_t* stored, std::int16_t* block) {
+// rows receives which rows hold coefficients, as ScaledIdct::Run takes them
+// (row 0 always marked, for the DC).
+inline bool ExpandCompact(const std::int16_t* stored, std::int16_t* block, std::uint32_t& rows) {
   const int n = stored[1];
   if (n == 0) return false;
   std::memset(block + 1, 0, 63 * sizeof(std::int16_t));
   const std::int16_t* words = stored + kCompactHead;
+  std::uint32_t used = 1;
   for (int i = 0; i < n; ++i) {
     std::int32_t word;
     std::memcpy(&word, words + 2 * i, sizeof word);
-    block[word & 63] = static_cast<std::int16_t>(word >> 6);
+    const int index = word & 63;
+    block[index] = static_cast<std::int16_t>(word >> 6);
+    const std::uint32_t row = std::uint32_t{1} << (index >> 3);
+    used |= (index & 4) != 0 ? row | (row << 8) : row;
   }
+  rows = used;
   return true;
 }
 
@@ -704,8 +711,9 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
             inRange = idct[c]->Run2Sparse(dc, stored + kCompactHead, stored[1], out, p.planeW);
           } else {
             block[0] = dc;
-            const bool ac = stored != nullptr && ExpandCompact(stored, block);
-            inRange = idct[c]->Run(p.size, block, !ac, out, p.planeW);
+            std::uint32_t rows = ScaledIdct::kProbeRows;
+            const bool ac = stored != nullptr && ExpandCompact(stored, block, rows);
+            inRange = idct[c]->Run(p.size, block, !ac, out, p.planeW, rows);
           }
           if (!inRange) {
             outOfRange.store(true, std::memory_order_relaxed);
@@ -779,7 +787,8 @@ bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitO
                        const int col = mx * f.comp[c].h + f.blockCol[b];
                        std::int16_t* out = coefficients[c].data() +
                                            (static_cast<std::size_t>(row) * gridW[c] + col) * 64;
-                       if (ExpandCompact(stored, block)) {
+                       std::uint32_t rows = 0;
+                       if (ExpandCompact(stored, block, rows)) {
                          std::memcpy(out + 1, block + 1, 63 * sizeof(std::int16_t));
                        }
                        out[0] = dc;
