@@ -134,24 +134,27 @@ void ParseDqt(const unsigned char* p, std::size_t at0, std::size_t len, TableSta
   }
 }
 
-int RecordHuffman(TableState& state, std::size_t index, JpegLayout& l) {
-  if (!state.huffmanDefined[index]) return -1;
-  if (state.huffmanRecorded[index] < 0) {
-    state.huffmanRecorded[index] = static_cast<int>(l.huffman.size());
-    l.huffman.push_back(state.huffman[index]);
+// The index in `list` of the table defined in a slot, adding it there the
+// first time a scan uses this definition; -1 when the slot has none.
+template <typename Table>
+int RecordTable(const Table& table, bool defined, int& recorded, std::vector<Table>& list) {
+  if (!defined) return -1;
+  if (recorded < 0) {
+    recorded = static_cast<int>(list.size());
+    list.push_back(table);
   }
-  return state.huffmanRecorded[index];
+  return recorded;
+}
+
+int RecordHuffman(TableState& state, std::size_t index, JpegLayout& l) {
+  return RecordTable(state.huffman[index], state.huffmanDefined[index],
+                     state.huffmanRecorded[index], l.huffman);
 }
 
 int RecordQuant(TableState& state, int slot, JpegLayout& l) {
   if (slot < 0 || slot > 3) return -1;
   const auto s = static_cast<std::size_t>(slot);
-  if (!state.quantDefined[s]) return -1;
-  if (state.quantRecorded[s] < 0) {
-    state.quantRecorded[s] = static_cast<int>(l.quant.size());
-    l.quant.push_back(state.quant[s]);
-  }
-  return state.quantRecorded[s];
+  return RecordTable(state.quant[s], state.quantDefined[s], state.quantRecorded[s], l.quant);
 }
 
 // The zero bytes directly before offset `end`, looking no further back than

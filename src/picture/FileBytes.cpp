@@ -129,10 +129,10 @@ bool FileBytes::Open(const QString& hostPath, qint64 maxBytes, Mode mode) {
     void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map != MAP_FAILED) {
       if (Register(map, length) >= 0) {
-        map_ = map;
-        mapLength_ = length;
-        data_ = static_cast<const unsigned char*>(map);
-        size_ = length;
+        m_Map = map;
+        m_MapLength = length;
+        m_Data = static_cast<const unsigned char*>(map);
+        m_Size = length;
         return true;
       }
       ::munmap(map, length);
@@ -157,29 +157,29 @@ bool FileBytes::Open(const QString& hostPath, qint64 maxBytes, Mode mode) {
 
 void FileBytes::Adopt(QByteArray bytes) {
   Close();
-  copy_ = std::move(bytes);
-  data_ = reinterpret_cast<const unsigned char*>(copy_.constData());
-  size_ = static_cast<std::size_t>(copy_.size());
+  m_Copy = std::move(bytes);
+  m_Data = reinterpret_cast<const unsigned char*>(m_Copy.constData());
+  m_Size = static_cast<std::size_t>(m_Copy.size());
 }
 
 void FileBytes::Shrink(std::size_t length) {
-  if (length >= size_) return;
-  size_ = length;
-  if (map_ == nullptr) {
-    copy_.truncate(static_cast<qsizetype>(length));
-    copy_.squeeze();
-    data_ = reinterpret_cast<const unsigned char*>(copy_.constData());
+  if (length >= m_Size) return;
+  m_Size = length;
+  if (m_Map == nullptr) {
+    m_Copy.truncate(static_cast<qsizetype>(length));
+    m_Copy.squeeze();
+    m_Data = reinterpret_cast<const unsigned char*>(m_Copy.constData());
   }
 }
 
 void FileBytes::Close() {
-  if (map_ != nullptr) {
-    Unregister(map_);
-    ::munmap(map_, mapLength_);
-    map_ = nullptr;
-    mapLength_ = 0;
+  if (m_Map != nullptr) {
+    Unregister(m_Map);
+    ::munmap(m_Map, m_MapLength);
+    m_Map = nullptr;
+    m_MapLength = 0;
   }
-  copy_.clear();
-  data_ = nullptr;
-  size_ = 0;
+  m_Copy.clear();
+  m_Data = nullptr;
+  m_Size = 0;
 }

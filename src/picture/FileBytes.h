@@ -34,15 +34,15 @@ class FileBytes {
   void Shrink(std::size_t length);
   void Close();
 
-  const unsigned char* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  bool mapped() const { return map_ != nullptr; }
+  const unsigned char* data() const { return m_Data; }
+  std::size_t size() const { return m_Size; }
+  bool empty() const { return m_Size == 0; }
+  bool mapped() const { return m_Map != nullptr; }
 
  private:
-  const unsigned char* data_ = nullptr;
-  std::size_t size_ = 0;
-  void* map_ = nullptr;  // the mapping, when mapped
-  std::size_t mapLength_ = 0;
-  QByteArray copy_;  // the bytes, when read or adopted
+  const unsigned char* m_Data = nullptr;
+  std::size_t m_Size = 0;
+  void* m_Map = nullptr;  // the mapping, when mapped
+  std::size_t m_MapLength = 0;
+  QByteArray m_Copy;  // the bytes, when read or adopted
 };

@@ -34,65 +34,65 @@ inline unsigned Mul255(unsigned value, unsigned k) {
 JpegPicture::JpegPicture() = default;
 
 JpegPicture::~JpegPicture() {
-  if (tj_ != nullptr) tjDestroy(static_cast<tjhandle>(tj_));
+  if (m_Tj != nullptr) tjDestroy(static_cast<tjhandle>(m_Tj));
 }
 
 bool JpegPicture::EnsureHandle() {
-  if (tj_ == nullptr) tj_ = tjInitDecompress();
-  return tj_ != nullptr;
+  if (m_Tj == nullptr) m_Tj = tjInitDecompress();
+  return m_Tj != nullptr;
 }
 
 void JpegPicture::Close() {
-  bytes_.Close();
-  streamSize_ = 0;
-  scanCount_ = 0;
-  storedWidth_ = storedHeight_ = 0;
-  orientation_ = 1;
-  colorspace_ = -1;
-  adobe_ = false;
-  icc_.clear();
-  layout_ = decode::JpegLayout{};
+  m_Bytes.Close();
+  m_StreamSize = 0;
+  m_ScanCount = 0;
+  m_StoredWidth = m_StoredHeight = 0;
+  m_Orientation = 1;
+  m_Colorspace = -1;
+  m_Adobe = false;
+  m_Icc.clear();
+  m_Layout = decode::JpegLayout{};
 }
 
 bool JpegPicture::Open(const QString& hostPath) {
   Close();
-  lastVerdict_ = JpegVerdict::kAccepted;
-  if (!bytes_.Open(hostPath, kMaxFileBytes)) return false;
+  m_LastVerdict = JpegVerdict::kAccepted;
+  if (!m_Bytes.Open(hostPath, kMaxFileBytes)) return false;
   return OpenBytes();
 }
 
 bool JpegPicture::OpenData(QByteArray jpeg) {
   Close();
-  lastVerdict_ = JpegVerdict::kAccepted;
+  m_LastVerdict = JpegVerdict::kAccepted;
   if (jpeg.isEmpty() || jpeg.size() > kMaxFileBytes) return false;
-  bytes_.Adopt(std::move(jpeg));
+  m_Bytes.Adopt(std::move(jpeg));
   return OpenBytes();
 }
 
 // Judges the bytes now held: the marker walk, the bounds, then TurboJPEG's own
 // reading of the header. Anything refused lets go of the bytes.
 bool JpegPicture::OpenBytes() {
-  const unsigned char* p = bytes_.data();
-  decode::JpegLayout& layout = layout_;
-  if (!EnsureHandle() || !decode::ReadLayout(p, bytes_.size(), layout)) {
+  const unsigned char* p = m_Bytes.data();
+  decode::JpegLayout& layout = m_Layout;
+  if (!EnsureHandle() || !decode::ReadLayout(p, m_Bytes.size(), layout)) {
     Close();
     return false;
   }
-  lastVerdict_ = CheckJpegBounds(layout, p, static_cast<std::uint64_t>(kMaxImageBytes));
-  if (lastVerdict_ != JpegVerdict::kAccepted) {
+  m_LastVerdict = CheckJpegBounds(layout, p, static_cast<std::uint64_t>(kMaxImageBytes));
+  if (m_LastVerdict != JpegVerdict::kAccepted) {
     Close();
     return false;
   }
   // Nothing after the first end marker is read by anyone.
-  bytes_.Shrink(layout.streamEnd);
-  p = bytes_.data();
+  m_Bytes.Shrink(layout.streamEnd);
+  p = m_Bytes.data();
   const std::size_t n = layout.streamEnd;
 
   int width = 0;
   int height = 0;
   int subsamp = -1;
   int colorspace = -1;
-  auto* tj = static_cast<tjhandle>(tj_);
+  auto* tj = static_cast<tjhandle>(m_Tj);
   if (tjDecompressHeader3(tj, p, static_cast<unsigned long>(n), &width, &height, &subsamp,
                           &colorspace) != 0) {
     // The header call also fails for sampling layouts it has no name for, which
@@ -108,23 +108,23 @@ bool JpegPicture::OpenBytes() {
     return false;
   }
 
-  streamSize_ = n;
-  scanCount_ = static_cast<int>(layout.scans.size());
-  storedWidth_ = width;
-  storedHeight_ = height;
-  colorspace_ = colorspace;
+  m_StreamSize = n;
+  m_ScanCount = static_cast<int>(layout.scans.size());
+  m_StoredWidth = width;
+  m_StoredHeight = height;
+  m_Colorspace = colorspace;
   if (layout.exif.length > 0) {
-    orientation_ = ParseExifOrientation(p + layout.exif.offset, layout.exif.length);
+    m_Orientation = ParseExifOrientation(p + layout.exif.offset, layout.exif.length);
   }
-  adobe_ = layout.adobe;
-  icc_ = IccProfile(p, layout);
+  m_Adobe = layout.adobe;
+  m_Icc = IccProfile(p, layout);
   return true;
 }
 
 QSize JpegPicture::size() const {
   if (!IsOpen()) return {};
-  return orientation_ >= 5 ? QSize(storedHeight_, storedWidth_)
-                           : QSize(storedWidth_, storedHeight_);
+  return m_Orientation >= 5 ? QSize(m_StoredHeight, m_StoredWidth)
+                            : QSize(m_StoredWidth, m_StoredHeight);
 }
 
 int JpegPicture::ScaleDenominator(QSize full, QSize cover) {
@@ -251,7 +251,7 @@ QImage JpegPicture::Oriented(QImage stored, int orientation) {
 
 void JpegPicture::ConvertCmyk(QImage& image) const {
   // Adobe's files (always those in YCCK) store the inks inverted: 255 is no ink.
-  const bool inverted = adobe_ || colorspace_ == TJCS_YCCK;
+  const bool inverted = m_Adobe || m_Colorspace == TJCS_YCCK;
   for (int y = 0; y < image.height(); ++y) {
     unsigned char* px = image.scanLine(y);
     auto* out = reinterpret_cast<QRgb*>(px);
@@ -270,10 +270,10 @@ void JpegPicture::ConvertCmyk(QImage& image) const {
 }
 
 void JpegPicture::ConvertToSrgb(QImage& image) const {
-  if (icc_.size() < 20 || (colorspace_ != TJCS_YCbCr && colorspace_ != TJCS_RGB)) return;
+  if (m_Icc.size() < 20 || (m_Colorspace != TJCS_YCbCr && m_Colorspace != TJCS_RGB)) return;
   // Only colour profiles apply to the RGB result; a grey or CMYK one would not.
-  if (std::memcmp(icc_.constData() + 16, "RGB ", 4) != 0) return;
-  const QColorSpace embedded = QColorSpace::fromIccProfile(icc_);
+  if (std::memcmp(m_Icc.constData() + 16, "RGB ", 4) != 0) return;
+  const QColorSpace embedded = QColorSpace::fromIccProfile(m_Icc);
   if (!embedded.isValid() || embedded == QColorSpace(QColorSpace::SRgb)) return;
   image.setColorSpace(embedded);
   image.convertToColorSpace(QColorSpace::SRgb);
@@ -282,56 +282,56 @@ void JpegPicture::ConvertToSrgb(QImage& image) const {
 bool JpegPicture::DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator,
                                QImage& image, int pixelFormat) const {
   decode::WorkerPool& pool = decode::WorkerPool::Shared();
-  const int threads = decodeThreads_ == 0 ? pool.size() : std::min(decodeThreads_, pool.size());
+  const int threads = m_DecodeThreads == 0 ? pool.size() : std::min(m_DecodeThreads, pool.size());
   if (threads <= 1) return false;
-  const decode::FrameFacts facts{storedWidth_, storedHeight_, colorspace_};
+  const decode::FrameFacts facts{m_StoredWidth, m_StoredHeight, m_Colorspace};
   const decode::OutputTarget target{image.bits(), image.bytesPerLine(), image.width(),
                                     image.height(), pixelFormat};
-  return decode::DecodeParallel(jpeg, size, layout_, facts, denominator, target, pool, threads) ==
+  return decode::DecodeParallel(jpeg, size, m_Layout, facts, denominator, target, pool, threads) ==
          decode::Outcome::kDecoded;
 }
 
 QImage JpegPicture::Decode(QSize coverSize) {
-  lastWarned_ = false;
-  lastDenominator_ = 0;
+  m_LastWarned = false;
+  m_LastDenominator = 0;
   if (!IsOpen() || !EnsureHandle()) return {};
 
   int d = ScaleDenominator(size(), coverSize);
   auto bytesAt = [this](int den) {
-    return CeilDiv(static_cast<std::uint64_t>(storedWidth_), static_cast<std::uint64_t>(den)) *
-           CeilDiv(static_cast<std::uint64_t>(storedHeight_), static_cast<std::uint64_t>(den)) *
+    return CeilDiv(static_cast<std::uint64_t>(m_StoredWidth), static_cast<std::uint64_t>(den)) *
+           CeilDiv(static_cast<std::uint64_t>(m_StoredHeight), static_cast<std::uint64_t>(den)) *
            kBytesPerPixel;
   };
-  const auto bound = static_cast<std::uint64_t>(std::max<qint64>(maxImageBytes_, 0));
+  const auto bound = static_cast<std::uint64_t>(std::max<qint64>(m_MaxImageBytes, 0));
   while (d < 8 && bytesAt(d) > bound) d *= 2;
   if (bytesAt(d) > bound) return {};
 
   const int width = static_cast<int>(
-      CeilDiv(static_cast<std::uint64_t>(storedWidth_), static_cast<std::uint64_t>(d)));
+      CeilDiv(static_cast<std::uint64_t>(m_StoredWidth), static_cast<std::uint64_t>(d)));
   const int height = static_cast<int>(
-      CeilDiv(static_cast<std::uint64_t>(storedHeight_), static_cast<std::uint64_t>(d)));
+      CeilDiv(static_cast<std::uint64_t>(m_StoredHeight), static_cast<std::uint64_t>(d)));
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) return {};
 
-  const bool cmyk = colorspace_ == TJCS_CMYK || colorspace_ == TJCS_YCCK;
-  auto* tj = static_cast<tjhandle>(tj_);
-  const unsigned char* jpeg = bytes_.data();
+  const bool cmyk = m_Colorspace == TJCS_CMYK || m_Colorspace == TJCS_YCCK;
+  auto* tj = static_cast<tjhandle>(m_Tj);
+  const unsigned char* jpeg = m_Bytes.data();
   const int pixelFormat = cmyk ? TJPF_CMYK : kRgb32PixelFormat;
   int rc = 0;
-  if (!DecodeOnPool(jpeg, streamSize_, d, image, pixelFormat)) {
-    rc = tjDecompress2(tj, jpeg, static_cast<unsigned long>(streamSize_), image.bits(), width,
+  if (!DecodeOnPool(jpeg, m_StreamSize, d, image, pixelFormat)) {
+    rc = tjDecompress2(tj, jpeg, static_cast<unsigned long>(m_StreamSize), image.bits(), width,
                        static_cast<int>(image.bytesPerLine()), height, pixelFormat,
                        TJFLAG_LIMITSCANS);
   }
   if (rc != 0) {
     if (tjGetErrorCode(tj) != TJERR_WARNING) return {};
-    lastWarned_ = true;
+    m_LastWarned = true;
   }
   if (cmyk) {
     ConvertCmyk(image);
   } else {
     ConvertToSrgb(image);
   }
-  lastDenominator_ = d;
-  return Oriented(std::move(image), orientation_);
+  m_LastDenominator = d;
+  return Oriented(std::move(image), m_Orientation);
 }

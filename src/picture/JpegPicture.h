@@ -44,27 +44,27 @@ class JpegPicture {
   // The same for a file already in memory.
   bool OpenData(QByteArray jpeg);
   void Close();
-  bool IsOpen() const { return storedWidth_ > 0; }
+  bool IsOpen() const { return m_StoredWidth > 0; }
   // Why the last Open or OpenData refused a file that its marker walk could
   // read (kAccepted otherwise).
-  JpegVerdict lastVerdict() const { return lastVerdict_; }
+  JpegVerdict lastVerdict() const { return m_LastVerdict; }
   // The number of scans of the open picture.
-  int scanCount() const { return scanCount_; }
+  int scanCount() const { return m_ScanCount; }
   // The stream the decoders read: from SOI up to and including the first EOI
   // (bytes after it are never looked at).
-  const unsigned char* streamData() const { return bytes_.data(); }
-  std::size_t streamSize() const { return streamSize_; }
+  const unsigned char* streamData() const { return m_Bytes.data(); }
+  std::size_t streamSize() const { return m_StreamSize; }
 
   // The picture's size in pixels as meant to be seen (EXIF orientation applied:
   // orientations 5 to 8 swap width and height). Empty when nothing is open.
   QSize size() const;
   // The size as stored in the file, before orientation.
-  QSize storedSize() const { return QSize(storedWidth_, storedHeight_); }
+  QSize storedSize() const { return QSize(m_StoredWidth, m_StoredHeight); }
   // EXIF orientation 1 to 8 (1 when the file has none or an unreadable one).
-  int orientation() const { return orientation_; }
+  int orientation() const { return m_Orientation; }
   // The embedded ICC profile, reassembled from its chunks; empty when absent or
   // when its chunks do not form one complete sequence.
-  const QByteArray& iccProfile() const { return icc_; }
+  const QByteArray& iccProfile() const { return m_Icc; }
 
   // Decodes at the smallest scale among 1/8, 1/4, 1/2 and 1 whose oriented result
   // still covers coverSize in both dimensions (scale 1 when coverSize exceeds the
@@ -74,16 +74,16 @@ class JpegPicture {
   // a refusal gives a null image.
   QImage Decode(QSize coverSize);
   // Whether the last Decode succeeded with warnings only.
-  bool lastDecodeWarned() const { return lastWarned_; }
+  bool lastDecodeWarned() const { return m_LastWarned; }
   // The denominator (1, 2, 4 or 8) the last successful Decode used.
-  int lastScaleDenominator() const { return lastDenominator_; }
+  int lastScaleDenominator() const { return m_LastDenominator; }
   // Lowers (or restores) the bound on a decoded image for this picture, in bytes;
   // at most kMaxImageBytes.
-  void setMaxImageBytes(qint64 bytes) { maxImageBytes_ = std::min(bytes, kMaxImageBytes); }
-  qint64 maxImageBytes() const { return maxImageBytes_; }
+  void setMaxImageBytes(qint64 bytes) { m_MaxImageBytes = std::min(bytes, kMaxImageBytes); }
+  qint64 maxImageBytes() const { return m_MaxImageBytes; }
   // How many threads of the program's decode pool a Decode may use: 0 for all
   // of them, 1 for the single-threaded decode only.
-  void setDecodeThreads(int threads) { decodeThreads_ = std::max(threads, 0); }
+  void setDecodeThreads(int threads) { m_DecodeThreads = std::max(threads, 0); }
 
   // The largest denominator d in {8, 4, 2, 1} for which the picture of size full,
   // decoded at 1/d (each side rounded up, as the decoder does), covers cover in
@@ -110,21 +110,21 @@ class JpegPicture {
 
   bool OpenBytes();
 
-  void* tj_ = nullptr;  // tjhandle, created on first use
-  FileBytes bytes_;
-  std::size_t streamSize_ = 0;
-  int scanCount_ = 0;
-  JpegVerdict lastVerdict_ = JpegVerdict::kAccepted;
-  int storedWidth_ = 0;
-  int storedHeight_ = 0;
-  int orientation_ = 1;
-  int colorspace_ = -1;  // TJCS_*
-  bool adobe_ = false;   // an Adobe APP14 marker was present
-  QByteArray icc_;
-  // The marker walk's record of the open picture (offsets into bytes_).
-  decode::JpegLayout layout_;
-  bool lastWarned_ = false;
-  int lastDenominator_ = 0;
-  qint64 maxImageBytes_ = kMaxImageBytes;
-  int decodeThreads_ = 0;
+  void* m_Tj = nullptr;  // tjhandle, created on first use
+  FileBytes m_Bytes;
+  std::size_t m_StreamSize = 0;
+  int m_ScanCount = 0;
+  JpegVerdict m_LastVerdict = JpegVerdict::kAccepted;
+  int m_StoredWidth = 0;
+  int m_StoredHeight = 0;
+  int m_Orientation = 1;
+  int m_Colorspace = -1;  // TJCS_*
+  bool m_Adobe = false;   // an Adobe APP14 marker was present
+  QByteArray m_Icc;
+  // The marker walk's record of the open picture (offsets into m_Bytes).
+  decode::JpegLayout m_Layout;
+  bool m_LastWarned = false;
+  int m_LastDenominator = 0;
+  qint64 m_MaxImageBytes = kMaxImageBytes;
+  int m_DecodeThreads = 0;
 };
