@@ -110,18 +110,18 @@ const ColourTables& TheColourTables() {
 
 ScaledIdct::ScaledIdct(const std::array<std::uint16_t, 64>& quant) {
   TheBases();
-  for (int i = 0; i < 64; ++i) qf_[i] = static_cast<float>(quant[i]);
-  q0_ = quant[0];
+  for (int i = 0; i < 64; ++i) m_Qf[i] = static_cast<float>(quant[i]);
+  m_Q0 = quant[0];
   const float* b2 = TheBases().b[2].data();
   for (int v = 0; v < 8; ++v) {
-    for (int u = 0; u < 8; ++u) q2_[8 * v + u] = qf_[8 * v + u] * b2[v * 2] * b2[u * 2];
+    for (int u = 0; u < 8; ++u) m_Q2[8 * v + u] = m_Qf[8 * v + u] * b2[v * 2] * b2[u * 2];
   }
   auto used = [](int k) { return k == 0 || (k & 1) != 0; };
   for (int i = 0; i < 64; ++i) {
     const int v = i >> 3;
     const int u = i & 7;
-    w2_[i] = used(u) && used(v) ? q2_[i] : 0.0f;
-    quad2_[i] = static_cast<std::uint8_t>((v != 0 ? 2 : 0) + (u != 0 ? 1 : 0));
+    m_W2[i] = used(u) && used(v) ? m_Q2[i] : 0.0f;
+    m_Quad2[i] = static_cast<std::uint8_t>((v != 0 ? 2 : 0) + (u != 0 ? 1 : 0));
   }
 }
 
@@ -133,7 +133,7 @@ bool ScaledIdct::Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_
   float p[2][2] = {{0, 0}, {0, 0}};
   for (const int v : kUsed) {
     for (const int u : kUsed) {
-      p[v != 0][u != 0] += static_cast<float>(coef[8 * v + u]) * q2_[8 * v + u];
+      p[v != 0][u != 0] += static_cast<float>(coef[8 * v + u]) * m_Q2[8 * v + u];
     }
   }
   const float s[4] = {p[0][0] + p[0][1] + p[1][0] + p[1][1], p[0][0] - p[0][1] + p[1][0] - p[1][1],
@@ -150,19 +150,19 @@ bool ScaledIdct::Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_
 
 bool ScaledIdct::Run2Sparse(int dc, const void* words, int n, std::uint8_t* out,
                             std::ptrdiff_t stride) const {
-  float p[4] = {static_cast<float>(dc) * q2_[0], 0, 0, 0};
+  float p[4] = {static_cast<float>(dc) * m_Q2[0], 0, 0, 0};
   const auto* bytes = static_cast<const unsigned char*>(words);
   for (int i = 0; i < n; ++i) {
     std::int32_t word;
     std::memcpy(&word, bytes + 4 * i, sizeof word);
     const int index = word & 63;
-    p[quad2_[index]] += static_cast<float>(word >> 6) * w2_[index];
+    p[m_Quad2[index]] += static_cast<float>(word >> 6) * m_W2[index];
   }
   const float s[4] = {p[0] + p[1] + p[2] + p[3], p[0] - p[1] + p[2] - p[3],
                       p[0] + p[1] - p[2] - p[3], p[0] - p[1] - p[2] + p[3]};
   if (n == 0) {
     // A flat block: the exact integer mean, as Run gives it.
-    const int mean = (dc * q0_ + 4) >> 3;
+    const int mean = (dc * m_Q0 + 4) >> 3;
     const std::uint8_t v = Clamp(mean + 128);
     out[0] = out[1] = out[stride] = out[stride + 1] = v;
     return mean >= -kMaxOvershoot && mean <= kMaxOvershoot;
@@ -197,7 +197,7 @@ bool ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrd
     for (int j = 0; j < kVectors; ++j) r[j] = _mm_setzero_ps();
     const int uEnd = row.high ? 8 : 4;
     for (int u = 0; u < uEnd; ++u) {
-      const __m128 k = _mm_set1_ps(static_cast<float>(c[u]) * qf_[8 * v + u]);
+      const __m128 k = _mm_set1_ps(static_cast<float>(c[u]) * m_Qf[8 * v + u]);
       for (int j = 0; j < kVectors; ++j) {
         r[j] = _mm_add_ps(r[j], _mm_mul_ps(k, Basis4<S>(basis, u, j)));
       }
@@ -207,7 +207,7 @@ bool ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrd
   }
   if (!acSeen) {
     // A flat block: the exact integer mean, as every libjpeg transform gives.
-    const int dc = (coef[0] * q0_ + 4) >> 3;
+    const int dc = (coef[0] * m_Q0 + 4) >> 3;
     const std::uint8_t s = Clamp(dc + 128);
     for (int i = 0; i < S; ++i) std::memset(out + i * stride, s, S);
     return dc >= -kMaxOvershoot && dc <= kMaxOvershoot;
@@ -265,13 +265,13 @@ bool ScaledIdct::RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrd
     float* r = rows[n];
     for (int j = 0; j < S; ++j) r[j] = 0;
     for (int u = 0; u < 8; ++u) {
-      const float k = static_cast<float>(c[u]) * qf_[8 * v + u];
+      const float k = static_cast<float>(c[u]) * m_Qf[8 * v + u];
       for (int j = 0; j < S; ++j) r[j] += k * basis[u * S + j];
     }
     rowIndex[n++] = v;
   }
   if (!acSeen) {
-    const int dc = (coef[0] * q0_ + 4) >> 3;
+    const int dc = (coef[0] * m_Q0 + 4) >> 3;
     const std::uint8_t s = Clamp(dc + 128);
     for (int i = 0; i < S; ++i) std::memset(out + i * stride, s, S);
     return dc >= -kMaxOvershoot && dc <= kMaxOvershoot;
@@ -323,14 +323,14 @@ __attribute__((target("avx"))) bool ScaledIdct::RunSized8Avx(const std::int16_t*
     __m256 r = _mm256_setzero_ps();
     const int uEnd = row.high ? 8 : 4;
     for (int u = 0; u < uEnd; ++u) {
-      const __m256 k = _mm256_set1_ps(static_cast<float>(c[u]) * qf_[8 * v + u]);
+      const __m256 k = _mm256_set1_ps(static_cast<float>(c[u]) * m_Qf[8 * v + u]);
       r = _mm256_add_ps(r, _mm256_mul_ps(k, _mm256_loadu_ps(basis + u * 8)));
     }
     rows[n] = r;
     rowIndex[n++] = v;
   }
   if (!acSeen) {
-    const int dc = (coef[0] * q0_ + 4) >> 3;
+    const int dc = (coef[0] * m_Q0 + 4) >> 3;
     const std::uint8_t s = Clamp(dc + 128);
     for (int i = 0; i < 8; ++i) std::memset(out + i * stride, s, 8);
     return dc >= -kMaxOvershoot && dc <= kMaxOvershoot;
@@ -364,7 +364,7 @@ __attribute__((target("avx"))) bool ScaledIdct::RunSized8Avx(const std::int16_t*
 bool ScaledIdct::Run(int size, const std::int16_t* coef, bool dcOnly, std::uint8_t* out,
                      std::ptrdiff_t stride, std::uint32_t rowBits) const {
   if (dcOnly || size == 1) {
-    const int dc = (coef[0] * q0_ + 4) >> 3;
+    const int dc = (coef[0] * m_Q0 + 4) >> 3;
     const std::uint8_t s = Clamp(dc + 128);
     for (int i = 0; i < size; ++i) std::memset(out + i * stride, s, static_cast<std::size_t>(size));
     return dc >= -kMaxOvershoot && dc <= kMaxOvershoot;

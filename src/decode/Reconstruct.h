@@ -46,14 +46,14 @@ class ScaledIdct {
   // RunSized<8> for processors with AVX (chosen at run time).
   bool RunSized8Avx(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride,
                     std::uint32_t rowBits) const;
-  std::array<float, 64> qf_{};
+  std::array<float, 64> m_Qf{};
   // For 2x2: quantiser times both first-sample basis values.
-  std::array<float, 64> q2_{};
+  std::array<float, 64> m_Q2{};
   // The same with 0 for the coefficients a 2x2 transform does not use, and
   // which of the four partial sums each one adds to.
-  std::array<float, 64> w2_{};
-  std::array<std::uint8_t, 64> quad2_{};
-  int q0_ = 0;
+  std::array<float, 64> m_W2{};
+  std::array<std::uint8_t, 64> m_Quad2{};
+  int m_Q0 = 0;
 };
 
 // One row y of a component upsampled by hf x vf (1 or 2 each) to the output

@@ -54,50 +54,50 @@ constexpr std::size_t kRetainOffsets = std::size_t{4} << 20;
 class BlockStore {
  public:
   void Reset(bool compact) {
-    compact_ = compact;
-    used_ = 0;
-    cursor_ = 0;
-    offsets_.clear();
+    m_Compact = compact;
+    m_Used = 0;
+    m_Cursor = 0;
+    m_Offsets.clear();
   }
-  bool compact() const { return compact_; }
+  bool compact() const { return m_Compact; }
 
   // DC-only stores: the slot of block i, allocating its page against budget
   // (in elements); null when the budget is spent.
   std::int16_t* DcSlot(std::uint64_t i, std::atomic<std::int64_t>& budget) {
     const std::uint64_t page = i >> kPageShift;
-    if (page >= used_ && !Allocate(page, budget)) return nullptr;
-    return pages_[page].get() + (i & (kPageElems - 1));
+    if (page >= m_Used && !Allocate(page, budget)) return nullptr;
+    return m_Pages[page].get() + (i & (kPageElems - 1));
   }
   std::int16_t DcAt(std::uint64_t i) const {
-    return pages_[i >> kPageShift].get()[i & (kPageElems - 1)];
+    return m_Pages[i >> kPageShift].get()[i & (kPageElems - 1)];
   }
 
   // Compact stores: room for the next block (kCompactMax elements), which
   // Commit then closes; null when the budget is spent.
   std::int16_t* Reserve(std::atomic<std::int64_t>& budget) {
-    if ((cursor_ & (kPageElems - 1)) + kCompactMax > kPageElems) {
-      cursor_ = (cursor_ | (kPageElems - 1)) + 1;  // the start of the next page
+    if ((m_Cursor & (kPageElems - 1)) + kCompactMax > kPageElems) {
+      m_Cursor = (m_Cursor | (kPageElems - 1)) + 1;  // the start of the next page
     }
-    const std::uint64_t page = cursor_ >> kPageShift;
-    if (page >= used_ && !Allocate(page, budget)) return nullptr;
-    if (offsets_.size() % kOffsetStep == 0 &&
+    const std::uint64_t page = m_Cursor >> kPageShift;
+    if (page >= m_Used && !Allocate(page, budget)) return nullptr;
+    if (m_Offsets.size() % kOffsetStep == 0 &&
         budget.fetch_sub(static_cast<std::int64_t>(kPageElems)) <
             static_cast<std::int64_t>(kPageElems)) {
       return nullptr;
     }
-    offsets_.push_back(static_cast<std::uint32_t>(cursor_));
-    return pages_[page].get() + (cursor_ & (kPageElems - 1));
+    m_Offsets.push_back(static_cast<std::uint32_t>(m_Cursor));
+    return m_Pages[page].get() + (m_Cursor & (kPageElems - 1));
   }
-  void Commit(int elements) { cursor_ += static_cast<std::uint64_t>(elements); }
+  void Commit(int elements) { m_Cursor += static_cast<std::uint64_t>(elements); }
   std::int16_t* BlockAt(std::uint64_t i) const {
-    const std::uint64_t o = offsets_[i];
-    return pages_[o >> kPageShift].get() + (o & (kPageElems - 1));
+    const std::uint64_t o = m_Offsets[i];
+    return m_Pages[o >> kPageShift].get() + (o & (kPageElems - 1));
   }
 
-  std::uint64_t PagesHeld() const { return pages_.size(); }
+  std::uint64_t PagesHeld() const { return m_Pages.size(); }
   void TrimTo(std::uint64_t pages) {
-    if (pages_.size() > pages) pages_.resize(pages);
-    if (offsets_.capacity() > kRetainOffsets) std::vector<std::uint32_t>().swap(offsets_);
+    if (m_Pages.size() > pages) m_Pages.resize(pages);
+    if (m_Offsets.capacity() > kRetainOffsets) std::vector<std::uint32_t>().swap(m_Offsets);
   }
 
  private:
@@ -106,17 +106,17 @@ class BlockStore {
         static_cast<std::int64_t>(kPageElems)) {
       return false;
     }
-    if (page >= pages_.size()) pages_.resize(page + 1);
-    if (!pages_[page]) pages_[page].reset(new std::int16_t[kPageElems]);
-    used_ = page + 1;
+    if (page >= m_Pages.size()) m_Pages.resize(page + 1);
+    if (!m_Pages[page]) m_Pages[page].reset(new std::int16_t[kPageElems]);
+    m_Used = page + 1;
     return true;
   }
 
-  std::vector<std::unique_ptr<std::int16_t[]>> pages_;
-  std::vector<std::uint32_t> offsets_;  // compact: element offset of each block
-  bool compact_ = false;
-  std::uint64_t used_ = 0;    // pages counted against this decode's budget
-  std::uint64_t cursor_ = 0;  // compact: the next free element
+  std::vector<std::unique_ptr<std::int16_t[]>> m_Pages;
+  std::vector<std::uint32_t> m_Offsets;  // compact: element offset of each block
+  bool m_Compact = false;
+  std::uint64_t m_Used = 0;    // pages counted against this decode's budget
+  std::uint64_t m_Cursor = 0;  // compact: the next free element
 };
 
 // Expands a compact block into 64 coefficients in natural order (block[0]
@@ -157,17 +157,17 @@ std::uint64_t WallNs() {
 // Runs one phase's tasks, timing them when stats are asked for.
 class PhaseRunner {
  public:
-  PhaseRunner(const RunTasks& run, SplitStats* stats) : run_(run), stats_(stats) {}
+  PhaseRunner(const RunTasks& run, SplitStats* stats) : m_Run(run), m_Stats(stats) {}
   void operator()(SplitPhase phase, int count, const std::function<void(int)>& task) const {
-    if (stats_ == nullptr) {
-      run_(count, task);
+    if (m_Stats == nullptr) {
+      m_Run(count, task);
       return;
     }
-    SplitStats::Phase& p = stats_->phases[static_cast<int>(phase)];
+    SplitStats::Phase& p = m_Stats->phases[static_cast<int>(phase)];
     std::atomic<std::uint64_t> cpu{0};
     std::atomic<std::uint64_t> most{0};
     const std::uint64_t w0 = WallNs();
-    run_(count, [&](int i) {
+    m_Run(count, [&](int i) {
       const std::uint64_t c0 = ThreadCpuNs();
       task(i);
       const std::uint64_t used = ThreadCpuNs() - c0;
@@ -184,8 +184,8 @@ class PhaseRunner {
   // Times work done on the calling thread alone.
   template <typename Fn>
   auto Serial(SplitPhase phase, Fn&& fn) const {
-    if (stats_ == nullptr) return fn();
-    SplitStats::Phase& p = stats_->phases[static_cast<int>(phase)];
+    if (m_Stats == nullptr) return fn();
+    SplitStats::Phase& p = m_Stats->phases[static_cast<int>(phase)];
     const std::uint64_t w0 = WallNs();
     const std::uint64_t c0 = ThreadCpuNs();
     auto result = fn();
@@ -198,8 +198,8 @@ class PhaseRunner {
   }
 
  private:
-  const RunTasks& run_;
-  SplitStats* stats_;
+  const RunTasks& m_Run;
+  SplitStats* m_Stats;
 };
 
 struct SyncRecord {
@@ -278,21 +278,21 @@ class ScratchLease {
   ScratchLease() {
     static std::mutex mutex;
     static Scratch shared;
-    lock_ = std::unique_lock<std::mutex>(mutex, std::try_to_lock);
-    if (lock_.owns_lock()) {
-      scratch_ = &shared;
+    m_Lock = std::unique_lock<std::mutex>(mutex, std::try_to_lock);
+    if (m_Lock.owns_lock()) {
+      m_Scratch = &shared;
     } else {
-      own_ = std::make_unique<Scratch>();
-      scratch_ = own_.get();
+      m_Own = std::make_unique<Scratch>();
+      m_Scratch = m_Own.get();
     }
   }
-  ~ScratchLease() { scratch_->Trim(); }
-  Scratch& operator*() { return *scratch_; }
+  ~ScratchLease() { m_Scratch->Trim(); }
+  Scratch& operator*() { return *m_Scratch; }
 
  private:
-  std::unique_lock<std::mutex> lock_;
-  std::unique_ptr<Scratch> own_;
-  Scratch* scratch_ = nullptr;
+  std::unique_lock<std::mutex> m_Lock;
+  std::unique_ptr<Scratch> m_Own;
+  Scratch* m_Scratch = nullptr;
 };
 
 struct ComponentPlan {
@@ -308,63 +308,64 @@ struct ComponentPlan {
 class SplitDecoder {
  public:
   SplitDecoder(const BaselineFrame& f, const std::uint8_t* data, std::size_t size, Scratch& s)
-      : f_(f), data_(data), size_(size), s_(s) {}
+      : m_Frame(f), m_Data(data), m_Size(size), m_Scratch(s) {}
 
   bool Prepare(const std::array<bool, 3>& full) {
-    full_ = full;
+    m_Full = full;
     std::array<bool, 4> dcBuilt{};
     std::array<bool, 4> acBuilt{};
-    for (int c = 0; c < f_.components; ++c) {
-      const int d = f_.comp[c].dcTable;
-      const int a = f_.comp[c].acTable;
-      if (!dcBuilt[d] && !dc_[d].Build(f_.dc[d], true)) return false;
-      if (!acBuilt[a] && !ac_[a].Build(f_.ac[a], false)) return false;
+    for (int c = 0; c < m_Frame.components; ++c) {
+      const int d = m_Frame.comp[c].dcTable;
+      const int a = m_Frame.comp[c].acTable;
+      if (!dcBuilt[d] && !m_Dc[d].Build(m_Frame.dc[d], true)) return false;
+      if (!acBuilt[a] && !m_Ac[a].Build(m_Frame.ac[a], false)) return false;
       dcBuilt[d] = acBuilt[a] = true;
-      dcOf_[c] = &dc_[d];
-      acOf_[c] = &ac_[a];
-      nb_[c] = f_.BlocksOf(c);
-      firstBim_[c] = -1;
+      m_DcOf[c] = &m_Dc[d];
+      m_AcOf[c] = &m_Ac[a];
+      m_Nb[c] = m_Frame.BlocksOf(c);
+      m_FirstBim[c] = -1;
     }
-    for (int b = f_.blocksPerMcu - 1; b >= 0; --b) firstBim_[f_.blockComp[b]] = b;
-    total_ = f_.TotalBlocks();
+    for (int b = m_Frame.blocksPerMcu - 1; b >= 0; --b) m_FirstBim[m_Frame.blockComp[b]] = b;
+    m_Total = m_Frame.TotalBlocks();
     std::uint64_t bytes = 0;
-    for (int c = 0; c < f_.components; ++c) {
-      bytes += static_cast<std::uint64_t>(f_.mcusX) * f_.mcusY * nb_[c] * (full_[c] ? 128 : 2);
+    for (int c = 0; c < m_Frame.components; ++c) {
+      bytes += static_cast<std::uint64_t>(m_Frame.mcusX) * m_Frame.mcusY * m_Nb[c] *
+               (m_Full[c] ? 128 : 2);
     }
     // The true decoding's blocks and a margin for the chunks' overlaps.
     const std::uint64_t budget =
         std::min<std::uint64_t>(kMaxStoreBytes, bytes * 2 + (std::uint64_t{64} << 20));
     if (bytes > budget) return false;
-    budget_.store(static_cast<std::int64_t>(budget / 2));
+    m_Budget.store(static_cast<std::int64_t>(budget / 2));
     return true;
   }
 
   bool Entropy(const SplitOptions& options, const PhaseRunner& run, SplitStats* stats) {
-    const std::size_t start = f_.entropyStart;
-    if (start >= size_) return false;
+    const std::size_t start = m_Frame.entropyStart;
+    if (start >= m_Size) return false;
     // Where the data ends: the first marker after the scan header.
     {
       const int pieces = std::clamp(options.threads, 1, kMaxChunks);
       std::array<std::size_t, kMaxChunks> found{};
       run(SplitPhase::kScan, pieces, [&](int i) {
-        const std::size_t from = start + (size_ - start) * static_cast<std::size_t>(i) / pieces;
-        const std::size_t to = start + (size_ - start) * static_cast<std::size_t>(i + 1) / pieces;
+        const std::size_t from = start + (m_Size - start) * static_cast<std::size_t>(i) / pieces;
+        const std::size_t to = start + (m_Size - start) * static_cast<std::size_t>(i + 1) / pieces;
         found[i] = FindMarker(from, to);
       });
-      dataEnd_ = size_;
+      m_DataEnd = m_Size;
       for (int i = 0; i < pieces; ++i) {
-        if (found[i] != size_) {
-          dataEnd_ = found[i];
+        if (found[i] != m_Size) {
+          m_DataEnd = found[i];
           break;
         }
       }
-      if (dataEnd_ >= size_) return false;  // no marker: the file is cut short
-      std::size_t m = dataEnd_;
-      while (m < size_ && data_[m] == 0xFF) ++m;
-      if (m >= size_ || data_[m] != 0xD9) return false;  // only the end of the picture may follow
+      if (m_DataEnd >= m_Size) return false;  // no marker: the file is cut short
+      std::size_t m = m_DataEnd;
+      while (m < m_Size && m_Data[m] == 0xFF) ++m;
+      if (m >= m_Size || m_Data[m] != 0xD9) return false;  // only the end of the picture may follow
     }
 
-    const std::size_t length = dataEnd_ - start;
+    const std::size_t length = m_DataEnd - start;
     const std::size_t minChunk = std::max<std::size_t>(options.minChunkBytes, 64);
     const int wanted = std::clamp(options.threads, 1, kMaxChunks) *
                        std::clamp(options.chunksPerThread, 1, kMaxChunks);
@@ -375,18 +376,18 @@ class SplitDecoder {
     for (int t = 1; t < n; ++t) {
       std::size_t e = start + length * static_cast<std::size_t>(t) / n;
       // Never between an 0xFF and its stuffed zero.
-      while (e < dataEnd_ && data_[e - 1] == 0xFF) ++e;
+      while (e < m_DataEnd && m_Data[e - 1] == 0xFF) ++e;
       edge[t] = std::max(e, edge[t - 1]);
     }
-    edge[n] = dataEnd_;
+    edge[n] = m_DataEnd;
     for (int t = 0; t < n; ++t) {
       if (edge[t + 1] <= edge[t]) return false;
     }
-    chunks_ = n;
+    m_Chunks = n;
     for (int t = 0; t < n; ++t) {
-      Chunk& ch = s_.chunks[t];
-      ch.begin = data_ + edge[t];
-      ch.end = data_ + edge[t + 1];
+      Chunk& ch = m_Scratch.chunks[t];
+      ch.begin = m_Data + edge[t];
+      ch.end = m_Data + edge[t + 1];
     }
 
     run(SplitPhase::kDecode, n, [&](int t) { DecodeChunk(t); });
@@ -397,8 +398,8 @@ class SplitDecoder {
     std::array<std::uint16_t, 3> trueBefore{};
     std::array<std::uint16_t, 3> sumBefore{};
     for (int t = 0; t < n; ++t) {
-      Chunk& ch = s_.chunks[t];
-      for (int c = 0; c < f_.components; ++c) {
+      Chunk& ch = m_Scratch.chunks[t];
+      for (int c = 0; c < m_Frame.components; ++c) {
         ch.dcOffset[c] = static_cast<std::uint16_t>(trueBefore[c] - sumBefore[c]);
         if (t + 1 < n) {
           trueBefore[c] = static_cast<std::uint16_t>(ch.dcSum[c] + ch.dcOffset[c]);
@@ -409,7 +410,7 @@ class SplitDecoder {
     if (stats != nullptr) {
       stats->chunks = n;
       stats->syncBits.fill(0);
-      for (int t = 1; t < n; ++t) stats->syncBits[t] = s_.chunks[t - 1].nextSyncPos;
+      for (int t = 1; t < n; ++t) stats->syncBits[t] = m_Scratch.chunks[t - 1].nextSyncPos;
     }
     return true;
   }
@@ -420,29 +421,30 @@ class SplitDecoder {
   // values are stored.
   template <typename Fn>
   void ForMcu(std::uint64_t mcu, int& owner, Fn&& fn) const {
-    const auto perMcu = static_cast<std::uint64_t>(f_.blocksPerMcu);
+    const auto perMcu = static_cast<std::uint64_t>(m_Frame.blocksPerMcu);
     const std::uint64_t g0 = mcu * perMcu;
     std::uint64_t localMcu = 0;
     // Most MCUs lie inside one chunk's blocks: one division for all of them.
-    while (owner + 1 < chunks_ && g0 >= s_.chunks[owner + 1].globalStart) ++owner;
-    while (owner > 0 && g0 < s_.chunks[owner].globalStart) --owner;
-    const bool whole = owner + 1 >= chunks_ || g0 + perMcu <= s_.chunks[owner + 1].globalStart;
+    while (owner + 1 < m_Chunks && g0 >= m_Scratch.chunks[owner + 1].globalStart) ++owner;
+    while (owner > 0 && g0 < m_Scratch.chunks[owner].globalStart) --owner;
+    const bool whole =
+        owner + 1 >= m_Chunks || g0 + perMcu <= m_Scratch.chunks[owner + 1].globalStart;
     if (whole) {
-      const Chunk& ch = s_.chunks[owner];
+      const Chunk& ch = m_Scratch.chunks[owner];
       localMcu = (g0 - ch.globalStart + ch.firstOwned) / perMcu;
     }
-    for (int b = 0; b < f_.blocksPerMcu; ++b) {
+    for (int b = 0; b < m_Frame.blocksPerMcu; ++b) {
       const std::uint64_t g = g0 + static_cast<std::uint64_t>(b);
       if (!whole) {
-        while (owner + 1 < chunks_ && g >= s_.chunks[owner + 1].globalStart) ++owner;
-        while (owner > 0 && g < s_.chunks[owner].globalStart) --owner;
-        const Chunk& ch = s_.chunks[owner];
+        while (owner + 1 < m_Chunks && g >= m_Scratch.chunks[owner + 1].globalStart) ++owner;
+        while (owner > 0 && g < m_Scratch.chunks[owner].globalStart) --owner;
+        const Chunk& ch = m_Scratch.chunks[owner];
         localMcu = (g - ch.globalStart + ch.firstOwned) / perMcu;
       }
-      const Chunk& ch = s_.chunks[owner];
-      const int c = f_.blockComp[b];
-      const std::uint64_t ci = localMcu * static_cast<std::uint64_t>(nb_[c]) +
-                               static_cast<std::uint64_t>(b - firstBim_[c]);
+      const Chunk& ch = m_Scratch.chunks[owner];
+      const int c = m_Frame.blockComp[b];
+      const std::uint64_t ci = localMcu * static_cast<std::uint64_t>(m_Nb[c]) +
+                               static_cast<std::uint64_t>(b - m_FirstBim[c]);
       const BlockStore& store = ch.store[c];
       const std::int16_t* stored = nullptr;
       std::uint16_t sum;
@@ -456,20 +458,20 @@ class SplitDecoder {
     }
   }
 
-  const BaselineFrame& frame() const { return f_; }
-  bool full(int c) const { return full_[c]; }
+  const BaselineFrame& frame() const { return m_Frame; }
+  bool full(int c) const { return m_Full[c]; }
 
  private:
   std::size_t FindMarker(std::size_t from, std::size_t to) const {
     std::size_t i = from;
     while (i < to) {
-      const void* hit = std::memchr(data_ + i, 0xFF, to - i);
-      if (hit == nullptr) return size_;
-      i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data_);
-      if (i + 1 >= size_ || data_[i + 1] != 0) return i;
+      const void* hit = std::memchr(m_Data + i, 0xFF, to - i);
+      if (hit == nullptr) return m_Size;
+      i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - m_Data);
+      if (i + 1 >= m_Size || m_Data[i + 1] != 0) return i;
       i += 2;
     }
-    return size_;
+    return m_Size;
   }
 
   std::uint64_t DataBits(const std::uint8_t* from, const std::uint8_t* to) const {
@@ -488,18 +490,18 @@ class SplitDecoder {
   // reader, held by the caller's loop so that it stays in registers); false
   // when out of memory.
   ORVEX_DECODE_INLINE bool DecodeOne(Chunk& ch, BitReader& br) {
-    const int c = f_.blockComp[ch.bim];
+    const int c = m_Frame.blockComp[ch.bim];
     BlockStore& store = ch.store[c];
     bool bad = false;
     std::int16_t* out;
-    if (full_[c]) {
-      out = store.Reserve(budget_);
+    if (m_Full[c]) {
+      out = store.Reserve(m_Budget);
       if (out == nullptr) return false;
-      store.Commit(DecodeBlock<true>(br, *dcOf_[c], *acOf_[c], out, bad));
+      store.Commit(DecodeBlock<true>(br, *m_DcOf[c], *m_AcOf[c], out, bad));
     } else {
-      out = store.DcSlot(ch.compBlocks[c], budget_);
+      out = store.DcSlot(ch.compBlocks[c], m_Budget);
       if (out == nullptr) return false;
-      DecodeBlock<false>(br, *dcOf_[c], *acOf_[c], out, bad);
+      DecodeBlock<false>(br, *m_DcOf[c], *m_AcOf[c], out, bad);
     }
     ++ch.compBlocks[c];
     ch.dcSum[c] = static_cast<std::uint16_t>(ch.dcSum[c] + static_cast<std::uint16_t>(out[0]));
@@ -508,13 +510,13 @@ class SplitDecoder {
       if (ch.badBlocks.size() >= kMaxBadBlocks) return false;
       ch.badBlocks.push_back(ch.blocks);
     }
-    if (++ch.bim == static_cast<std::uint32_t>(f_.blocksPerMcu)) ch.bim = 0;
+    if (++ch.bim == static_cast<std::uint32_t>(m_Frame.blocksPerMcu)) ch.bim = 0;
     ++ch.blocks;
     return true;
   }
 
   void DecodeChunk(int t) {
-    Chunk& ch = s_.chunks[t];
+    Chunk& ch = m_Scratch.chunks[t];
     ch.bits = DataBits(ch.begin, ch.end);
     ch.window = t == 0 ? 0 : std::min(ch.bits, kWindowBits);
     ch.records.clear();
@@ -525,15 +527,15 @@ class SplitDecoder {
     ch.blocks = 0;
     ch.compBlocks.fill(0);
     ch.dcSum.fill(0);
-    for (int c = 0; c < f_.components; ++c) ch.store[c].Reset(full_[c]);
+    for (int c = 0; c < m_Frame.components; ++c) ch.store[c].Reset(m_Full[c]);
     BitReader br;
-    br.Init(ch.begin, data_ + dataEnd_);
+    br.Init(ch.begin, m_Data + m_DataEnd);
     for (;;) {
       const std::uint64_t pos = br.Position();
       ch.ring[ch.blocks % kRingBlocks] = pos;
       if (pos >= ch.bits) break;
       if (pos < ch.window) ch.records.push_back({pos, ch.blocks, ch.bim, ch.dcSum});
-      if (ch.blocks > total_ || !DecodeOne(ch, br)) {
+      if (ch.blocks > m_Total || !DecodeOne(ch, br)) {
         ch.failed = true;
         break;
       }
@@ -543,8 +545,8 @@ class SplitDecoder {
 
   // Runs chunk t on into chunk t + 1 until both decodings meet.
   void SyncWithNext(int t) {
-    Chunk& ch = s_.chunks[t];
-    const Chunk& next = s_.chunks[t + 1];
+    Chunk& ch = m_Scratch.chunks[t];
+    const Chunk& next = m_Scratch.chunks[t + 1];
     if (ch.failed) return;
     std::size_t r = 0;
     BitReader br = ch.br;
@@ -560,26 +562,26 @@ class SplitDecoder {
         ch.nextSyncDc = next.records[r].dc;
         return;
       }
-      if (ch.blocks > total_ || !DecodeOne(ch, br)) break;
+      if (ch.blocks > m_Total || !DecodeOne(ch, br)) break;
     }
     ch.failed = true;
   }
 
   bool Combine() {
     std::uint64_t g = 0;
-    for (int t = 0; t < chunks_; ++t) {
-      Chunk& ch = s_.chunks[t];
+    for (int t = 0; t < m_Chunks; ++t) {
+      Chunk& ch = m_Scratch.chunks[t];
       if (ch.failed) return false;
       std::uint64_t first = 0;
       if (t > 0) {
-        const Chunk& prev = s_.chunks[t - 1];
+        const Chunk& prev = m_Scratch.chunks[t - 1];
         if (!prev.synced) return false;
         first = prev.nextSyncBlock;
       }
-      if (first > ch.blocks || g >= total_) return false;
+      if (first > ch.blocks || g >= m_Total) return false;
       std::uint64_t owned = ch.blocks - first;
-      if (t == chunks_ - 1) {
-        const std::uint64_t needed = total_ - g;
+      if (t == m_Chunks - 1) {
+        const std::uint64_t needed = m_Total - g;
         if (needed == 0 || needed > owned) return false;
         const std::uint64_t endIndex = first + needed;
         if (ch.blocks - endIndex >= kRingBlocks) return false;
@@ -597,24 +599,24 @@ class SplitDecoder {
       ch.globalStart = g;
       g += owned;
     }
-    return g == total_;
+    return g == m_Total;
   }
 
-  const BaselineFrame& f_;
-  const std::uint8_t* data_;
-  std::size_t size_;
-  Scratch& s_;
-  std::array<HuffmanDecoder, 4> dc_;
-  std::array<HuffmanDecoder, 4> ac_;
-  std::array<const HuffmanDecoder*, 3> dcOf_{};
-  std::array<const HuffmanDecoder*, 3> acOf_{};
-  std::array<int, 3> nb_{};
-  std::array<int, 3> firstBim_{};
-  std::array<bool, 3> full_{};
-  std::uint64_t total_ = 0;
-  std::size_t dataEnd_ = 0;
-  int chunks_ = 0;
-  std::atomic<std::int64_t> budget_{0};
+  const BaselineFrame& m_Frame;
+  const std::uint8_t* m_Data;
+  std::size_t m_Size;
+  Scratch& m_Scratch;
+  std::array<HuffmanDecoder, 4> m_Dc;
+  std::array<HuffmanDecoder, 4> m_Ac;
+  std::array<const HuffmanDecoder*, 3> m_DcOf{};
+  std::array<const HuffmanDecoder*, 3> m_AcOf{};
+  std::array<int, 3> m_Nb{};
+  std::array<int, 3> m_FirstBim{};
+  std::array<bool, 3> m_Full{};
+  std::uint64_t m_Total = 0;
+  std::size_t m_DataEnd = 0;
+  int m_Chunks = 0;
+  std::atomic<std::int64_t> m_Budget{0};
 };
 
 bool PlanComponents(const BaselineFrame& f, int denominator, std::array<ComponentPlan, 3>& plan) {

@@ -7,17 +7,17 @@ namespace decode {
 
 WorkerPool::WorkerPool(int threads) {
   const int workers = std::max(threads, 1) - 1;
-  workers_.reserve(static_cast<std::size_t>(workers));
-  for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  m_Workers.reserve(static_cast<std::size_t>(workers));
+  for (int i = 0; i < workers; ++i) m_Workers.emplace_back([this] { WorkerLoop(); });
 }
 
 WorkerPool::~WorkerPool() {
   {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
+    std::lock_guard lock(m_Mutex);
+    m_Stop = true;
   }
-  wake_.notify_all();
-  for (auto& t : workers_) t.join();
+  m_Wake.notify_all();
+  for (auto& t : m_Workers) t.join();
 }
 
 int WorkerPool::DefaultSize() {
@@ -37,17 +37,17 @@ WorkerPool& WorkerPool::Shared() {
   return pool;
 }
 
-// Takes task indices until none is left; called with mutex_ unlocked.
+// Takes task indices until none is left; called with m_Mutex unlocked.
 void WorkerPool::TakeTasks() {
-  std::unique_lock lock(mutex_);
-  while (next_ < count_) {
-    const int index = next_++;
-    ++running_;
-    const auto* task = task_;
+  std::unique_lock lock(m_Mutex);
+  while (m_Next < m_Count) {
+    const int index = m_Next++;
+    ++m_Running;
+    const auto* task = m_Task;
     lock.unlock();
     (*task)(index);
     lock.lock();
-    if (--running_ == 0 && next_ >= count_) done_.notify_all();
+    if (--m_Running == 0 && m_Next >= m_Count) m_Done.notify_all();
   }
 }
 
@@ -55,10 +55,10 @@ void WorkerPool::WorkerLoop() {
   std::uint64_t seen = 0;
   for (;;) {
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
-      seen = generation_;
+      std::unique_lock lock(m_Mutex);
+      m_Wake.wait(lock, [&] { return m_Stop || m_Generation != seen; });
+      if (m_Stop) return;
+      seen = m_Generation;
     }
     TakeTasks();
   }
@@ -66,26 +66,26 @@ void WorkerPool::WorkerLoop() {
 
 void WorkerPool::Run(int count, const std::function<void(int)>& task) {
   if (count <= 0) return;
-  std::lock_guard runLock(runMutex_);
-  if (workers_.empty() || count == 1) {
+  std::lock_guard runLock(m_RunMutex);
+  if (m_Workers.empty() || count == 1) {
     for (int i = 0; i < count; ++i) task(i);
     return;
   }
   {
-    std::lock_guard lock(mutex_);
-    task_ = &task;
-    count_ = count;
-    next_ = 0;
-    running_ = 0;
-    ++generation_;
+    std::lock_guard lock(m_Mutex);
+    m_Task = &task;
+    m_Count = count;
+    m_Next = 0;
+    m_Running = 0;
+    ++m_Generation;
   }
-  wake_.notify_all();
+  m_Wake.notify_all();
   TakeTasks();
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return next_ >= count_ && running_ == 0; });
-  task_ = nullptr;
-  count_ = 0;
-  next_ = 0;
+  std::unique_lock lock(m_Mutex);
+  m_Done.wait(lock, [&] { return m_Next >= m_Count && m_Running == 0; });
+  m_Task = nullptr;
+  m_Count = 0;
+  m_Next = 0;
 }
 
 }  // namespace decode

@@ -30,7 +30,7 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  int size() const { return static_cast<int>(workers_.size()) + 1; }
+  int size() const { return static_cast<int>(m_Workers.size()) + 1; }
 
   // Calls task(i) once for every i in [0, count), at most size() at a time, and
   // waits for all of them. The task must not throw.
@@ -46,17 +46,17 @@ class WorkerPool {
   void WorkerLoop();
   void TakeTasks();
 
-  std::vector<std::thread> workers_;
-  std::mutex runMutex_;  // one Run at a time
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  const std::function<void(int)>* task_ = nullptr;
-  int count_ = 0;
-  int next_ = 0;     // the next task index to hand out
-  int running_ = 0;  // tasks handed out and not yet finished
-  std::uint64_t generation_ = 0;
-  bool stop_ = false;
+  std::vector<std::thread> m_Workers;
+  std::mutex m_RunMutex;  // one Run at a time
+  std::mutex m_Mutex;
+  std::condition_variable m_Wake;
+  std::condition_variable m_Done;
+  const std::function<void(int)>* m_Task = nullptr;
+  int m_Count = 0;
+  int m_Next = 0;     // the next task index to hand out
+  int m_Running = 0;  // tasks handed out and not yet finished
+  std::uint64_t m_Generation = 0;
+  bool m_Stop = false;
 };
 
 }  // namespace decode
