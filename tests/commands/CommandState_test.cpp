@@ -1,12 +1,20 @@
 // Which commands are available: the enabled state of the toolbar buttons and
-// of the menu items that copy them over the states of the file list, the
-// slide timer, the slide mode and the pane's first item; and the check marks
-// of the popup's view items. (The List items' marks are the sequence's:
-// tests/sequence/SequenceAlone_test.cpp.)
-#include <QTimer>
+// of the menu items that copy them over what the viewer's queries answer
+// (the file list's count, index and selection, the slide timer, the slide
+// mode, whether the pane lists a folder), and the popup's view items copying
+// the View items' marks. Only the commands' own menus and toolbar are built,
+// behind a fake viewer; the window's queries and the List menu's state are
+// checked in the window tests (Navigation_test, SlideShow_test,
+// FolderCommands_test). The List items' marks are the sequence's:
+// tests/sequence/SequenceAlone_test.cpp.
+#include <gtest/gtest.h>
 
-#include "app/WindowFixture.h"
-#include "sequence/SlideShow.h"
+#include <QAction>
+#include <QWidget>
+
+#include "commands/CommandMenus.h"
+#include "commands/CommandState.h"
+#include "viewer/FakeViewer.h"
 
 enum class PaneHead { Parent, Drives, Empty };
 
@@ -19,7 +27,7 @@ struct StateCase {
   bool timerRunning;
   bool slideMode;
   // Expected: back (and first), forward (and last), start, stop, interval,
-  // up, open, the List menu.
+  // up, open, the List menu (the window's part, not checked here).
   bool back, forward, start, stop, time, up, open, list;
 };
 
@@ -44,57 +52,26 @@ static const StateCase kStates[] = {
 };
 // clang-format on
 
-class CommandStateTest : public WindowFixture, public ::testing::WithParamInterface<StateCase> {
+class CommandStateTest : public ::testing::TestWithParam<StateCase> {
  protected:
-  void SetUp() override {
-    WindowFixture::SetUp();
-    MakeDir("Pics/none");
-    MakeJpeg("Pics/one/a.jpg");
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-      MakeJpeg(QStringLiteral("Pics/three/") + name);
-  }
-  void TearDown() override {
-    if (m_Window) Window().Slides().Timer()->stop();
-    WindowFixture::TearDown();
-  }
+  QWidget m_Parent;
+  CommandMenus m_Menus{&m_Parent};
+  FakeViewer m_Viewer;
+  CommandState m_State{m_Viewer, m_Menus};
 };
 
 TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
   const StateCase& c = GetParam();
-  StartWindow();
-  switch (c.pane) {
-    case PaneHead::Parent:
-      Window().ListFolder(Key("Pics"), QString());
-      break;
-    case PaneHead::Drives:
-      Window().ListFolder(QStringLiteral("@"), QString());
-      break;
-    case PaneHead::Empty:
-      Window().Folders().Pane()->ClearItems();
-      break;
-  }
-  FileList* files = Window().Sequence().Files();
-  const char* folder = c.pictures == 0 ? "Pics/none" : c.pictures == 1 ? "Pics/one" : "Pics/three";
-  ASSERT_TRUE(files->SetPath(Key(folder)));
-  ASSERT_EQ(files->ListCount(), c.pictures);
-  Window().BuildListMenu();
-  files->SetFolderSelected(c.listEnabled);
-  files->SetListIndex(c.index);
-  // The slide show in the case's state; a running timer that never fires
-  // during the test.
-  Window().SetSlideMode(false);
-  if (c.slideMode) {
-    Window().SetSlideMode(true);
-    if (!c.timerRunning) Window().SetSlideMode(true);  // paused
-  }
-  if (c.timerRunning) Window().Slides().Timer()->start(60000);
-  ASSERT_EQ(Window().Slides().ShowState(), !c.slideMode     ? SlideShowState::Stopped
-                                           : c.timerRunning ? SlideShowState::Running
-                                                            : SlideShowState::Paused);
+  m_Viewer.parentListed = c.pane == PaneHead::Parent;
+  m_Viewer.fileCount = c.pictures;
+  m_Viewer.fileIndex = c.index;
+  m_Viewer.folderSelected = c.listEnabled;
+  m_Viewer.slideMode = c.slideMode;
+  m_Viewer.slideRunning = c.timerRunning;
 
-  Window().RefreshCommands();
+  m_State.RefreshCommands();
 
-  const CommandMenus& ui = Window().Menus();
+  const CommandMenus& ui = m_Menus;
   EXPECT_EQ(ui.Button(Command::Back)->isEnabled(), c.back);
   EXPECT_EQ(ui.Button(Command::First)->isEnabled(), c.back);
   EXPECT_EQ(ui.Button(Command::Forward)->isEnabled(), c.forward);
@@ -113,7 +90,6 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
   EXPECT_EQ(ui.Item(Command::Start)->isEnabled(), c.start);
   EXPECT_EQ(ui.Item(Command::Stop)->isEnabled(), c.stop);
   EXPECT_EQ(ui.Item(Command::Interval)->isEnabled(), c.time);
-  EXPECT_EQ(Window().Sequence().ListMenu()->menuAction()->isEnabled(), c.list);
   EXPECT_EQ(ui.PopupItem(Command::Back)->isEnabled(), c.back);
   EXPECT_EQ(ui.PopupItem(Command::Forward)->isEnabled(), c.forward);
   EXPECT_EQ(ui.PopupItem(Command::First)->isEnabled(), c.back);
@@ -128,7 +104,7 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
     EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
   }
   // The state depends on the inputs alone: a second refresh changes nothing.
-  Window().RefreshCommands();
+  m_State.RefreshCommands();
   EXPECT_EQ(ui.Button(Command::Back)->isEnabled(), c.back);
   EXPECT_EQ(ui.Button(Command::Start)->isEnabled(), c.start);
 }
@@ -136,18 +112,24 @@ TEST_P(CommandStateTest, EnabledStatesFollowTheRules) {
 INSTANTIATE_TEST_SUITE_P(States, CommandStateTest, ::testing::ValuesIn(kStates),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using CommandMarksTest = WindowFixture;
+class CommandMarksTest : public ::testing::Test {
+ protected:
+  QWidget m_Parent;
+  CommandMenus m_Menus{&m_Parent};
+  FakeViewer m_Viewer;
+  CommandState m_State{m_Viewer, m_Menus};
+};
 
 TEST_F(CommandMarksTest, PopupViewItemsCopyTheViewMarks) {
-  StartWindow();
   for (int view : {1, 2, 0}) {
     SCOPED_TRACE(view);
-    Window().RunCommand(ViewCommand(view));
-    Window().RefreshCommands();
+    // The View command marks its item alone.
+    for (int i = 0; i <= 2; ++i) m_Menus.Item(ViewCommand(i))->setChecked(i == view);
+    m_State.RefreshCommands();
     for (int i = 0; i <= 2; ++i) {
-      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
-      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(i))->isChecked(),
-                Window().Menus().Item(ViewCommand(i))->isChecked())
+      EXPECT_EQ(m_Menus.PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
+      EXPECT_EQ(m_Menus.PopupItem(ViewCommand(i))->isChecked(),
+                m_Menus.Item(ViewCommand(i))->isChecked())
           << i;
     }
   }
