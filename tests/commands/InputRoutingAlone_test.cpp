@@ -1,14 +1,16 @@
 // The window's key preview with only the elements it reads (a window with
 // the command menus, a folder pane and a file list as focus targets) behind
-// a fake viewer: each routing watches
-// its own window, elements added to it later included, and nothing else;
-// it goes with the routing. The window tests check the key table itself.
+// a fake viewer: each routing watches its own window, elements added to it
+// later included, and nothing else, and goes with the routing; stale key
+// repeats are dropped whole. The window tests check the key table itself.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "commands/CommandMenus.h"
@@ -30,6 +32,36 @@ class CountingRouting : public InputRouting {
   bool eventFilter(QObject* watched, QEvent* event) override {
     ++seen[watched];
     return InputRouting::eventFilter(watched, event);
+  }
+};
+
+// Counts the key presses that reach `target` behind the routing's key
+// preview (which is put back in front of this filter).
+class KeyCounter : public QObject {
+ public:
+  KeyCounter(QWidget* target, QObject* keyPreview, int* count) : m_Count(count) {
+    target->installEventFilter(this);
+    target->installEventFilter(keyPreview);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) ++*m_Count;
+    return false;
+  }
+
+ private:
+  int* m_Count;
+};
+
+// The fake viewer, with a hook run inside each command (as the time a
+// showing takes).
+class TimedViewer : public FakeViewer {
+ public:
+  std::function<void()> whileRunning;
+  void RunCommand(Command command) override {
+    FakeViewer::RunCommand(command);
+    if (whileRunning) whileRunning();
   }
 };
 
@@ -56,7 +88,7 @@ struct KeyWindow {
   QMainWindow window;
   FolderPane* pane = nullptr;
   FileList* files = nullptr;
-  FakeViewer viewer;
+  TimedViewer viewer;
   std::unique_ptr<CommandMenus> menus;
   std::unique_ptr<CountingRouting> routing;
 };
@@ -115,6 +147,46 @@ TEST_F(InputRoutingAloneTest, ThePreviewGoesWithItsRouting) {
   EXPECT_TRUE(a.Commands().isEmpty());
   QTest::keyClick(b.files, Qt::Key_PageDown);
   EXPECT_EQ(b.Commands(), QStringList({kRunLast}));
+}
+
+// Holding an arrow key through slow pictures: repeats sent while a picture
+// was still being shown are dropped whole (neither the window nor the file
+// list acts on them), so nothing is left to do once the key is let go; the
+// rest step on.
+TEST_F(InputRoutingAloneTest, StaleRepeatsAreDroppedWhole) {
+  KeyWindow a(m_Drives);
+  a.files->setFocus();
+  qint64 now = 5000;
+  a.routing->SetClockForTest([&] { return now; });
+  // What reaches the file list after the key preview let it through.
+  int reached = 0;
+  KeyCounter counter(a.files, a.routing.get(), &reached);
+  const QString forward = QStringLiteral("RunCommand %1").arg(static_cast<int>(Command::Forward));
+  // Showing a picture takes 200 ms on this made-up clock.
+  a.viewer.whileRunning = [&] { now += 200; };
+  const auto moves = [&] { return a.Commands().count(forward); };
+  // The window system's clock runs 1,000,000 ms ahead of ours.
+  const quint64 ahead = 1000000;
+  auto press = [&](quint64 sent, bool repeat) {
+    now = std::max<qint64>(now, static_cast<qint64>(sent - ahead) + 1);
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+    event.setTimestamp(sent);
+    QApplication::sendEvent(a.files, &event);
+  };
+  press(ahead + 5000, false);  // handled 5001 to 5201
+  EXPECT_EQ(moves(), 1);
+  for (int t = 5033; t < 5201; t += 33) press(ahead + t, true);  // queued meanwhile
+  EXPECT_EQ(moves(), 1);
+  press(ahead + 5230, true);  // sent after the showing ended
+  EXPECT_EQ(moves(), 2);
+  // A new press always counts, also when it comes late.
+  now += 500;
+  press(ahead + 5240, false);
+  EXPECT_EQ(moves(), 3);
+  EXPECT_EQ(reached, 0) << "a dropped repeat reached the file list";
+  // A press without a time stamp is never dropped.
+  QTest::keyClick(a.files, Qt::Key_Right);
+  EXPECT_EQ(moves(), 4);
 }
 
 }  // namespace

@@ -412,38 +412,3 @@ TEST_F(InputRoutingTest, HelpItemShowsTheAboutBox) {
   poll.stop();
   EXPECT_TRUE(text.contains(QCoreApplication::applicationName())) << text.toStdString();
 }
-
-// Holding an arrow key through slow pictures: repeats sent while a picture
-// was still being shown are dropped, so nothing is left to do once the key
-// is let go; the rest step on.
-TEST_F(InputRoutingTest, StaleRepeatsAreDroppedWhole) {
-  OpenPictures(20);
-  qint64 now = 5000;
-  Window().Input().SetClockForTest([&] { return now; });
-  // Showing a picture takes 200 ms on this made-up clock.
-  QObject::connect(Window().Sequence().Files(), &FileList::Click, [&] { now += 200; });
-  Focus(Window().Sequence().Files());
-  KeySpy spy(Window().Sequence().Files(), &Window().Input());
-  // The window system's clock runs 1,000,000 ms ahead of ours.
-  const quint64 ahead = 1000000;
-  auto press = [&](quint64 sent, bool repeat) {
-    now = std::max<qint64>(now, static_cast<qint64>(sent - ahead) + 1);
-    QKeyEvent event(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
-    event.setTimestamp(sent);
-    QApplication::sendEvent(Window().Sequence().Files(), &event);
-  };
-  press(ahead + 5000, false);  // handled 5001 to 5201
-  EXPECT_EQ(Index(), 1);
-  for (int t = 5033; t < 5201; t += 33) press(ahead + t, true);  // queued meanwhile
-  EXPECT_EQ(Index(), 1);
-  press(ahead + 5230, true);  // sent after the showing ended
-  EXPECT_EQ(Index(), 2);
-  // A new press always counts, also when it comes late.
-  now += 500;
-  press(ahead + 5240, false);
-  EXPECT_EQ(Index(), 3);
-  EXPECT_TRUE(spy.keys.isEmpty()) << "a dropped repeat reached the file list";
-  // A press without a time stamp is never dropped.
-  QTest::keyClick(Window().Sequence().Files(), Qt::Key_Right);
-  EXPECT_EQ(Index(), 4);
-}
