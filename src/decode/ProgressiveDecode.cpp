@@ -35,6 +35,44 @@ constexpr int kDone = INT_MAX;
 // Bands of MCU rows per thread for the reconstruction.
 constexpr int kBandsPerThread = 3;
 
+// kSelectInByte[b][n]: the index of the (n+1)-th set bit of the byte b, 8 if
+// b has no more than n set bits.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> MakeSelectInByte() {
+  std::array<std::array<std::uint8_t, 8>, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    int n = 0;
+    for (auto& e : t[static_cast<std::size_t>(b)]) e = 8;
+    for (int i = 0; i < 8; ++i) {
+      if ((b >> i) & 1)
+        t[static_cast<std::size_t>(b)][static_cast<std::size_t>(n++)] =
+            static_cast<std::uint8_t>(i);
+    }
+  }
+  return t;
+}
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kSelectInByte = MakeSelectInByte();
+
+// The index of the (n+1)-th set bit of x, counting from bit 0 (n in 0-15),
+// 64 when x has no more than n set bits. Without a loop or a branch that
+// depends on the data: the runs of zeros in the refinement scans are as good
+// as random, and a loop over them mispredicts.
+ORVEX_DECODE_INLINE int NthSetBit(std::uint64_t x, int n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  std::uint64_t c = x - ((x >> 1) & 0x5555555555555555ull);
+  c = (c & 0x3333333333333333ull) + ((c >> 2) & 0x3333333333333333ull);
+  c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  // Byte i: the set bits of bytes 0 to i (at most 64, so no carries below).
+  const std::uint64_t prefix = c * kOnes;
+  // The top bit of byte i set where that count exceeds n.
+  const std::uint64_t over =
+      (prefix + kOnes * static_cast<std::uint64_t>(127 - n)) & 0x8080808080808080ull;
+  if (over == 0) return 64;
+  const int byte = __builtin_ctzll(over) >> 3;
+  const int before = static_cast<int>(((prefix << 8) >> (8 * byte)) & 0xFF);
+  const auto in = static_cast<std::uint8_t>(x >> (8 * byte));
+  return 8 * byte + kSelectInByte[in][static_cast<std::size_t>(n - before)];
+}
+
 struct Scratch {
   std::unique_ptr<std::int16_t[]> m_Store;
   std::size_t m_StoreElems = 0;
@@ -438,13 +476,19 @@ class ProgressiveDecoder {
     auto correct = [&](BitReader& r, std::int16_t* coef,
                        std::uint64_t targets) ORVEX_DECODE_LAMBDA {
       while (targets != 0) {
-        r.Fill();  // at least 32 bits
-        for (int i = 0; i < 32 && targets != 0; ++i) {
+        // Up to 32 bits at once (the buffer holds that many), the first one
+        // for the lowest target, taken off the top of a word.
+        r.Fill();
+        const int n = std::min(__builtin_popcountll(targets), 32);
+        std::uint32_t bits = r.Peek(n) << (32 - n);
+        r.Skip(n);
+        for (int i = 0; i < n; ++i) {
           const int at = __builtin_ctzll(targets);
           targets &= targets - 1;
           // Without branches: the bits are as good as random.
           const int c = coef[at];
-          const int apply = r.Get(1) & static_cast<int>((c & p1) == 0);
+          const int apply = static_cast<int>(bits >> 31) & static_cast<int>((c & p1) == 0);
+          bits <<= 1;
           coef[at] = static_cast<std::int16_t>(c + ((c >= 0 ? p1 : m1) & -apply));
         }
       }
@@ -482,9 +526,8 @@ class ProgressiveDecoder {
           // way) to the next zero one, which the new coefficient takes; a run
           // of sixteen zeros without one stops past its last zero.
           const std::uint64_t from = ~std::uint64_t{0} << k;
-          std::uint64_t zeros = ~nonzero & band & from;
-          for (int i = 0; i < run && zeros != 0; ++i) zeros &= zeros - 1;
-          const int z = zeros == 0 ? se + 1 : __builtin_ctzll(zeros);
+          const int nth = NthSetBit(~nonzero & band & from, run);
+          const int z = nth > 63 ? se + 1 : nth;
           const std::uint64_t passed = z > 63 ? from : from & ((std::uint64_t{1} << z) - 1);
           correct(r, coef, nonzero & passed);
           if (value != 0) {
