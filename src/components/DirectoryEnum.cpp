@@ -13,27 +13,27 @@
 class DirStream {
  public:
   explicit DirStream(const QString& hostPath)
-      : dir_(hostPath.isEmpty() ? nullptr : ::opendir(QFile::encodeName(hostPath).constData())) {}
+      : m_Dir(hostPath.isEmpty() ? nullptr : ::opendir(QFile::encodeName(hostPath).constData())) {}
   ~DirStream() {
-    if (dir_) ::closedir(dir_);
+    if (m_Dir) ::closedir(m_Dir);
   }
   DirStream(const DirStream&) = delete;
   DirStream& operator=(const DirStream&) = delete;
 
-  bool IsOpen() const { return dir_ != nullptr; }
+  bool IsOpen() const { return m_Dir != nullptr; }
   // The next entry other than "." and "..", or nullptr at the end.
   const dirent* Next() {
-    while (const dirent* e = ::readdir(dir_)) {
+    while (const dirent* e = ::readdir(m_Dir)) {
       const char* n = e->d_name;
       if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
       return e;
     }
     return nullptr;
   }
-  int Fd() const { return ::dirfd(dir_); }
+  int Fd() const { return ::dirfd(m_Dir); }
 
  private:
-  DIR* dir_;
+  DIR* m_Dir;
 };
 
 enum class EntryType { Folder, Regular, Other };
@@ -181,22 +181,22 @@ class NameMatcher {
     const QString tail = pattern.mid(1);
     if (pattern.startsWith(QLatin1Char('*')) && !tail.contains(QLatin1Char('*')) &&
         !tail.contains(QLatin1Char('?')) && !tail.contains(QLatin1Char('['))) {
-      suffix_ = tail;
-      isSuffix_ = true;
+      m_Suffix = tail;
+      m_IsSuffix = true;
     } else {
-      regex_ = QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
-                                  QRegularExpression::CaseInsensitiveOption);
+      m_Regex = QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                   QRegularExpression::CaseInsensitiveOption);
     }
   }
   bool Matches(const QString& name) const {
-    if (isSuffix_) return name.endsWith(suffix_, Qt::CaseInsensitive);
-    return regex_.match(name).hasMatch();
+    if (m_IsSuffix) return name.endsWith(m_Suffix, Qt::CaseInsensitive);
+    return m_Regex.match(name).hasMatch();
   }
 
  private:
-  bool isSuffix_ = false;
-  QString suffix_;
-  QRegularExpression regex_;
+  bool m_IsSuffix = false;
+  QString m_Suffix;
+  QRegularExpression m_Regex;
 };
 
 bool ListFiles(const QString& hostPath, const QStringList& patterns, QStringList& out) {

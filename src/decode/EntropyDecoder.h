@@ -46,73 +46,73 @@ class BitReader {
   // Reads entropy-coded bytes from p up to end; past end (or a marker) it
   // supplies zeros.
   void Init(const std::uint8_t* p, const std::uint8_t* end) {
-    p_ = p;
-    end_ = end;
-    buf_ = 0;
-    cnt_ = 0;
-    loaded_ = 0;
+    m_Pos = p;
+    m_End = end;
+    m_Buf = 0;
+    m_Count = 0;
+    m_Loaded = 0;
   }
   // Data bits consumed since Init.
-  std::uint64_t Position() const { return loaded_ - static_cast<std::uint64_t>(cnt_); }
+  std::uint64_t Position() const { return m_Loaded - static_cast<std::uint64_t>(m_Count); }
   // At least 32 bits in the buffer afterwards.
   ORVEX_DECODE_INLINE void Fill() {
-    if (cnt_ < 32) Refill();
+    if (m_Count < 32) Refill();
   }
   ORVEX_DECODE_INLINE std::uint32_t Peek(int n) const {
-    return static_cast<std::uint32_t>(buf_ >> (64 - n));
+    return static_cast<std::uint32_t>(m_Buf >> (64 - n));
   }
   ORVEX_DECODE_INLINE void Skip(int n) {
-    buf_ <<= n;
-    cnt_ -= n;
+    m_Buf <<= n;
+    m_Count -= n;
   }
   ORVEX_DECODE_INLINE int Get(int n) {
     if (n == 0) return 0;
-    const auto v = static_cast<int>(buf_ >> (64 - n));
+    const auto v = static_cast<int>(m_Buf >> (64 - n));
     Skip(n);
     return v;
   }
 
  private:
   ORVEX_DECODE_INLINE void Refill() {
-    while (cnt_ <= 56) {
-      if (end_ - p_ >= 8) {
+    while (m_Count <= 56) {
+      if (m_End - m_Pos >= 8) {
         std::uint64_t w;
-        std::memcpy(&w, p_, 8);
+        std::memcpy(&w, m_Pos, 8);
         w = __builtin_bswap64(w);
         const std::uint64_t inv = ~w;  // a zero byte here is an 0xFF byte in w
         if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
-          const int bytes = (64 - cnt_) >> 3;
+          const int bytes = (64 - m_Count) >> 3;
           const std::uint64_t take = bytes == 8 ? w : w >> (64 - 8 * bytes);
-          buf_ |= take << (64 - cnt_ - 8 * bytes);
-          p_ += bytes;
-          cnt_ += 8 * bytes;
-          loaded_ += static_cast<std::uint64_t>(8 * bytes);
+          m_Buf |= take << (64 - m_Count - 8 * bytes);
+          m_Pos += bytes;
+          m_Count += 8 * bytes;
+          m_Loaded += static_cast<std::uint64_t>(8 * bytes);
           return;
         }
       }
       std::uint64_t b = 0;
-      if (p_ < end_) {
-        b = *p_++;
+      if (m_Pos < m_End) {
+        b = *m_Pos++;
         if (b == 0xFF) {
-          if (p_ < end_ && *p_ == 0) {
-            ++p_;  // a stuffed zero: the 0xFF is data
+          if (m_Pos < m_End && *m_Pos == 0) {
+            ++m_Pos;  // a stuffed zero: the 0xFF is data
           } else {
-            end_ = --p_;  // a marker: the data ends here
+            m_End = --m_Pos;  // a marker: the data ends here
             b = 0;
           }
         }
       }
-      buf_ |= b << (56 - cnt_);
-      cnt_ += 8;
-      loaded_ += 8;
+      m_Buf |= b << (56 - m_Count);
+      m_Count += 8;
+      m_Loaded += 8;
     }
   }
 
-  const std::uint8_t* p_ = nullptr;
-  const std::uint8_t* end_ = nullptr;
-  std::uint64_t buf_ = 0;  // the next bits, first bit in the top position
-  int cnt_ = 0;            // valid bits in buf_
-  std::uint64_t loaded_ = 0;
+  const std::uint8_t* m_Pos = nullptr;
+  const std::uint8_t* m_End = nullptr;
+  std::uint64_t m_Buf = 0;  // the next bits, first bit in the top position
+  int m_Count = 0;          // valid bits in m_Buf
+  std::uint64_t m_Loaded = 0;
 };
 
 // Zigzag index to natural index, with 16 extra entries that send an index
