@@ -166,6 +166,19 @@ class ProgressiveDecoder {
                static_cast<std::uint64_t>(m_Stride[c]);
     }
     if (elems * sizeof(std::int16_t) > kMaxStoreBytes) return false;
+    // A first DC scan codes each block of its components in one bit at
+    // least, so a frame with more blocks than such a scan has bits is
+    // damaged: refused here, the work and the store stay bounded by the data
+    // even where nothing checked the frame's size against it before.
+    for (const ProgressiveScan& s : m_F.scans) {
+      if (s.ss != 0 || s.ah != 0) continue;
+      std::uint64_t blocks = 0;
+      for (int i = 0; i < s.count; ++i) {
+        const ProgressiveComponent& pc = m_F.comp[s.comp[i]];
+        blocks += static_cast<std::uint64_t>(pc.blocksW) * static_cast<std::uint64_t>(pc.blocksH);
+      }
+      if (s.end < s.begin || blocks > 8 * static_cast<std::uint64_t>(s.end - s.begin)) return false;
+    }
 
     // The Huffman decoders, built once per table definition that a scan uses.
     m_Decoders.clear();
