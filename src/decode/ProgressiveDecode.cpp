@@ -137,16 +137,6 @@ struct Dependency {
   int comp = 0;
 };
 
-struct ComponentPlan {
-  int size = 8;  // samples a block side gives
-  int hf = 1;    // upsampling to the output grid
-  int vf = 1;
-  int dw = 0;  // samples of the picture in the plane
-  int dh = 0;
-  int planeW = 0;
-  int planeH = 0;
-};
-
 class ProgressiveDecoder {
  public:
   ProgressiveDecoder(const ProgressiveFrame& f, const unsigned char* jpeg, Scratch& s)
@@ -704,30 +694,9 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
   run(rowBands, [&](int b) {
     const int y0 = outH * b / rowBands;
     const int y1 = outH * (b + 1) / rowBands;
-    std::array<const std::uint8_t*, 3> rows{};
-    for (int c = 0; c < f.components; ++c) {
-      std::vector<std::uint8_t>& buf = s.m_Rows[static_cast<std::size_t>(b) * 3 + c];
-      const auto need = static_cast<std::size_t>(plan[c].planeW) * 2 + 16;
-      if (buf.size() < need) buf.resize(need);
-    }
-    for (int y = y0; y < y1; ++y) {
-      for (int c = 0; c < f.components; ++c) {
-        const ComponentPlan& p = plan[c];
-        if (p.hf == 1 && p.vf == 1) {
-          rows[c] = s.m_Planes[c].data() + static_cast<std::size_t>(y) * p.planeW;
-        } else {
-          std::uint8_t* buf = s.m_Rows[static_cast<std::size_t>(b) * 3 + c].data();
-          UpsampleRow(s.m_Planes[c].data(), p.planeW, p.dw, p.dh, p.hf, p.vf, fancy, y, buf);
-          rows[c] = buf;
-        }
-      }
-      auto* out = reinterpret_cast<std::uint32_t*>(target.pixels + y * target.stride);
-      if (f.components == 1) {
-        GreyToBgrx(rows[0], outW, out);
-      } else {
-        YccToBgrx(rows[0], rows[1], rows[2], outW, out);
-      }
-    }
+    ColourBand(plan, f.components,
+               {s.m_Planes[0].data(), s.m_Planes[1].data(), s.m_Planes[2].data()}, fancy, y0, y1,
+               outW, target.pixels, target.stride, &s.m_Rows[static_cast<std::size_t>(b) * 3]);
   });
   return true;
 }

@@ -526,4 +526,32 @@ void GreyToBgrx(const std::uint8_t* y, int w, std::uint32_t* out) {
   for (int x = 0; x < w; ++x) out[x] = 0xFF000000u | (0x010101u * y[x]);
 }
 
+void ColourBand(const std::array<ComponentPlan, 3>& plan, int components,
+                const std::array<const std::uint8_t*, 3>& planes, bool fancy, int y0, int y1,
+                int outW, std::uint8_t* pixels, std::ptrdiff_t stride,
+                std::vector<std::uint8_t>* rows) {
+  std::array<const std::uint8_t*, 3> row{};
+  for (int c = 0; c < components; ++c) {
+    const auto need = static_cast<std::size_t>(plan[c].planeW) * 2 + 16;
+    if (rows[c].size() < need) rows[c].resize(need);
+  }
+  for (int y = y0; y < y1; ++y) {
+    for (int c = 0; c < components; ++c) {
+      const ComponentPlan& p = plan[c];
+      if (p.hf == 1 && p.vf == 1) {
+        row[c] = planes[c] + static_cast<std::size_t>(y) * p.planeW;
+      } else {
+        UpsampleRow(planes[c], p.planeW, p.dw, p.dh, p.hf, p.vf, fancy, y, rows[c].data());
+        row[c] = rows[c].data();
+      }
+    }
+    auto* out = reinterpret_cast<std::uint32_t*>(pixels + y * stride);
+    if (components == 1) {
+      GreyToBgrx(row[0], outW, out);
+    } else {
+      YccToBgrx(row[0], row[1], row[2], outW, out);
+    }
+  }
+}
+
 }  // namespace decode

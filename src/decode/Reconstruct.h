@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace decode {
 
@@ -55,6 +56,26 @@ class ScaledIdct {
   std::array<std::uint8_t, 64> m_Quad2{};
   int m_Q0 = 0;
 };
+
+// How one component's samples become the picture's: the transform size, the
+// upsampling to the output grid and the plane the samples are held in.
+struct ComponentPlan {
+  int size = 8;  // samples a block side gives
+  int hf = 1;    // upsampling to the output grid
+  int vf = 1;
+  int dw = 0;  // samples of the picture in the plane
+  int dh = 0;
+  int planeW = 0;
+  int planeH = 0;
+};
+
+// Output rows [y0, y1) of the picture, upsampled and converted from the
+// components' planes (laid out as plan says) into 32-bit pixels at `pixels`
+// (`stride` bytes a row). rows holds the band's three scratch rows, grown here.
+void ColourBand(const std::array<ComponentPlan, 3>& plan, int components,
+                const std::array<const std::uint8_t*, 3>& planes, bool fancy, int y0, int y1,
+                int outW, std::uint8_t* pixels, std::ptrdiff_t stride,
+                std::vector<std::uint8_t>* rows);
 
 // One row y of a component upsampled by hf x vf (1 or 2 each) to the output
 // grid: plane holds the component's samples (dw x dh of them are the picture),

@@ -295,16 +295,6 @@ class ScratchLease {
   Scratch* m_Scratch = nullptr;
 };
 
-struct ComponentPlan {
-  int size = 8;  // samples a block side gives
-  int hf = 1;    // upsampling to the output grid
-  int vf = 1;
-  int dw = 0;  // samples of the picture in the plane
-  int dh = 0;
-  int planeW = 0;
-  int planeH = 0;
-};
-
 class SplitDecoder {
  public:
   SplitDecoder(const BaselineFrame& f, const std::uint8_t* data, std::size_t size, Scratch& s)
@@ -736,30 +726,9 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
   phases(SplitPhase::kColour, rowBands, [&](int band) {
     const int y0 = outH * band / rowBands;
     const int y1 = outH * (band + 1) / rowBands;
-    std::array<const std::uint8_t*, 3> rows{};
-    for (int c = 0; c < f.components; ++c) {
-      std::vector<std::uint8_t>& buf = s.rows[static_cast<std::size_t>(band) * 3 + c];
-      const auto need = static_cast<std::size_t>(plan[c].planeW) * 2 + 16;
-      if (buf.size() < need) buf.resize(need);
-    }
-    for (int y = y0; y < y1; ++y) {
-      for (int c = 0; c < f.components; ++c) {
-        const ComponentPlan& p = plan[c];
-        if (p.hf == 1 && p.vf == 1) {
-          rows[c] = s.planes[c].data() + static_cast<std::size_t>(y) * p.planeW;
-        } else {
-          std::uint8_t* buf = s.rows[static_cast<std::size_t>(band) * 3 + c].data();
-          UpsampleRow(s.planes[c].data(), p.planeW, p.dw, p.dh, p.hf, p.vf, fancy, y, buf);
-          rows[c] = buf;
-        }
-      }
-      auto* out = reinterpret_cast<std::uint32_t*>(target.pixels + y * target.stride);
-      if (f.components == 1) {
-        GreyToBgrx(rows[0], outW, out);
-      } else {
-        YccToBgrx(rows[0], rows[1], rows[2], outW, out);
-      }
-    }
+    ColourBand(plan, f.components, {s.planes[0].data(), s.planes[1].data(), s.planes[2].data()},
+               fancy, y0, y1, outW, target.pixels, target.stride,
+               &s.rows[static_cast<std::size_t>(band) * 3]);
   });
   return true;
 }
