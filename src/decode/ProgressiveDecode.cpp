@@ -75,20 +75,54 @@ ORVEX_DECODE_INLINE int NthSetBit(std::uint64_t x, int n) {
   return 8 * byte + kSelectInByte[in][static_cast<std::size_t>(n - before)];
 }
 
-// The bit of x that is its (n+1)-th set bit from bit 0 (n in 0-15), 0 when x
-// has no more than n set bits. kDeposit: with the processor's bit deposit
-// instruction (the caller checked that it has a fast one).
+// The (n+1)-th set bit of x from bit 0, given as the mask 1 << n (n in
+// 0-15); 0 when x has no more than n set bits. kDeposit: with the processor's
+// bit deposit instruction (the caller checked that it has a fast one).
 template <bool kDeposit>
-ORVEX_DECODE_INLINE std::uint64_t NthSetBitMask(std::uint64_t x, int n) {
+ORVEX_DECODE_INLINE std::uint64_t NthSetBitMask(std::uint64_t x, std::uint64_t nBit) {
 #if defined(__x86_64__)
   if constexpr (kDeposit) {
     std::uint64_t r;
-    asm("pdepq %2, %1, %0" : "=r"(r) : "r"(std::uint64_t{1} << n), "rm"(x));
+    asm("pdepq %2, %1, %0" : "=r"(r) : "r"(nBit), "rm"(x));
     return r;
   }
 #endif
-  const int at = NthSetBit(x, n);
+  const int at = NthSetBit(x, __builtin_ctzll(nBit));
   return at > 63 ? 0 : std::uint64_t{1} << at;
+}
+
+// The codes of an AC refinement scan by their next kLookBits bits, each entry
+// the whole symbol with the bits that follow its code: bits 0-7 how many bits
+// that takes (0: decode the slow way), then flags, and in bits 16-31 the mask
+// 1 << (zeros to pass) or, for a run of ended bands, its length.
+constexpr std::uint32_t kRefineNew = 1u << 8;       // a new coefficient...
+constexpr std::uint32_t kRefineNegative = 1u << 9;  // ...below zero
+constexpr std::uint32_t kRefineEnd = 1u << 10;      // a run of ended bands
+using RefineTable = std::array<std::uint32_t, 1u << kLookBits>;
+
+RefineTable MakeRefineTable(const HuffmanDecoder& h) {
+  RefineTable t{};
+  for (std::uint32_t look = 0; look < t.size(); ++look) {
+    const std::uint16_t sc = h.shortCode[look];
+    if (sc == 0) continue;
+    const int length = sc >> 8;
+    const int zeros = (sc & 0xFF) >> 4;
+    const int size = sc & 15;
+    const int left = kLookBits - length;  // bits after the code
+    const std::uint32_t after = look & ((1u << left) - 1);
+    if (size == 1 && left >= 1) {
+      const bool positive = ((after >> (left - 1)) & 1) != 0;
+      t[look] = static_cast<std::uint32_t>(length + 1) | kRefineNew |
+                (positive ? 0 : kRefineNegative) | (1u << zeros) << 16;
+    } else if (size == 0 && zeros == 15) {
+      t[look] = static_cast<std::uint32_t>(length) | (1u << 15) << 16;
+    } else if (size == 0 && zeros <= left) {
+      const std::uint32_t extra = (after >> (left - zeros)) & ((1u << zeros) - 1);
+      t[look] =
+          static_cast<std::uint32_t>(length + zeros) | kRefineEnd | ((1u << zeros) + extra) << 16;
+    }
+  }
+  return t;
 }
 
 // Whether this processor has a population count and a bit deposit that takes
@@ -107,7 +141,7 @@ struct Scratch {
   std::unique_ptr<std::int16_t[]> m_Store;
   std::size_t m_StoreElems = 0;
   std::vector<std::uint64_t> m_Masks;  // a word of nonzero coefficients per block
-  std::array<std::vector<std::uint8_t>, 3> m_Planes;
+  std::array<SamplePlane, 3> m_Planes;
   std::vector<std::vector<std::uint8_t>> m_Rows;
 
   void Trim() {
@@ -116,10 +150,8 @@ struct Scratch {
       m_StoreElems = 0;
     }
     std::size_t planeBytes = 0;
-    for (const auto& p : m_Planes) planeBytes += p.capacity();
-    if (planeBytes > kRetainPlaneBytes) {
-      for (auto& p : m_Planes) std::vector<std::uint8_t>().swap(p);
-    }
+    for (const auto& p : m_Planes) planeBytes += p.size;
+    if (planeBytes > kRetainPlaneBytes) m_Planes = {};
   }
 };
 
@@ -237,6 +269,8 @@ class ProgressiveDecoder {
       return d->Build(m_F.tables[static_cast<std::size_t>(index)], dc);
     };
     m_Scans.clear();
+    m_Refine.clear();
+    m_Refine.resize(m_F.tables.size());
     for (const ProgressiveScan& s : m_F.scans) {
       const bool dc = s.ss == 0;
       for (int i = 0; i < s.count; ++i) {
@@ -246,6 +280,11 @@ class ProgressiveDecoder {
         if (!dc && !build(s.acTable[i], false)) return false;
       }
       if (!dc && !full[s.comp[0]]) continue;
+      auto& refine = m_Refine[static_cast<std::size_t>(s.acTable[0])];
+      if (!dc && s.ah != 0 && !refine) {
+        refine = std::make_unique<RefineTable>(
+            MakeRefineTable(*m_Decoders[static_cast<std::size_t>(s.acTable[0])]));
+      }
       m_Scans.push_back(&s);
     }
     const int scans = static_cast<int>(m_Scans.size());
@@ -594,6 +633,7 @@ class ProgressiveDecoder {
   ORVEX_DECODE_INLINE bool AcRefine(int j, int b, BitReader& br, bool& bad, std::uint32_t& run) {
     const ProgressiveScan& s = *m_Scans[j];
     const HuffmanDecoder& h = *m_Decoders[static_cast<std::size_t>(s.acTable[0])];
+    const RefineTable& t = *m_Refine[static_cast<std::size_t>(s.acTable[0])];
     const int ss = s.ss;
     const int se = s.se;
     const int p1 = 1 << s.al;
@@ -640,32 +680,31 @@ class ProgressiveDecoder {
           if (eobrun == 0) {
             for (;;) {
               r.Fill();
-              const std::uint32_t e = h.fast[r.Peek(kLookBits)];
-              int zeros;
-              int value;  // the new coefficient, 0 for none
-              if ((e & 0xFF) != 0 && (e & 0xFF00) != 0) {
-                // The code and, for a new coefficient, its sign bit.
+              const std::uint32_t e = t[r.Peek(kLookBits)];
+              std::uint64_t zeros;  // 1 << the zero coefficients to pass
+              int value;            // the new coefficient, 0 for none
+              if ((e & 0xFF) != 0) {
                 r.Skip(static_cast<int>(e & 0xFF));
-                zeros = static_cast<int>((e >> 8) & 0xFF) - 1;
-                const int v = static_cast<std::int16_t>(e >> 16);
-                if (v > 1 || v < -1) return false;  // libjpeg warns
-                value = v > 0 ? p1 : (v < 0 ? m1 : 0);
+                if ((e & kRefineEnd) != 0) {
+                  eobrun = e >> 16;
+                  break;
+                }
+                zeros = e >> 16;
+                value = (e & kRefineNew) == 0 ? 0 : ((e & kRefineNegative) != 0 ? m1 : p1);
               } else {
                 const int sym = SlowSymbol(r, h, bad);
-                zeros = sym >> 4;
+                const int run = sym >> 4;
                 value = sym & 15;
                 if (value != 0) {
                   if (value != 1) return false;  // libjpeg warns
                   value = r.Get(1) != 0 ? p1 : m1;
-                } else if (zeros != 15) {
-                  eobrun = 1u << zeros;
-                  if (zeros != 0) eobrun += static_cast<std::uint32_t>(r.Get(zeros));
+                } else if (run != 15) {
+                  eobrun = 1u << run;
+                  if (run != 0) eobrun += static_cast<std::uint32_t>(r.Get(run));
                   break;
                 }
+                zeros = std::uint64_t{1} << run;
               }
-              // Past `zeros` zero coefficients (correcting the nonzero ones on
-              // the way) to the next zero one, which the new coefficient takes;
-              // a run of sixteen zeros without one passes the rest of the band.
               const std::uint64_t next = NthSetBitMask<kFast>(~nonzero & from, zeros);
               if (next == 0) {
                 if (value != 0) return false;  // past the band
@@ -730,7 +769,8 @@ class ProgressiveDecoder {
   std::uint64_t m_NoMask = 0;
   bool m_FastBits = FastBitInstructions();  // the word of every block without a nonzero set
   std::vector<std::unique_ptr<HuffmanDecoder>> m_Decoders;
-  std::vector<const ProgressiveScan*> m_Scans;  // the scans decoded here
+  std::vector<std::unique_ptr<RefineTable>> m_Refine;  // per table a refinement scan uses
+  std::vector<const ProgressiveScan*> m_Scans;         // the scans decoded here
   std::vector<int> m_After;         // per decoded scan: the AC scan whose sets it reads, or -1
   std::vector<ScanPoint> m_Points;  // per decoded scan and band
   std::unique_ptr<std::atomic<int>[]> m_Progress;  // per decoded scan: bands indexed
@@ -807,7 +847,7 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
     idct[c] = std::make_unique<ScaledIdct>(f.comp[c].quant);
     const auto bytes =
         static_cast<std::size_t>(plan[c].planeW) * static_cast<std::size_t>(plan[c].planeH);
-    if (s.m_Planes[c].size() < bytes) s.m_Planes[c].resize(bytes);
+    s.m_Planes[c].Ensure(bytes);
   }
   // Inverse transforms, in the job that decoded the band.
   const auto band = [&](int b) {
