@@ -221,8 +221,11 @@ ORVEX_DECODE_INLINE void SkipBits(BitReader& r, int n) {
 
 class ProgressiveDecoder {
  public:
-  ProgressiveDecoder(const ProgressiveFrame& f, const unsigned char* jpeg, Scratch& s)
-      : m_F(f), m_Jpeg(jpeg), m_S(s) {}
+  // fastBits: run the copy of the loops that needs fast bit count and
+  // deposit instructions (FastBitInstructions()).
+  ProgressiveDecoder(const ProgressiveFrame& f, const unsigned char* jpeg, Scratch& s,
+                     bool fastBits)
+      : m_F(f), m_Jpeg(jpeg), m_S(s), m_FastBits(fastBits) {}
 
   // full[c]: whether component c needs its AC coefficients; the AC scans of
   // the others are left out. The picture is decoded in `bands` bands of MCU
@@ -766,8 +769,8 @@ class ProgressiveDecoder {
   std::array<std::uint64_t, 3> m_MaskOffset{};
   std::array<std::uint64_t*, 3> m_MaskBase{};
   std::array<int, 3> m_MaskStride{};
-  std::uint64_t m_NoMask = 0;
-  bool m_FastBits = FastBitInstructions();  // the word of every block without a nonzero set
+  std::uint64_t m_NoMask = 0;  // the word of every block without a nonzero set
+  bool m_FastBits = false;     // the loops for fast bit count and deposit run
   std::vector<std::unique_ptr<HuffmanDecoder>> m_Decoders;
   std::vector<std::unique_ptr<RefineTable>> m_Refine;  // per table a refinement scan uses
   std::vector<const ProgressiveScan*> m_Scans;         // the scans decoded here
@@ -837,7 +840,7 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 
   ScratchLease lease;
   Scratch& s = *lease;
-  ProgressiveDecoder decoder(f, jpeg, s);
+  ProgressiveDecoder decoder(f, jpeg, s, FastBitInstructions());
   std::array<bool, 3> full{};
   for (int c = 0; c < f.components; ++c) full[c] = plan[c].size > 1;
   if (!decoder.Prepare(full, threads, threads * kBandsPerThread, run)) return false;
@@ -894,11 +897,11 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
                              const RunTasks& run, ProgressiveFrame& frame,
-                             std::vector<std::vector<std::int16_t>>& coefficients) {
+                             std::vector<std::vector<std::int16_t>>& coefficients, bool portable) {
   ProgressiveFrame f;
   if (!ReadProgressiveFrame(jpeg, size, f)) return false;
   ScratchLease lease;
-  ProgressiveDecoder decoder(f, jpeg, *lease);
+  ProgressiveDecoder decoder(f, jpeg, *lease, !portable && FastBitInstructions());
   if (!decoder.Prepare({true, true, true}, threads, threads * kBandsPerThread, run)) return false;
   if (!decoder.Decode(run, [](int) { return true; })) return false;
   coefficients.assign(static_cast<std::size_t>(f.components), {});
