@@ -26,9 +26,6 @@
 #include <thread>
 #include <vector>
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -36,6 +33,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "BenchJpeg.h"
 #include "PhotoLike.h"
 #include "app/FrmOrvex.h"
 #include "components/DriveMap.h"
@@ -54,7 +52,6 @@
 
 namespace {
 
-constexpr int kQuality = 90;
 constexpr int kPixelFormat = TJPF_BGRX;
 
 struct Size {
@@ -63,8 +60,8 @@ struct Size {
 };
 constexpr Size kSizes[] = {{"12MP", 4240, 2832}, {"24MP", 6000, 4000}, {"50MP", 8688, 5792}};
 
-enum class Kind { kBaseline, kRestartPerRow, kProgressive };
-constexpr const char* kKindNames[] = {"baseline", "restart", "progressive"};
+using Kind = bench::JpegKind;
+constexpr const auto& kKindNames = bench::kJpegKindNames;
 
 struct Showing {
   const char* name;
@@ -72,34 +69,6 @@ struct Showing {
 };
 constexpr Showing kShowings[] = {
     {"fit1280x800", 1280, 800}, {"fit481x396", 481, 396}, {"original", 0, 0}};
-
-std::vector<unsigned char> Encode(const std::vector<unsigned char>& rgb, int w, int h, Kind kind) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, kQuality, TRUE);
-  if (kind == Kind::kProgressive) jpeg_simple_progression(&c);
-  if (kind == Kind::kRestartPerRow) c.restart_in_rows = 1;
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    auto* row = const_cast<JSAMPROW>(rgb.data() + std::size_t(c.next_scanline) * w * 3);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<unsigned char> bytes(out, out + size);
-  std::free(out);
-  return bytes;
-}
 
 struct File {
   const Size* size;
@@ -119,7 +88,7 @@ void MakeFiles() {
     std::vector<std::thread> encoders;
     for (int k = 0; k < 3; ++k) {
       encoders.emplace_back([&, k] {
-        made[std::size_t(k)] = {&s, Kind(k), Encode(rgb, s.width, s.height, Kind(k))};
+        made[std::size_t(k)] = {&s, Kind(k), bench::EncodeJpeg(rgb, s.width, s.height, Kind(k))};
       });
     }
     for (auto& t : encoders) t.join();

@@ -16,23 +16,16 @@
 #include <thread>
 #include <vector>
 
+#include "BenchJpeg.h"
 #include "PhotoLike.h"
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-
 namespace {
-
-constexpr int kQuality = 90;
 
 struct Size {
   int megapixels, width, height;
 };
 // 1 MP: a decode that costs next to nothing, so what is left is the rest of the step.
 constexpr Size kSizes[] = {{1, 1224, 816}, {12, 4240, 2832}, {24, 6000, 4000}, {50, 8688, 5792}};
-constexpr const char* kKindNames[] = {"baseline", "restart", "progressive"};
-
-enum class Kind { kBaseline, kRestartPerRow, kProgressive };
 
 std::vector<unsigned char> Picture(const Size& s, unsigned seed, bool negative) {
   std::vector<unsigned char> rgb = bench::PhotoLikeRgb(s.width, s.height, seed);
@@ -42,35 +35,6 @@ std::vector<unsigned char> Picture(const Size& s, unsigned seed, bool negative) 
     for (unsigned char& v : rgb) v = static_cast<unsigned char>(255 - v);
   }
   return rgb;
-}
-
-// libjpeg at quality 90 with its default 4:2:0 sampling, as the decode benchmarks write.
-std::vector<unsigned char> Encode(const std::vector<unsigned char>& rgb, int w, int h, Kind kind) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, kQuality, TRUE);
-  if (kind == Kind::kProgressive) jpeg_simple_progression(&c);
-  if (kind == Kind::kRestartPerRow) c.restart_in_rows = 1;
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    auto* row = const_cast<JSAMPROW>(rgb.data() + std::size_t(c.next_scanline) * w * 3);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<unsigned char> bytes(out, out + size);
-  std::free(out);
-  return bytes;
 }
 
 bool Write(const std::string& path, const std::vector<unsigned char>& bytes) {
@@ -100,7 +64,7 @@ int main(int argc, char** argv) {
                                                     Picture(*size, 11u, true)};
     for (int k = 0; k < 3; ++k) {
       const std::string dir =
-          folder + "/" + std::to_string(size->megapixels) + "MP-" + kKindNames[k];
+          folder + "/" + std::to_string(size->megapixels) + "MP-" + bench::kJpegKindNames[k];
       std::error_code error;
       std::filesystem::create_directories(dir, error);
       if (error) {
@@ -109,7 +73,8 @@ int main(int argc, char** argv) {
       }
       for (int p = 0; p < 2; ++p) {
         const std::string path = dir + (p == 0 ? "/a.jpg" : "/b.jpg");
-        if (!Write(path, Encode(pictures[p], size->width, size->height, Kind(k)))) {
+        if (!Write(path,
+                   bench::EncodeJpeg(pictures[p], size->width, size->height, bench::JpegKind(k)))) {
           std::fprintf(stderr, "cannot write %s\n", path.c_str());
           return 1;
         }

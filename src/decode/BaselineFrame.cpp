@@ -1,30 +1,14 @@
 #include "decode/BaselineFrame.h"
 
-#include <csetjmp>
 #include <cstdio>
 
+// jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+
+#include "decode/LibjpegHeader.h"
 
 namespace decode {
 namespace {
-
-struct QuietErrors {
-  jpeg_error_mgr mgr{};
-  std::jmp_buf jump{};
-  int warnings = 0;
-};
-
-[[noreturn]] void ExitOnError(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<QuietErrors*>(cinfo->err);
-  std::longjmp(errors->jump, 1);
-}
-
-void CountWarning(j_common_ptr cinfo, int level) {
-  // Level -1 is a warning (corrupt or unusual data); higher levels are traces.
-  if (level < 0) reinterpret_cast<QuietErrors*>(cinfo->err)->warnings++;
-}
-
-void Silent(j_common_ptr) {}
 
 bool CopyHuffman(const JHUFF_TBL* table, HuffmanSpec& out) {
   if (table == nullptr) return false;
@@ -33,14 +17,8 @@ bool CopyHuffman(const JHUFF_TBL* table, HuffmanSpec& out) {
   return true;
 }
 
-// Everything that touches the decompress struct sits here, between setjmp and
-// the jump libjpeg takes on an error, with no objects that need destructors.
-bool ReadWithLibjpeg(jpeg_decompress_struct& cinfo, QuietErrors& errors, const unsigned char* jpeg,
-                     std::size_t size, BaselineFrame& f) {
-  if (setjmp(errors.jump) != 0) return false;
-  jpeg_mem_src(&cinfo, jpeg, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
-  if (errors.warnings != 0) return false;
+// The frame as libjpeg read it, when the split decoder takes it.
+bool TakeFrame(const jpeg_decompress_struct& cinfo, std::size_t size, BaselineFrame& f) {
   if (cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8) return false;
   if (cinfo.restart_interval != 0) return false;
   if (cinfo.comps_in_scan != cinfo.num_components) return false;
@@ -107,18 +85,14 @@ bool ReadWithLibjpeg(jpeg_decompress_struct& cinfo, QuietErrors& errors, const u
 
 bool ReadBaselineFrame(const unsigned char* jpeg, std::size_t size, BaselineFrame& frame) {
   if (jpeg == nullptr || size < 4) return false;
-  jpeg_decompress_struct cinfo{};
-  QuietErrors errors;
-  cinfo.err = jpeg_std_error(&errors.mgr);
-  errors.mgr.error_exit = ExitOnError;
-  errors.mgr.emit_message = CountWarning;
-  errors.mgr.output_message = Silent;
-  jpeg_create_decompress(&cinfo);
   BaselineFrame f;
-  const bool ok = ReadWithLibjpeg(cinfo, errors, jpeg, size, f);
-  jpeg_destroy_decompress(&cinfo);
-  if (ok) frame = f;
-  return ok;
+  if (!ReadHeaderQuietly(jpeg, size, [&](const jpeg_decompress_struct& cinfo) {
+        return TakeFrame(cinfo, size, f);
+      })) {
+    return false;
+  }
+  frame = f;
+  return true;
 }
 
 }  // namespace decode

@@ -1,13 +1,13 @@
 #include "decode/ProgressiveScans.h"
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
 
 #include "decode/JpegLayout.h"
+#include "decode/LibjpegHeader.h"
 
 namespace decode {
 namespace {
@@ -16,30 +16,8 @@ namespace {
 // zigzag order) of a component is not known to its last bit at the end.
 constexpr int kSmoothedCoefficients = 10;
 
-struct QuietErrors {
-  jpeg_error_mgr mgr{};
-  std::jmp_buf jump{};
-  int warnings = 0;
-};
-
-[[noreturn]] void ExitOnError(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<QuietErrors*>(cinfo->err)->jump, 1);
-}
-
-void CountWarning(j_common_ptr cinfo, int level) {
-  if (level < 0) reinterpret_cast<QuietErrors*>(cinfo->err)->warnings++;
-}
-
-void Silent(j_common_ptr) {}
-
-// Everything that touches the decompress struct, between setjmp and the jump
-// libjpeg takes on an error, with no objects that need destructors.
-bool ReadHeader(jpeg_decompress_struct& cinfo, QuietErrors& errors, const unsigned char* jpeg,
-                std::size_t size, ProgressiveFrame& f) {
-  if (setjmp(errors.jump) != 0) return false;
-  jpeg_mem_src(&cinfo, jpeg, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
-  if (errors.warnings != 0) return false;
+// The frame as libjpeg read it, when the progressive decoder takes it.
+bool TakeFrame(const jpeg_decompress_struct& cinfo, ProgressiveFrame& f) {
   if (!cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8) return false;
   if (cinfo.restart_interval != 0) return false;
   const bool grey = cinfo.num_components == 1 && cinfo.jpeg_color_space == JCS_GRAYSCALE;
@@ -89,17 +67,9 @@ bool ReadProgressiveFrame(const unsigned char* jpeg, std::size_t size, const Jpe
     return false;
   }
   ProgressiveFrame f;
-  {
-    jpeg_decompress_struct cinfo{};
-    QuietErrors errors;
-    cinfo.err = jpeg_std_error(&errors.mgr);
-    errors.mgr.error_exit = ExitOnError;
-    errors.mgr.emit_message = CountWarning;
-    errors.mgr.output_message = Silent;
-    jpeg_create_decompress(&cinfo);
-    const bool ok = ReadHeader(cinfo, errors, jpeg, size, f);
-    jpeg_destroy_decompress(&cinfo);
-    if (!ok) return false;
+  if (!ReadHeaderQuietly(
+          jpeg, size, [&](const jpeg_decompress_struct& cinfo) { return TakeFrame(cinfo, f); })) {
+    return false;
   }
   if (layout.width != f.width || layout.height != f.height || layout.components != f.components) {
     return false;
