@@ -225,25 +225,49 @@ bool ParseScan(const unsigned char* seg, std::size_t segLen, const JpegLayout& l
   for (int j = 0; j < scan.components; ++j) {
     const auto sj = static_cast<std::size_t>(j);
     const int id = seg[1 + 2 * j];
+    // libjpeg gives the j-th scan component the first frame component with
+    // this id at index j or later. Frames whose components share one id
+    // (some encoders write 1, 1, 1) thus still decode when the scan names them
+    // in frame order, a single-component scan always means the first of them,
+    // and a scan that names its components out of frame order may find none.
     int index = -1;
-    for (int c = 0; c < l.components; ++c) {
+    for (int c = j; c < l.components && index < 0; ++c) {
       if (l.comp[static_cast<std::size_t>(c)].id == id) index = c;
     }
-    for (int k = 0; k < j; ++k) {
-      if (scan.component[static_cast<std::size_t>(k)] == index) index = -1;  // named twice
-    }
     if (index < 0) return false;
+    for (int k = 0; k < j; ++k) {
+      if (scan.component[static_cast<std::size_t>(k)] == index) return false;  // named twice
+    }
     scan.component[sj] = index;
     scan.dcSlot[sj] = seg[2 + 2 * j] >> 4;
     scan.acSlot[sj] = seg[2 + 2 * j] & 0x0F;
-    if (scan.dcSlot[sj] > 3 || scan.acSlot[sj] > 3) return false;
   }
   const unsigned char* tail = seg + 1 + 2 * scan.components;
   scan.ss = tail[0];
   scan.se = tail[1];
   scan.ah = tail[2] >> 4;
   scan.al = tail[2] & 0x0F;
+  // Arithmetic coding numbers its tables 0 to 15, as many as a slot field can
+  // name. Huffman coding has four slots, and libjpeg refuses a higher one only
+  // where the scan decodes with it: both tables in a sequential scan, the DC
+  // table in a first DC scan, the AC table in an AC scan, and none in a DC
+  // refinement scan.
+  if (!l.Arithmetic()) {
+    const bool progressive = l.Progressive();
+    const bool usesDc = !progressive || (scan.ss == 0 && scan.ah == 0);
+    const bool usesAc = !progressive || scan.ss != 0;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(scan.components); ++j) {
+      if ((usesDc && scan.dcSlot[j] > 3) || (usesAc && scan.acSlot[j] > 3)) return false;
+    }
+  }
   return true;
+}
+
+// Whether libjpeg reads a segment with this marker only to skip it
+// (application data, comments, DNL): it then takes a length field below 2 as
+// nothing to skip, where it refuses any other segment with one.
+bool SkippedByDecoder(int marker) {
+  return (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE || marker == 0xDC;
 }
 
 }  // namespace
@@ -319,8 +343,11 @@ bool ReadLayout(const unsigned char* p, std::size_t n, JpegLayout& layout) {
       continue;
     }
     if (n - pos < 2) return endOfData();
-    const std::size_t len = static_cast<std::size_t>(Be16(p + pos));
-    if (len < 2) return false;
+    std::size_t len = static_cast<std::size_t>(Be16(p + pos));
+    if (len < 2) {
+      if (!SkippedByDecoder(marker)) return false;
+      len = 2;  // the decoder reads the field and goes on after it
+    }
     if (len > n - pos) return endOfData();
     const std::size_t at = pos - 2;  // the segment's FF
     const unsigned char* seg = p + pos + 2;
@@ -351,9 +378,16 @@ bool ReadLayout(const unsigned char* p, std::size_t n, JpegLayout& layout) {
       for (int j = 0; j < scan.components; ++j) {
         const auto sj = static_cast<std::size_t>(j);
         const int c = scan.component[sj];
-        scan.dcTable[sj] = RecordHuffman(tables, static_cast<std::size_t>(scan.dcSlot[sj]), layout);
-        scan.acTable[sj] =
-            RecordHuffman(tables, 4 + static_cast<std::size_t>(scan.acSlot[sj]), layout);
+        // Slots above 3 hold no Huffman table (arithmetic slots, or ones the
+        // scan does not use).
+        if (scan.dcSlot[sj] <= 3) {
+          scan.dcTable[sj] =
+              RecordHuffman(tables, static_cast<std::size_t>(scan.dcSlot[sj]), layout);
+        }
+        if (scan.acSlot[sj] <= 3) {
+          scan.acTable[sj] =
+              RecordHuffman(tables, 4 + static_cast<std::size_t>(scan.acSlot[sj]), layout);
+        }
         scan.quantTable[sj] =
             RecordQuant(tables, layout.comp[static_cast<std::size_t>(c)].quantSlot, layout);
         blocks += ComponentBlocks(layout, c);

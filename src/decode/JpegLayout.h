@@ -11,11 +11,12 @@
 //
 // The walk refuses (returns false) what libjpeg refuses before decoding: no
 // SOI, a malformed segment, an unsupported frame type, a second frame, a scan
-// before the frame or naming components the frame lacks, a malformed DHT or
-// DRI, a second scan after one that held every component of a sequential
-// frame; and no scan before the data ends. What libjpeg only warns about
-// (stray bytes before a marker, a stream that ends early) is recorded in
-// flags, and the parallel paths leave such files to libjpeg.
+// before the frame or naming components the frame lacks (matched to the
+// frame's as libjpeg matches them) or a Huffman table slot above 3 that it
+// decodes with, a malformed DHT or DRI, a second scan after one that held
+// every component of a sequential frame; and no scan before the data ends. What libjpeg only warns
+// about (stray bytes before a marker, a stream that ends early) is recorded in flags, and the
+// parallel paths leave such files to libjpeg.
 //
 // Memory stays bounded whatever the file: at most kMaxScans scans are
 // recorded (the walk stops there), tables only as scans use them (at most
@@ -54,8 +55,11 @@ struct Component {
 // libjpeg passes over) are recorded with length 0; fill bytes are not.
 struct Segment {
   int marker = 0;
-  std::size_t at = 0;      // offset of its FF (the one just before the marker byte)
-  std::size_t length = 0;  // the length field's value: payload bytes + 2; 0 for none
+  std::size_t at = 0;  // offset of its FF (the one just before the marker byte)
+  // The length field's value: payload bytes + 2; 0 for none. A segment the
+  // decoder only skips (application data, comments, DNL) whose field says 0
+  // or 1 is recorded with 2: the decoder reads the field and skips nothing.
+  std::size_t length = 0;
   std::size_t End() const { return length == 0 ? at + 2 : at + 2 + length; }
 };
 
@@ -92,11 +96,12 @@ struct ScanHeader {
   bool endsAtMarker = false;       // dataEnd is a marker's FF
   int components = 0;              // 1 to 4
   std::array<int, 4> component{};  // their indexes in the frame, in scan order
-  std::array<int, 4> dcSlot{};     // table slots named in the header
+  std::array<int, 4> dcSlot{};     // table slots named in the header, 0 to 15
   std::array<int, 4> acSlot{};
   // Indexes into JpegLayout::huffman of the tables in force for each scan
   // component's slots, -1 where none was defined (libjpeg then uses the
-  // standard tables for slots 0 and 1 and fails for the others).
+  // standard tables for slots 0 and 1 and fails for the others) or the slot
+  // is above 3 (an arithmetic table, or a slot the scan does not decode with).
   std::array<int, 4> dcTable{-1, -1, -1, -1};
   std::array<int, 4> acTable{-1, -1, -1, -1};
   // Index into JpegLayout::quant of the table in force for each scan
