@@ -56,7 +56,8 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
     }
   }
   if (layout.frameMarker == 0xC2 && threads >= 2 && target.pixelFormat == TJPF_BGRX) {
-    // Progressive: every scan on a thread of its own, as a wavefront.
+    // Progressive: each scan indexed on a thread of its own, then bands of
+    // MCU rows decoded on all of them.
     const SplitTarget out{target.pixels, target.stride, target.width, target.height};
     const RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
       pool.Run(count, task);

@@ -32,8 +32,10 @@ constexpr std::uint64_t kRetainStoreBytes = std::uint64_t{160} << 20;
 constexpr std::size_t kRetainPlaneBytes = std::size_t{64} << 20;
 // What a scan's progress counter says once the scan has ended (done or not).
 constexpr int kDone = INT_MAX;
-// Bands of MCU rows per thread for the reconstruction.
-constexpr int kBandsPerThread = 3;
+// Bands of MCU rows per thread: each band's blocks are decoded and
+// transformed by one job, as soon as every scan's index pass has passed it;
+// the last band's job is what is left after the index passes end.
+constexpr int kBandsPerThread = 6;
 
 // kSelectInByte[b][n]: the index of the (n+1)-th set bit of the byte b, 8 if
 // b has no more than n set bits.
@@ -73,10 +75,73 @@ ORVEX_DECODE_INLINE int NthSetBit(std::uint64_t x, int n) {
   return 8 * byte + kSelectInByte[in][static_cast<std::size_t>(n - before)];
 }
 
+// The (n+1)-th set bit of x from bit 0, given as the mask 1 << n (n in
+// 0-15); 0 when x has no more than n set bits. kDeposit: with the processor's
+// bit deposit instruction (the caller checked that it has a fast one).
+template <bool kDeposit>
+ORVEX_DECODE_INLINE std::uint64_t NthSetBitMask(std::uint64_t x, std::uint64_t nBit) {
+#if defined(__x86_64__)
+  if constexpr (kDeposit) {
+    std::uint64_t r;
+    asm("pdepq %2, %1, %0" : "=r"(r) : "r"(nBit), "rm"(x));
+    return r;
+  }
+#endif
+  const int at = NthSetBit(x, __builtin_ctzll(nBit));
+  return at > 63 ? 0 : std::uint64_t{1} << at;
+}
+
+// The codes of an AC refinement scan by their next kLookBits bits, each entry
+// the whole symbol with the bits that follow its code: bits 0-7 how many bits
+// that takes (0: decode the slow way), then flags, and in bits 16-31 the mask
+// 1 << (zeros to pass) or, for a run of ended bands, its length.
+constexpr std::uint32_t kRefineNew = 1u << 8;       // a new coefficient...
+constexpr std::uint32_t kRefineNegative = 1u << 9;  // ...below zero
+constexpr std::uint32_t kRefineEnd = 1u << 10;      // a run of ended bands
+using RefineTable = std::array<std::uint32_t, 1u << kLookBits>;
+
+RefineTable MakeRefineTable(const HuffmanDecoder& h) {
+  RefineTable t{};
+  for (std::uint32_t look = 0; look < t.size(); ++look) {
+    const std::uint16_t sc = h.shortCode[look];
+    if (sc == 0) continue;
+    const int length = sc >> 8;
+    const int zeros = (sc & 0xFF) >> 4;
+    const int size = sc & 15;
+    const int left = kLookBits - length;  // bits after the code
+    const std::uint32_t after = look & ((1u << left) - 1);
+    if (size == 1 && left >= 1) {
+      const bool positive = ((after >> (left - 1)) & 1) != 0;
+      t[look] = static_cast<std::uint32_t>(length + 1) | kRefineNew |
+                (positive ? 0 : kRefineNegative) | (1u << zeros) << 16;
+    } else if (size == 0 && zeros == 15) {
+      t[look] = static_cast<std::uint32_t>(length) | (1u << 15) << 16;
+    } else if (size == 0 && zeros <= left) {
+      const std::uint32_t extra = (after >> (left - zeros)) & ((1u << zeros) - 1);
+      t[look] =
+          static_cast<std::uint32_t>(length + zeros) | kRefineEnd | ((1u << zeros) + extra) << 16;
+    }
+  }
+  return t;
+}
+
+// Whether this processor has a population count and a bit deposit that takes
+// a cycle or so (AMD's families 15h and 17h have it in microcode: hundreds).
+bool FastBitInstructions() {
+#if defined(__x86_64__)
+  static const bool fast = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2") &&
+                           !__builtin_cpu_is("amdfam15h") && !__builtin_cpu_is("amdfam17h");
+  return fast;
+#else
+  return false;
+#endif
+}
+
 struct Scratch {
   std::unique_ptr<std::int16_t[]> m_Store;
   std::size_t m_StoreElems = 0;
-  std::array<std::vector<std::uint8_t>, 3> m_Planes;
+  std::vector<std::uint64_t> m_Masks;  // a word of nonzero coefficients per block
+  std::array<SamplePlane, 3> m_Planes;
   std::vector<std::vector<std::uint8_t>> m_Rows;
 
   void Trim() {
@@ -85,10 +150,8 @@ struct Scratch {
       m_StoreElems = 0;
     }
     std::size_t planeBytes = 0;
-    for (const auto& p : m_Planes) planeBytes += p.capacity();
-    if (planeBytes > kRetainPlaneBytes) {
-      for (auto& p : m_Planes) std::vector<std::uint8_t>().swap(p);
-    }
+    for (const auto& p : m_Planes) planeBytes += p.size;
+    if (planeBytes > kRetainPlaneBytes) m_Planes = {};
   }
 };
 
@@ -131,29 +194,57 @@ std::uint64_t DataBits(const std::uint8_t* from, const std::uint8_t* to) {
   return 8 * (static_cast<std::uint64_t>(to - from) - ff);
 }
 
-// Where an earlier scan's coefficients of one component must be complete.
-struct Dependency {
-  int scan = 0;  // index into the decoded scans
-  int comp = 0;
+// Where a scan's decoding stands at the first block of a band.
+struct ScanPoint {
+  BitReader br;
+  std::uint32_t eobrun = 0;            // blocks left in a run of ended bands
+  std::array<std::int64_t, 3> last{};  // the DC predictions of a first DC scan
 };
+
+// The two passes over a scan. The index pass reads every code of the scan on
+// one thread, band after band, keeping only each block's set of nonzero
+// coefficients (what the next refinement's reading depends on), and notes
+// where each band starts; the decode pass then decodes any band of any scan
+// from its start, on any thread.
+enum class Pass { kIndex, kDecode };
+
+// Skips n bits (n at most 64).
+ORVEX_DECODE_INLINE void SkipBits(BitReader& r, int n) {
+  if (n > 32) {
+    r.Fill();
+    r.Skip(32);
+    n -= 32;
+  }
+  r.Fill();
+  r.Skip(n);
+}
 
 class ProgressiveDecoder {
  public:
-  ProgressiveDecoder(const ProgressiveFrame& f, const unsigned char* jpeg, Scratch& s)
-      : m_F(f), m_Jpeg(jpeg), m_S(s) {}
+  // fastBits: run the copy of the loops that needs fast bit count and
+  // deposit instructions (FastBitInstructions()).
+  ProgressiveDecoder(const ProgressiveFrame& f, const unsigned char* jpeg, Scratch& s,
+                     bool fastBits)
+      : m_F(f), m_Jpeg(jpeg), m_S(s), m_FastBits(fastBits) {}
 
   // full[c]: whether component c needs its AC coefficients; the AC scans of
-  // the others are left out.
-  bool Prepare(const std::array<bool, 3>& full, int threads, const RunTasks& run) {
+  // the others are left out. The picture is decoded in `bands` bands of MCU
+  // rows (at least 1).
+  bool Prepare(const std::array<bool, 3>& full, int threads, int bands, const RunTasks& run) {
     m_Full = full;
     m_Threads = std::max(threads, 1);
+    m_Bands = std::clamp(bands, 1, std::max(m_F.mcusY, 1));
     std::uint64_t elems = 0;
+    std::uint64_t masks = 0;
     for (int c = 0; c < m_F.components; ++c) {
       const ProgressiveComponent& pc = m_F.comp[c];
+      const std::uint64_t blocks =
+          static_cast<std::uint64_t>(pc.gridW) * static_cast<std::uint64_t>(pc.gridH);
       m_Stride[c] = full[c] ? 64 : 1;
       m_Offset[c] = elems;
-      elems += static_cast<std::uint64_t>(pc.gridW) * static_cast<std::uint64_t>(pc.gridH) *
-               static_cast<std::uint64_t>(m_Stride[c]);
+      elems += blocks * static_cast<std::uint64_t>(m_Stride[c]);
+      m_MaskOffset[c] = masks;
+      if (full[c]) masks += blocks;
     }
     if (elems * sizeof(std::int16_t) > kMaxStoreBytes) return false;
     // A first DC scan codes each block of its components in one bit at
@@ -181,6 +272,8 @@ class ProgressiveDecoder {
       return d->Build(m_F.tables[static_cast<std::size_t>(index)], dc);
     };
     m_Scans.clear();
+    m_Refine.clear();
+    m_Refine.resize(m_F.tables.size());
     for (const ProgressiveScan& s : m_F.scans) {
       const bool dc = s.ss == 0;
       for (int i = 0; i < s.count; ++i) {
@@ -190,55 +283,58 @@ class ProgressiveDecoder {
         if (!dc && !build(s.acTable[i], false)) return false;
       }
       if (!dc && !full[s.comp[0]]) continue;
+      auto& refine = m_Refine[static_cast<std::size_t>(s.acTable[0])];
+      if (!dc && s.ah != 0 && !refine) {
+        refine = std::make_unique<RefineTable>(
+            MakeRefineTable(*m_Decoders[static_cast<std::size_t>(s.acTable[0])]));
+      }
       m_Scans.push_back(&s);
     }
     const int scans = static_cast<int>(m_Scans.size());
-    m_Progress = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(scans) * 3);
-    m_Deps.assign(static_cast<std::size_t>(scans), {});
-    m_ScansOf.assign(3, {});
+    m_Progress = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(scans));
+    m_Points.assign(static_cast<std::size_t>(scans) * static_cast<std::size_t>(m_Bands), {});
+    // An AC scan's index pass reads the nonzero sets that the AC scans of its
+    // component before it left; the DC scans read none.
+    m_After.assign(static_cast<std::size_t>(scans), -1);
     for (int j = 0; j < scans; ++j) {
-      const ProgressiveScan& b = *m_Scans[j];
-      for (int c = 0; c < 3; ++c) m_Progress[static_cast<std::size_t>(j) * 3 + c].store(0);
-      for (int i = 0; i < b.count; ++i) m_ScansOf[b.comp[i]].push_back(j);
-      // Each scan follows the scan before it of each of its components, even
-      // one of other coefficients: a block is then never read by one scan
-      // (the refinements read it whole) while another writes it. The one
-      // before has waited for its own predecessors, so they are past too.
-      for (int y = 0; y < b.count; ++y) {
-        for (int k = j - 1; k >= 0; --k) {
-          const ProgressiveScan& a = *m_Scans[k];
-          if (std::find(a.comp.begin(), a.comp.begin() + a.count, b.comp[y]) !=
-              a.comp.begin() + a.count) {
-            m_Deps[j].push_back({k, b.comp[y]});
-            break;
-          }
+      m_Progress[static_cast<std::size_t>(j)].store(0);
+      if (m_Scans[j]->ss == 0) continue;
+      for (int k = j - 1; k >= 0; --k) {
+        if (m_Scans[k]->ss != 0 && m_Scans[k]->comp[0] == m_Scans[j]->comp[0]) {
+          m_After[static_cast<std::size_t>(j)] = k;
+          break;
         }
       }
     }
 
-    // The store, grown when needed and zeroed on the threads (its pages are
-    // touched first there too).
+    // The store is zeroed band by band by the decode pass (its pages are
+    // touched first there, and a band is then in the cache when its scans
+    // are decoded); the nonzero sets here, on the threads.
     if (m_S.m_StoreElems < elems) {
       m_S.m_Store.reset();
       m_S.m_Store.reset(new std::int16_t[elems]);
       m_S.m_StoreElems = elems;
     }
-    std::int16_t* store = m_S.m_Store.get();
-    for (int c = 0; c < m_F.components; ++c) m_Base[c] = store + m_Offset[c];
-    const int pieces = m_Threads;
-    run(pieces, [&](int t) {
-      const std::uint64_t from = elems * static_cast<std::uint64_t>(t) / pieces;
-      const std::uint64_t to = elems * static_cast<std::uint64_t>(t + 1) / pieces;
-      std::memset(store + from, 0, (to - from) * sizeof(std::int16_t));
+    if (m_S.m_Masks.size() < masks) m_S.m_Masks.resize(masks);
+    for (int c = 0; c < m_F.components; ++c) {
+      m_Base[c] = m_S.m_Store.get() + m_Offset[c];
+      m_MaskBase[c] = full[c] ? m_S.m_Masks.data() + m_MaskOffset[c] : &m_NoMask;
+      m_MaskStride[c] = full[c] ? 1 : 0;
+    }
+    std::uint64_t* maskData = m_S.m_Masks.data();
+    run(m_Threads, [&](int t) {
+      const std::uint64_t from = masks * static_cast<std::uint64_t>(t) / m_Threads;
+      const std::uint64_t to = masks * static_cast<std::uint64_t>(t + 1) / m_Threads;
+      std::fill(maskData + from, maskData + to, 0);
     });
     return true;
   }
 
-  // Decodes every scan; bands > 0 adds that many reconstruction jobs after
-  // them, band(b) called once every scan has passed band b's MCU rows.
-  bool Decode(const RunTasks& run, int bands, const std::function<bool(int)>& band) {
+  // Decodes every scan; band(b) is called once band b's blocks are complete.
+  // The index pass of each scan is one job, each band's decode another.
+  bool Decode(const RunTasks& run, const std::function<bool(int)>& band) {
     const int scans = static_cast<int>(m_Scans.size());
-    const int jobs = scans + bands;
+    const int jobs = scans + m_Bands;
     std::atomic<int> next{0};
     m_Failed.store(false);
     run(m_Threads, [&](int) {
@@ -246,15 +342,19 @@ class ProgressiveDecoder {
         const int j = next.fetch_add(1);
         if (j >= jobs) return;
         if (j < scans) {
-          if (!m_Failed.load(std::memory_order_relaxed) && !DecodeScan(j)) m_Failed.store(true);
-          for (int c = 0; c < 3; ++c) Publish(j, c, kDone);
+          if (!m_Failed.load(std::memory_order_relaxed) && !IndexScan(j)) m_Failed.store(true);
+          Publish(j, kDone);
         } else if (!m_Failed.load(std::memory_order_relaxed)) {
-          if (!WaitForBand(j - scans, bands) || !band(j - scans)) m_Failed.store(true);
+          if (!DecodeBand(j - scans) || !band(j - scans)) m_Failed.store(true);
         }
       }
     });
     return !m_Failed.load();
   }
+
+  int Bands() const { return m_Bands; }
+  // The MCU rows [BandStart(b), BandStart(b + 1)) make band b.
+  int BandStart(int b) const { return m_F.mcusY * b / m_Bands; }
 
   const std::int16_t* Block(int c, int row, int col) const {
     return m_Base[c] +
@@ -265,37 +365,71 @@ class ProgressiveDecoder {
   bool Full(int c) const { return m_Full[c]; }
 
  private:
-  std::atomic<int>& Progress(int scan, int c) {
-    return m_Progress[static_cast<std::size_t>(scan) * 3 + static_cast<std::size_t>(c)];
-  }
-  void Publish(int scan, int c, int rows) {
-    std::atomic<int>& p = Progress(scan, c);
-    p.store(rows, std::memory_order_release);
+  void Publish(int scan, int bands) {
+    std::atomic<int>& p = m_Progress[static_cast<std::size_t>(scan)];
+    p.store(bands, std::memory_order_release);
     p.notify_all();
   }
-  // Waits until scan has finished `rows` block rows of component c (or ended).
-  bool WaitFor(int scan, int c, int rows) {
-    std::atomic<int>& p = Progress(scan, c);
+  // Waits until the index pass of scan has passed `bands` bands (or ended).
+  bool WaitFor(int scan, int bands) {
+    std::atomic<int>& p = m_Progress[static_cast<std::size_t>(scan)];
     int seen = p.load(std::memory_order_acquire);
-    while (seen < rows) {
+    while (seen < bands) {
       p.wait(seen, std::memory_order_acquire);
       seen = p.load(std::memory_order_acquire);
     }
     return !m_Failed.load(std::memory_order_relaxed);
   }
-  bool WaitForDeps(int scan, int c, int rows) {
-    for (const Dependency& d : m_Deps[static_cast<std::size_t>(scan)]) {
-      if (d.comp == c && !WaitFor(d.scan, c, rows)) return false;
-    }
-    return !m_Failed.load(std::memory_order_relaxed);
+
+  ScanPoint& Point(int scan, int b) {
+    return m_Points[static_cast<std::size_t>(scan) * static_cast<std::size_t>(m_Bands) +
+                    static_cast<std::size_t>(b)];
   }
-  bool WaitForBand(int b, int bands) {
-    const int y1 = m_F.mcusY * (b + 1) / bands;
-    for (int c = 0; c < m_F.components; ++c) {
-      const int rows = std::min(y1 * m_F.comp[c].v, m_F.comp[c].blocksH);
-      for (const int s : m_ScansOf[c]) {
-        if (!WaitFor(s, c, rows)) return false;
+
+  // The index pass of scan j: every band in turn, each once the AC scan
+  // before it of its component has passed it; then the end of the data.
+  bool IndexScan(int j) {
+    const ProgressiveScan& s = *m_Scans[j];
+    const std::uint8_t* begin = m_Jpeg + s.begin;
+    const std::uint8_t* end = m_Jpeg + s.end;
+    ScanPoint at;
+    at.br.Init(begin, end);
+    const int after = m_After[static_cast<std::size_t>(j)];
+    for (int b = 0; b < m_Bands; ++b) {
+      if (after >= 0 && !WaitFor(after, b + 1)) return false;
+      Point(j, b) = at;
+      if (!RunBand<Pass::kIndex>(j, b, at)) return false;
+      // The last band ends inside the data's last byte: no bits taken from
+      // beyond it, no whole byte left over.
+      if (b + 1 == m_Bands) {
+        const std::uint64_t bits = DataBits(begin, end);
+        const std::uint64_t pos = at.br.Position();
+        if (pos > bits || bits - pos >= 8) return false;
       }
+      Publish(j, b + 1);
+    }
+    return true;
+  }
+
+  // Band b of every scan, in scan order, from where the index pass found
+  // each to start.
+  bool DecodeBand(int b) {
+    const int scans = static_cast<int>(m_Scans.size());
+    for (int j = 0; j < scans; ++j) {
+      if (!WaitFor(j, b + 1)) return false;
+    }
+    const int y0 = BandStart(b);
+    const int y1 = BandStart(b + 1);
+    for (int c = 0; c < m_F.components; ++c) {
+      const ProgressiveComponent& pc = m_F.comp[c];
+      const auto rowElems =
+          static_cast<std::size_t>(pc.gridW) * static_cast<std::size_t>(m_Stride[c]);
+      std::memset(MutableBlock(c, y0 * pc.v, 0), 0,
+                  static_cast<std::size_t>((y1 - y0) * pc.v) * rowElems * sizeof(std::int16_t));
+    }
+    for (int j = 0; j < scans; ++j) {
+      ScanPoint at = Point(j, b);
+      if (!RunBand<Pass::kDecode>(j, b, at)) return false;
     }
     return true;
   }
@@ -304,168 +438,205 @@ class ProgressiveDecoder {
     return const_cast<std::int16_t*>(Block(c, row, col));
   }
 
-  // Runs op(reader, coefficients, place in scan) over the scan's blocks in
-  // coding order, waiting for the scans it depends on row by row and
-  // publishing its own progress.
-  template <typename Op>
-  bool ForBlocks(int j, BitReader& reader, bool& bad, Op&& op) {
-    BitReader br = reader;  // a local copy lives in registers
-    const bool ok = ForBlocksWith(j, br, bad, op);
-    reader = br;
-    return ok;
+  // Decodes (or indexes) band b of scan j from `at`, leaving `at` where the
+  // band ends. Where the processor has fast bit counting and deposit
+  // instructions, a copy of the loops compiled for them runs.
+  template <Pass P>
+  bool RunBand(int j, int b, ScanPoint& at) {
+#if defined(__x86_64__)
+    if (m_FastBits) return RunBandFast<P>(j, b, at);
+#endif
+    return RunBandWith<P, false>(j, b, at);
   }
-  template <typename Op>
-  ORVEX_DECODE_INLINE bool ForBlocksWith(int j, BitReader& br, bool& bad, Op& op) {
+#if defined(__x86_64__)
+  template <Pass P>
+  __attribute__((target("popcnt,bmi2"))) bool RunBandFast(int j, int b, ScanPoint& at) {
+    return RunBandWith<P, true>(j, b, at);
+  }
+#endif
+  template <Pass P, bool kFast>
+  ORVEX_DECODE_INLINE bool RunBandWith(int j, int b, ScanPoint& at) {
     const ProgressiveScan& s = *m_Scans[j];
+    BitReader br = at.br;  // a local copy lives in registers
+    bool bad = false;
+    bool ok = false;
+    if (s.ss == 0) {
+      ok = s.ah == 0 ? DcFirst<P>(j, b, br, bad, at.last) : DcRefine<P>(j, b, br, bad);
+    } else {
+      ok = s.ah == 0 ? AcFirst<P>(j, b, br, bad, at.eobrun)
+                     : AcRefine<P, kFast>(j, b, br, bad, at.eobrun);
+    }
+    at.br = br;
+    return ok && !bad;
+  }
+
+  // Runs op(reader, block, place in scan) over scan j's blocks of band b in
+  // coding order. In the decode pass a block is its coefficients in the
+  // store; in the index pass it is its word of nonzero coefficients (one
+  // word that nothing reads for a component without AC scans).
+  template <Pass P, typename Op>
+  ORVEX_DECODE_INLINE bool ForBand(int j, int b, BitReader& br, const bool& bad, Op&& op) {
+    if constexpr (P == Pass::kDecode) {
+      return ForBandIn(j, b, br, bad, m_Base, m_Stride, op);
+    } else {
+      return ForBandIn(j, b, br, bad, m_MaskBase, m_MaskStride, op);
+    }
+  }
+  template <typename T, typename Op>
+  ORVEX_DECODE_INLINE bool ForBandIn(int j, int b, BitReader& br, const bool& bad,
+                                     const std::array<T*, 3>& base,
+                                     const std::array<int, 3>& stride, Op& op) {
+    const ProgressiveScan& s = *m_Scans[j];
+    const int y0 = BandStart(b);
+    const int y1 = BandStart(b + 1);
+    auto at = [&](int c, int row, int col) {
+      return base[c] +
+             (static_cast<std::size_t>(row) * static_cast<std::size_t>(m_F.comp[c].gridW) +
+              static_cast<std::size_t>(col)) *
+                 static_cast<std::size_t>(stride[c]);
+    };
     if (s.count == 1) {
       const int c = s.comp[0];
       const ProgressiveComponent& pc = m_F.comp[c];
-      for (int r = 0; r < pc.blocksH; ++r) {
-        if (!WaitForDeps(j, c, r + 1)) return false;
-        std::int16_t* block = MutableBlock(c, r, 0);
-        const auto stride = static_cast<std::size_t>(m_Stride[c]);
-        for (int col = 0; col < pc.blocksW; ++col, block += stride) {
+      const int r1 = std::min(y1 * pc.v, pc.blocksH);
+      const auto step = static_cast<std::size_t>(stride[c]);
+      for (int r = y0 * pc.v; r < r1; ++r) {
+        T* block = at(c, r, 0);
+        for (int col = 0; col < pc.blocksW; ++col, block += step) {
           if (!op(br, block, 0)) return false;
         }
         if (bad) return false;
-        Publish(j, c, r + 1);
       }
       return true;
     }
-    for (int my = 0; my < m_F.mcusY; ++my) {
-      for (int i = 0; i < s.count; ++i) {
-        const int c = s.comp[i];
-        if (!WaitForDeps(j, c, std::min((my + 1) * m_F.comp[c].v, m_F.comp[c].blocksH))) {
-          return false;
-        }
-      }
+    for (int my = y0; my < y1; ++my) {
       for (int mx = 0; mx < m_F.mcusX; ++mx) {
         for (int i = 0; i < s.count; ++i) {
           const int c = s.comp[i];
           const ProgressiveComponent& pc = m_F.comp[c];
           for (int by = 0; by < pc.v; ++by) {
             for (int bx = 0; bx < pc.h; ++bx) {
-              if (!op(br, MutableBlock(c, my * pc.v + by, mx * pc.h + bx), i)) return false;
+              if (!op(br, at(c, my * pc.v + by, mx * pc.h + bx), i)) return false;
             }
           }
         }
       }
       if (bad) return false;
-      for (int i = 0; i < s.count; ++i) Publish(j, s.comp[i], (my + 1) * m_F.comp[s.comp[i]].v);
     }
     return true;
   }
 
-  bool DecodeScan(int j) {
-    const ProgressiveScan& s = *m_Scans[j];
-    const std::uint8_t* begin = m_Jpeg + s.begin;
-    const std::uint8_t* end = m_Jpeg + s.end;
-    BitReader br;
-    br.Init(begin, end);
-    bool bad = false;
-    bool ok = false;
-    if (s.ss == 0) {
-      ok = s.ah == 0 ? DcFirst(j, br, bad) : DcRefine(j, br, bad);
-    } else {
-      ok = s.ah == 0 ? AcFirst(j, br, bad) : AcRefine(j, br, bad);
-    }
-    if (!ok || bad) return false;
-    // The scan ends inside the data's last byte: no bits taken from beyond
-    // it, no whole byte left over.
-    const std::uint64_t bits = DataBits(begin, end);
-    const std::uint64_t pos = br.Position();
-    return pos <= bits && bits - pos < 8;
-  }
-
-  bool DcFirst(int j, BitReader& br, bool& bad) {
+  template <Pass P>
+  ORVEX_DECODE_INLINE bool DcFirst(int j, int b, BitReader& br, bool& bad,
+                                   std::array<std::int64_t, 3>& sums) {
     const ProgressiveScan& s = *m_Scans[j];
     std::array<const HuffmanDecoder*, 3> dc{};
     for (int i = 0; i < s.count; ++i)
       dc[i] = m_Decoders[static_cast<std::size_t>(s.dcTable[i])].get();
-    std::array<std::int64_t, 3> last{};
+    std::array<std::int64_t, 3> last = sums;
     const int al = s.al;
-    return ForBlocks(j, br, bad, [&](BitReader& r, std::int16_t* coef, int i) ORVEX_DECODE_LAMBDA {
-      r.Fill();
-      const std::uint32_t e = dc[i]->fast[r.Peek(kLookBits)];
-      int diff;
-      if (e & 0xFF) {
-        r.Skip(static_cast<int>(e & 0xFF));
-        diff = static_cast<std::int16_t>(e >> 16);
-      } else {
-        const int n = SlowSymbol(r, *dc[i], bad);
-        diff = n == 0 ? 0 : Extend(r.Get(n), n);
-      }
-      // libjpeg keeps the sums in an int and refuses a file that overflows it.
-      last[i] += diff;
-      if (last[i] > INT_MAX || last[i] < INT_MIN) return false;
-      coef[0] = static_cast<std::int16_t>(static_cast<std::uint32_t>(last[i]) << al);
-      return true;
-    });
+    const bool ok =
+        ForBand<P>(j, b, br, bad, [&](BitReader& r, auto* coef, int i) ORVEX_DECODE_LAMBDA {
+          r.Fill();
+          const std::uint32_t e = dc[i]->fast[r.Peek(kLookBits)];
+          int diff;
+          if (e & 0xFF) {
+            r.Skip(static_cast<int>(e & 0xFF));
+            diff = static_cast<std::int16_t>(e >> 16);
+          } else {
+            const int n = SlowSymbol(r, *dc[i], bad);
+            diff = n == 0 ? 0 : Extend(r.Get(n), n);
+          }
+          // libjpeg keeps the sums in an int and refuses a file that overflows it.
+          last[i] += diff;
+          if (last[i] > INT_MAX || last[i] < INT_MIN) return false;
+          if constexpr (P == Pass::kDecode) {
+            coef[0] = static_cast<std::int16_t>(static_cast<std::uint32_t>(last[i]) << al);
+          }
+          return true;
+        });
+    sums = last;
+    return ok;
   }
 
-  bool DcRefine(int j, BitReader& br, bool& bad) {
+  template <Pass P>
+  ORVEX_DECODE_INLINE bool DcRefine(int j, int b, BitReader& br, bool& bad) {
     const auto bit = static_cast<std::int16_t>(1 << m_Scans[j]->al);
-    return ForBlocks(j, br, bad, [&](BitReader& r, std::int16_t* coef, int) ORVEX_DECODE_LAMBDA {
+    return ForBand<P>(j, b, br, bad, [&](BitReader& r, auto* coef, int) ORVEX_DECODE_LAMBDA {
       r.Fill();
-      if (r.Get(1) != 0) coef[0] = static_cast<std::int16_t>(coef[0] | bit);
+      if constexpr (P == Pass::kDecode) {
+        if (r.Get(1) != 0) coef[0] = static_cast<std::int16_t>(coef[0] | bit);
+      } else {
+        r.Skip(1);
+      }
       return true;
     });
   }
 
-  bool AcFirst(int j, BitReader& br, bool& bad) {
+  template <Pass P>
+  ORVEX_DECODE_INLINE bool AcFirst(int j, int b, BitReader& br, bool& bad, std::uint32_t& run) {
     const ProgressiveScan& s = *m_Scans[j];
     const HuffmanDecoder& h = *m_Decoders[static_cast<std::size_t>(s.acTable[0])];
     const int ss = s.ss;
     const int se = s.se;
     const int al = s.al;
-    std::uint32_t eobrun = 0;
-    return ForBlocks(j, br, bad, [&](BitReader& r, std::int16_t* coef, int) ORVEX_DECODE_LAMBDA {
-      if (eobrun > 0) {
-        --eobrun;
-        return true;
-      }
-      int k = ss;
-      while (k <= se) {
-        r.Fill();
-        const std::uint32_t e = h.fast[r.Peek(kLookBits)];
-        int value;
-        if ((e & 0xFF) != 0 && (e & 0xFF00) != 0) {
-          r.Skip(static_cast<int>(e & 0xFF));
-          value = static_cast<std::int16_t>(e >> 16);
-          if (value == 0) {  // sixteen zeros
-            k += 16;
-            continue;
-          }
-          k += static_cast<int>((e >> 8) & 0xFF) - 1;
-        } else {
-          const int sym = SlowSymbol(r, h, bad);
-          const int run = sym >> 4;
-          const int n = sym & 15;
-          if (n == 0) {
-            if (run == 15) {
-              k += 16;
-              continue;
-            }
-            eobrun = 1u << run;
-            if (run != 0) eobrun += static_cast<std::uint32_t>(r.Get(run));
+    std::uint32_t eobrun = run;
+    const bool ok =
+        ForBand<P>(j, b, br, bad, [&](BitReader& r, auto* coef, int) ORVEX_DECODE_LAMBDA {
+          if (eobrun > 0) {
             --eobrun;
-            break;
+            return true;
           }
-          k += run;
-          value = Extend(r.Get(n), n);
-        }
-        // libjpeg would write past the band, into another scan's coefficient.
-        if (k > se) return false;
-        coef[k] = static_cast<std::int16_t>(static_cast<std::uint32_t>(value) << al);
-        ++k;
-      }
-      return true;
-    });
+          int k = ss;
+          while (k <= se) {
+            r.Fill();
+            const std::uint32_t e = h.fast[r.Peek(kLookBits)];
+            int value;
+            if ((e & 0xFF) != 0 && (e & 0xFF00) != 0) {
+              r.Skip(static_cast<int>(e & 0xFF));
+              value = static_cast<std::int16_t>(e >> 16);
+              if (value == 0) {  // sixteen zeros
+                k += 16;
+                continue;
+              }
+              k += static_cast<int>((e >> 8) & 0xFF) - 1;
+            } else {
+              const int sym = SlowSymbol(r, h, bad);
+              const int zeros = sym >> 4;
+              const int n = sym & 15;
+              if (n == 0) {
+                if (zeros == 15) {
+                  k += 16;
+                  continue;
+                }
+                eobrun = 1u << zeros;
+                if (zeros != 0) eobrun += static_cast<std::uint32_t>(r.Get(zeros));
+                --eobrun;
+                break;
+              }
+              k += zeros;
+              value = Extend(r.Get(n), n);
+            }
+            // libjpeg would write past the band, into another scan's coefficient.
+            if (k > se) return false;
+            if constexpr (P == Pass::kDecode) {
+              coef[k] = static_cast<std::int16_t>(static_cast<std::uint32_t>(value) << al);
+            } else {
+              *coef |= std::uint64_t{1} << k;
+            }
+            ++k;
+          }
+          return true;
+        });
+    run = eobrun;
+    return ok;
   }
 
-  bool AcRefine(int j, BitReader& br, bool& bad) {
+  template <Pass P, bool kFast>
+  ORVEX_DECODE_INLINE bool AcRefine(int j, int b, BitReader& br, bool& bad, std::uint32_t& run) {
     const ProgressiveScan& s = *m_Scans[j];
     const HuffmanDecoder& h = *m_Decoders[static_cast<std::size_t>(s.acTable[0])];
+    const RefineTable& t = *m_Refine[static_cast<std::size_t>(s.acTable[0])];
     const int ss = s.ss;
     const int se = s.se;
     const int p1 = 1 << s.al;
@@ -473,79 +644,97 @@ class ProgressiveDecoder {
     // The band's coefficients from Ss up (zigzag order, a bit each).
     const std::uint64_t band = (se == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (se + 1)) - 1) &
                                ~((std::uint64_t{1} << ss) - 1);
-    std::uint32_t eobrun = 0;
+    std::uint32_t eobrun = run;
     // A correction bit for each coefficient in `targets` (nonzero ones, in
     // order): a set bit adds to the magnitude when that bit is not yet set.
-    auto correct = [&](BitReader& r, std::int16_t* coef,
-                       std::uint64_t targets) ORVEX_DECODE_LAMBDA {
-      while (targets != 0) {
-        // Up to 32 bits at once (the buffer holds that many), the first one
-        // for the lowest target, taken off the top of a word.
-        r.Fill();
-        const int n = std::min(__builtin_popcountll(targets), 32);
-        std::uint32_t bits = r.Peek(n) << (32 - n);
-        r.Skip(n);
-        for (int i = 0; i < n; ++i) {
-          const int at = __builtin_ctzll(targets);
-          targets &= targets - 1;
-          // Without branches: the bits are as good as random.
-          const int c = coef[at];
-          const int apply = static_cast<int>(bits >> 31) & static_cast<int>((c & p1) == 0);
-          bits <<= 1;
-          coef[at] = static_cast<std::int16_t>(c + ((c >= 0 ? p1 : m1) & -apply));
+    // The index pass only steps over them.
+    auto correct = [&](BitReader& r, auto* coef, std::uint64_t targets) ORVEX_DECODE_LAMBDA {
+      if constexpr (P == Pass::kIndex) {
+        SkipBits(r, __builtin_popcountll(targets));
+      } else {
+        while (targets != 0) {
+          // Up to 32 bits at once (the buffer holds that many), the first one
+          // for the lowest target, taken off the top of a word.
+          r.Fill();
+          const int n = std::min(__builtin_popcountll(targets), 32);
+          std::uint32_t bits = r.Peek(n) << (32 - n);
+          r.Skip(n);
+          for (int i = 0; i < n; ++i) {
+            const int at = __builtin_ctzll(targets);
+            targets &= targets - 1;
+            // Without branches: the bits are as good as random.
+            const int c = coef[at];
+            const int apply = static_cast<int>(bits >> 31) & static_cast<int>((c & p1) == 0);
+            bits <<= 1;
+            coef[at] = static_cast<std::int16_t>(c + ((c >= 0 ? p1 : m1) & -apply));
+          }
         }
       }
     };
-    return ForBlocks(j, br, bad, [&](BitReader& r, std::int16_t* coef, int) ORVEX_DECODE_LAMBDA {
-      const std::uint64_t nonzero = NonzeroMask(coef) & band;
-      int k = ss;
-      if (eobrun == 0) {
-        while (k <= se) {
-          r.Fill();
-          const std::uint32_t e = h.fast[r.Peek(kLookBits)];
-          int run;
-          int value;  // the new coefficient, 0 for none
-          if ((e & 0xFF) != 0 && (e & 0xFF00) != 0) {
-            // The code and, for a new coefficient, its sign bit.
-            r.Skip(static_cast<int>(e & 0xFF));
-            run = static_cast<int>((e >> 8) & 0xFF) - 1;
-            const int v = static_cast<std::int16_t>(e >> 16);
-            if (v > 1 || v < -1) return false;  // libjpeg warns
-            value = v > 0 ? p1 : (v < 0 ? m1 : 0);
+    const bool ok =
+        ForBand<P>(j, b, br, bad, [&](BitReader& r, auto* coef, int) ORVEX_DECODE_LAMBDA {
+          std::uint64_t nonzero;
+          if constexpr (P == Pass::kDecode) {
+            nonzero = NonzeroMask(coef) & band;
           } else {
-            const int sym = SlowSymbol(r, h, bad);
-            run = sym >> 4;
-            value = sym & 15;
-            if (value != 0) {
-              if (value != 1) return false;  // libjpeg warns
-              value = r.Get(1) != 0 ? p1 : m1;
-            } else if (run != 15) {
-              eobrun = 1u << run;
-              if (run != 0) eobrun += static_cast<std::uint32_t>(r.Get(run));
-              break;
+            nonzero = *coef & band;
+          }
+          std::uint64_t from = band;  // the coefficients not yet passed
+          if (eobrun == 0) {
+            for (;;) {
+              r.Fill();
+              const std::uint32_t e = t[r.Peek(kLookBits)];
+              std::uint64_t zeros;  // 1 << the zero coefficients to pass
+              int value;            // the new coefficient, 0 for none
+              if ((e & 0xFF) != 0) {
+                r.Skip(static_cast<int>(e & 0xFF));
+                if ((e & kRefineEnd) != 0) {
+                  eobrun = e >> 16;
+                  break;
+                }
+                zeros = e >> 16;
+                value = (e & kRefineNew) == 0 ? 0 : ((e & kRefineNegative) != 0 ? m1 : p1);
+              } else {
+                const int sym = SlowSymbol(r, h, bad);
+                const int run = sym >> 4;
+                value = sym & 15;
+                if (value != 0) {
+                  if (value != 1) return false;  // libjpeg warns
+                  value = r.Get(1) != 0 ? p1 : m1;
+                } else if (run != 15) {
+                  eobrun = 1u << run;
+                  if (run != 0) eobrun += static_cast<std::uint32_t>(r.Get(run));
+                  break;
+                }
+                zeros = std::uint64_t{1} << run;
+              }
+              const std::uint64_t next = NthSetBitMask<kFast>(~nonzero & from, zeros);
+              if (next == 0) {
+                if (value != 0) return false;  // past the band
+                correct(r, coef, nonzero & from);
+                from = 0;
+                break;
+              }
+              correct(r, coef, nonzero & from & (next - 1));
+              if (value != 0) {
+                if constexpr (P == Pass::kDecode) {
+                  coef[__builtin_ctzll(next)] = static_cast<std::int16_t>(value);
+                } else {
+                  *coef |= next;
+                }
+              }
+              from &= ~(next | (next - 1));
+              if (from == 0) break;
             }
           }
-          // Past `run` zero coefficients (correcting the nonzero ones on the
-          // way) to the next zero one, which the new coefficient takes; a run
-          // of sixteen zeros without one stops past its last zero.
-          const std::uint64_t from = ~std::uint64_t{0} << k;
-          const int nth = NthSetBit(~nonzero & band & from, run);
-          const int z = nth > 63 ? se + 1 : nth;
-          const std::uint64_t passed = z > 63 ? from : from & ((std::uint64_t{1} << z) - 1);
-          correct(r, coef, nonzero & passed);
-          if (value != 0) {
-            if (z > se) return false;  // past the band
-            coef[z] = static_cast<std::int16_t>(value);
+          if (eobrun > 0) {
+            correct(r, coef, nonzero & from);
+            --eobrun;
           }
-          k = z + 1;
-        }
-      }
-      if (eobrun > 0) {
-        if (k <= se) correct(r, coef, nonzero & (~std::uint64_t{0} << k));
-        --eobrun;
-      }
-      return true;
-    });
+          return true;
+        });
+    run = eobrun;
+    return ok;
   }
 
   // Bit k set for each nonzero coefficient coef[k].
@@ -572,15 +761,22 @@ class ProgressiveDecoder {
   const unsigned char* m_Jpeg;
   Scratch& m_S;
   int m_Threads = 1;
+  int m_Bands = 1;
   std::array<bool, 3> m_Full{};
   std::array<int, 3> m_Stride{};
   std::array<std::uint64_t, 3> m_Offset{};
   std::array<std::int16_t*, 3> m_Base{};
+  std::array<std::uint64_t, 3> m_MaskOffset{};
+  std::array<std::uint64_t*, 3> m_MaskBase{};
+  std::array<int, 3> m_MaskStride{};
+  std::uint64_t m_NoMask = 0;  // the word of every block without a nonzero set
+  bool m_FastBits = false;     // the loops for fast bit count and deposit run
   std::vector<std::unique_ptr<HuffmanDecoder>> m_Decoders;
-  std::vector<const ProgressiveScan*> m_Scans;  // the scans decoded here
-  std::vector<std::vector<Dependency>> m_Deps;  // per decoded scan
-  std::vector<std::vector<int>> m_ScansOf;      // decoded scans per component
-  std::unique_ptr<std::atomic<int>[]> m_Progress;
+  std::vector<std::unique_ptr<RefineTable>> m_Refine;  // per table a refinement scan uses
+  std::vector<const ProgressiveScan*> m_Scans;         // the scans decoded here
+  std::vector<int> m_After;         // per decoded scan: the AC scan whose sets it reads, or -1
+  std::vector<ScanPoint> m_Points;  // per decoded scan and band
+  std::unique_ptr<std::atomic<int>[]> m_Progress;  // per decoded scan: bands indexed
   std::atomic<bool> m_Failed{false};
 };
 
@@ -644,24 +840,22 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 
   ScratchLease lease;
   Scratch& s = *lease;
-  ProgressiveDecoder decoder(f, jpeg, s);
+  ProgressiveDecoder decoder(f, jpeg, s, FastBitInstructions());
   std::array<bool, 3> full{};
   for (int c = 0; c < f.components; ++c) full[c] = plan[c].size > 1;
-  if (!decoder.Prepare(full, threads, run)) return false;
+  if (!decoder.Prepare(full, threads, threads * kBandsPerThread, run)) return false;
 
   std::array<std::unique_ptr<ScaledIdct>, 3> idct;
   for (int c = 0; c < f.components; ++c) {
     idct[c] = std::make_unique<ScaledIdct>(f.comp[c].quant);
     const auto bytes =
         static_cast<std::size_t>(plan[c].planeW) * static_cast<std::size_t>(plan[c].planeH);
-    if (s.m_Planes[c].size() < bytes) s.m_Planes[c].resize(bytes);
+    s.m_Planes[c].Ensure(bytes);
   }
-  // Inverse transforms, a band of MCU rows per job, each once the scans have
-  // passed it.
-  const int bands = std::min(f.mcusY, threads * kBandsPerThread);
+  // Inverse transforms, in the job that decoded the band.
   const auto band = [&](int b) {
-    const int y0 = f.mcusY * b / bands;
-    const int y1 = f.mcusY * (b + 1) / bands;
+    const int y0 = decoder.BandStart(b);
+    const int y1 = decoder.BandStart(b + 1);
     bool inRange = true;
     std::int16_t block[64];
     for (int c = 0; c < f.components; ++c) {
@@ -683,7 +877,7 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
     }
     return inRange;
   };
-  if (!decoder.Decode(run, bands, band)) return false;
+  if (!decoder.Decode(run, band)) return false;
 
   // Upsampling and colour, a band of output rows per task.
   const int rowBands = std::min(outH, threads * 2);
@@ -703,13 +897,13 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
                              const RunTasks& run, ProgressiveFrame& frame,
-                             std::vector<std::vector<std::int16_t>>& coefficients) {
+                             std::vector<std::vector<std::int16_t>>& coefficients, bool portable) {
   ProgressiveFrame f;
   if (!ReadProgressiveFrame(jpeg, size, f)) return false;
   ScratchLease lease;
-  ProgressiveDecoder decoder(f, jpeg, *lease);
-  if (!decoder.Prepare({true, true, true}, threads, run)) return false;
-  if (!decoder.Decode(run, 0, [](int) { return true; })) return false;
+  ProgressiveDecoder decoder(f, jpeg, *lease, !portable && FastBitInstructions());
+  if (!decoder.Prepare({true, true, true}, threads, threads * kBandsPerThread, run)) return false;
+  if (!decoder.Decode(run, [](int) { return true; })) return false;
   coefficients.assign(static_cast<std::size_t>(f.components), {});
   for (int c = 0; c < f.components; ++c) {
     const ProgressiveComponent& pc = f.comp[c];

@@ -1,11 +1,14 @@
-// Decoding one progressive JPEG on several threads. Each scan is decoded by
-// one thread from its own bytes into a coefficient store shared by all scans;
-// scans run at the same time as a wavefront: each waits, block row by block
-// row, until the scan before it of the same component has passed the row (so
-// no two scans touch a block at once), and scans of other components do not
-// wait for it. Bands of MCU rows are reconstructed (inverse transform at the
-// scale) as soon as every scan has passed them, then upsampled and converted
-// to colour.
+// Decoding one progressive JPEG on several threads. A scan cannot be entered
+// in the middle: where a code starts depends on every code before it, and in
+// a refinement scan also on which coefficients earlier scans made nonzero.
+// So each scan is read twice. First an index pass, one job per scan, reads
+// its codes band by band (a band: some MCU rows), keeping only each block's
+// set of nonzero coefficients, and notes where each band starts (bit
+// position, run of ended bands, DC predictions); an AC scan's pass follows
+// the AC scan's pass before it of its component band by band. Then, as soon as
+// every scan's pass has passed a band, one job decodes that band of every
+// scan in turn into a coefficient store and transforms it at the scale.
+// Last, the planes are upsampled and converted to colour in bands of rows.
 //
 // Only what ReadProgressiveFrame accepts gets here; anything unexpected in the
 // data (a code no table holds, a run of coefficients past the band, data that
@@ -35,10 +38,12 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 
 // The quantised coefficients, for the tests: coefficients[c] holds component
 // c's blocks row by row over its MCU grid (gridW by gridH blocks), 64 each in
-// natural order.
+// natural order. portable: without the loops for processors with fast bit
+// count and deposit instructions, even on one that has them.
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
                              const RunTasks& run, ProgressiveFrame& frame,
-                             std::vector<std::vector<std::int16_t>>& coefficients);
+                             std::vector<std::vector<std::int16_t>>& coefficients,
+                             bool portable = false);
 
 // The entropy-coded bytes of each scan, for the benchmark's report.
 std::vector<std::size_t> ProgressiveScanBytes(const unsigned char* jpeg, std::size_t size);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace decode {
@@ -67,6 +68,19 @@ struct ComponentPlan {
   int dh = 0;
   int planeW = 0;
   int planeH = 0;
+};
+
+// A component's samples, not cleared when made: the transforms write every
+// sample (so a fresh plane's pages are faulted in on all threads).
+struct SamplePlane {
+  std::unique_ptr<std::uint8_t[]> samples;
+  std::size_t size = 0;
+  std::uint8_t* data() const { return samples.get(); }
+  void Ensure(std::size_t bytes) {
+    if (size >= bytes) return;
+    samples.reset(new std::uint8_t[bytes]);
+    size = bytes;
+  }
 };
 
 // Output rows [y0, y1) of the picture, upsampled and converted from the

@@ -241,19 +241,7 @@ struct alignas(128) Chunk {
 
 struct Scratch {
   std::array<Chunk, kMaxChunks> chunks;
-  // Sample planes, not cleared when made: every sample is written by the
-  // transforms (so a fresh plane's pages are faulted in on all threads).
-  struct Plane {
-    std::unique_ptr<std::uint8_t[]> samples;
-    std::size_t size = 0;
-    std::uint8_t* data() const { return samples.get(); }
-    void Ensure(std::size_t bytes) {
-      if (size >= bytes) return;
-      samples.reset(new std::uint8_t[bytes]);
-      size = bytes;
-    }
-  };
-  std::array<Plane, 3> planes;
+  std::array<SamplePlane, 3> planes;
   std::vector<std::vector<std::uint8_t>> rows;
 
   void Trim() {

@@ -233,12 +233,16 @@ TEST(ProgressiveDecode, CoefficientsEqualLibjpegsOnAnyNumberOfThreads) {
     Oracle oracle;
     ASSERT_TRUE(LibjpegCoefficients(jpeg, oracle));
     ASSERT_EQ(oracle.warnings, 0);
-    for (int threads : {1, 2, 3, 8}) {
+    // Both copies of the loops: the one for processors with fast bit count
+    // and deposit instructions (where this one has them) and the portable one.
+    for (const auto& [threads, portable] :
+         {std::pair{1, false}, {2, false}, {3, false}, {8, false}, {1, true}, {3, true}}) {
       SCOPED_TRACE(threads);
+      SCOPED_TRACE(portable ? "portable" : "fast bit instructions if any");
       decode::ProgressiveFrame frame;
       std::vector<std::vector<std::int16_t>> coef;
       ASSERT_TRUE(decode::ProgressiveCoefficients(Bytes(jpeg), Size(jpeg), threads, RunThreads,
-                                                  frame, coef));
+                                                  frame, coef, portable));
       ASSERT_EQ(coef.size(), oracle.coef.size());
       for (std::size_t comp = 0; comp < coef.size(); ++comp) {
         const int gridW = frame.comp[comp].gridW;
