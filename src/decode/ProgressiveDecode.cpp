@@ -145,9 +145,11 @@ struct Scratch {
   std::vector<std::vector<std::uint8_t>> m_Rows;
 
   void Trim() {
+    // The nonzero sets (a word per block, a sixteenth of the store) go with it.
     if (m_StoreElems * sizeof(std::int16_t) > kRetainStoreBytes) {
       m_Store.reset();
       m_StoreElems = 0;
+      std::vector<std::uint64_t>().swap(m_Masks);
     }
     std::size_t planeBytes = 0;
     for (const auto& p : m_Planes) planeBytes += p.size;
