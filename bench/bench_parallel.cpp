@@ -5,20 +5,31 @@
 // 50 MP and three showings (fit into 1280x800, fit into 481x396, original
 // size).
 //
-//   build/bench/bench_parallel --benchmark_out=parallel.json --benchmark_out_format=json
+//   build/bench/bench_parallel [--rounds=20] --benchmark_out=parallel.json
+//       --benchmark_out_format=json
 //
 // "path/T" is what the picture reader does with T threads: the parallel
-// decode, or TurboJPEG when no parallel path takes the file. The pictures are
-// made in memory at start-up (photo-like: gradients, soft shapes, texture,
-// grain; libjpeg quality 90, 4:2:0). The load average at start and end goes
-// into the JSON context, as do the file sizes and the PSNR of a progressive
-// decode without any AC scan against the full decode at 1/8.
+// decode, or TurboJPEG when no parallel path takes the file. Each picture and
+// showing is one benchmark of N rounds, and every variant decodes once in
+// each round (see BM_Compare); its counters are each variant's median
+// milliseconds (turbo_ms, path1_ms, ...), the median of its per-round ratios
+// to TurboJPEG (path1_ratio, ...), its median minor page faults per decode
+// (turbo_faults, ...) and whether a parallel path took the file
+// (path2_parallel, ...). The pictures are made in memory at start-up
+// (photo-like: gradients, soft shapes, texture, grain; libjpeg quality 90,
+// 4:2:0). The load average at start and end goes into the JSON context, as do
+// the file sizes and the PSNR of a progressive decode without any AC scan
+// against the full decode at 1/8.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -120,19 +131,62 @@ bool TurboDecode(tjhandle tj, const File& f, Output& o) {
                        TJFLAG_LIMITSCANS) == 0;
 }
 
-void BM_Turbo(benchmark::State& state, const File* f, int d) {
-  tjhandle tj = tjInitDecompress();
-  Output o = MakeOutput(*f->size, d);
-  for (auto _ : state) {
-    if (!TurboDecode(tj, *f, o)) state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(o.pixels.data());
+// Rounds of one benchmark. In each round the picture is decoded once by every
+// variant (TurboJPEG alone, then the reader's path on 1, 2, 4 and 8 threads),
+// all in one block of time, so that they meet the same load and clock speed.
+// The decode before a decode matters too: a single-threaded progressive decode
+// right after a parallel one is about a tenth slower (a passing state: 100 ms
+// of idle time before it leaves less than 2 %). So the orders of the rounds
+// are a Williams design: over its rounds (twice the variants for an odd
+// count, 10 for five) every variant comes after every other one equally often
+// and stands in every place equally often. Each variant's figure is the
+// median of its rounds, and its ratio the median of the per-round ratios to
+// the TurboJPEG decode of the same round.
+int g_Rounds = 20;
+
+struct Variant {
+  std::string key;  // counter prefix: "turbo", "path1", "path2", ...
+  int threads;      // 0: TurboJPEG on its own
+  std::vector<double> ms;
+  std::vector<double> faults;
+  bool parallel = false;
+};
+
+// The variant order of every round of a Williams design for n variants.
+std::vector<std::vector<std::size_t>> BalancedOrders(std::size_t n) {
+  std::vector<std::size_t> first(n);
+  for (std::size_t j = 0; j < n; ++j) first[j] = j % 2 == 1 ? (j + 1) / 2 : (n - j / 2) % n;
+  std::vector<std::vector<std::size_t>> orders;
+  for (std::size_t r = 0; r < n; ++r) {
+    std::vector<std::size_t> order(n);
+    for (std::size_t j = 0; j < n; ++j) order[j] = (first[j] + r) % n;
+    orders.push_back(order);
   }
-  tjDestroy(tj);
+  if (n % 2 == 1) {
+    for (std::size_t r = 0; r < n; ++r) {
+      orders.emplace_back(orders[r].rbegin(), orders[r].rend());
+    }
+  }
+  return orders;
 }
 
-void BM_Path(benchmark::State& state, const File* f, int d, int threads) {
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+void BM_Compare(benchmark::State& state, const File* f, int d, int maxThreads) {
   decode::WorkerPool& pool = decode::WorkerPool::Shared();
   tjhandle tj = tjInitDecompress();
+  // One output buffer for every variant, touched before timing.
   Output o = MakeOutput(*f->size, d);
   const decode::FrameFacts facts{f->size->width, f->size->height, TJCS_YCbCr};
   const decode::OutputTarget target{o.pixels.data(), std::ptrdiff_t(o.width) * 4, o.width, o.height,
@@ -142,18 +196,60 @@ void BM_Path(benchmark::State& state, const File* f, int d, int threads) {
   decode::JpegLayout layout;
   if (!decode::ReadLayout(f->jpeg.data(), f->jpeg.size(), layout)) {
     state.SkipWithError("marker walk failed");
+    tjDestroy(tj);
+    return;
   }
-  bool parallel = false;
+  std::vector<Variant> variants;
+  variants.push_back({"turbo", 0, {}, {}});
+  for (int t : {1, 2, 4, 8}) {
+    if (t <= maxThreads) variants.push_back({"path" + std::to_string(t), t, {}, {}});
+  }
+  // As the reader: on one thread it never offers the file to the parallel
+  // paths (JpegPicture::DecodeOnPool), it decodes it as before.
+  auto decodeWith = [&](Variant& v) {
+    v.parallel = v.threads > 1 &&
+                 decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), layout, facts, d, target,
+                                        pool, v.threads) == decode::Outcome::kDecoded;
+    return v.parallel || TurboDecode(tj, *f, o);
+  };
+  // A round that is not counted: the pool's kept buffers grow to this
+  // picture's size, TurboJPEG's handle to its tables.
+  for (Variant& v : variants) decodeWith(v);
+
+  const std::vector<std::vector<std::size_t>> orders = BalancedOrders(variants.size());
+  std::vector<std::vector<double>> ratios(variants.size());
+  std::size_t roundNo = 0;
   for (auto _ : state) {
-    // As the reader: on one thread it never offers the file to the parallel
-    // paths (JpegPicture::DecodeOnPool), it decodes it as before.
-    parallel =
-        threads > 1 && decode::DecodeParallel(f->jpeg.data(), f->jpeg.size(), layout, facts, d,
-                                              target, pool, threads) == decode::Outcome::kDecoded;
-    if (!parallel && !TurboDecode(tj, *f, o)) state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(o.pixels.data());
+    const std::vector<std::size_t>& order = orders[roundNo++ % orders.size()];
+    std::vector<double> round(variants.size());
+    for (const std::size_t i : order) {
+      Variant& v = variants[i];
+      const long faultsBefore = MinorFaults();
+      const auto start = std::chrono::steady_clock::now();
+      const bool ok = decodeWith(v);
+      const auto end = std::chrono::steady_clock::now();
+      v.faults.push_back(double(MinorFaults() - faultsBefore));
+      benchmark::DoNotOptimize(o.pixels.data());
+      if (!ok) state.SkipWithError("decode failed");
+      round[i] = std::chrono::duration<double, std::milli>(end - start).count();
+      v.ms.push_back(round[i]);
+    }
+    double total = 0;
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+      total += round[i];
+      ratios[i].push_back(round[i] / round[0]);
+    }
+    state.SetIterationTime(total / 1000);
   }
-  state.counters["parallel"] = parallel ? 1 : 0;
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    const Variant& v = variants[i];
+    state.counters[v.key + "_ms"] = Median(v.ms);
+    state.counters[v.key + "_faults"] = Median(v.faults);
+    if (i > 0) {
+      state.counters[v.key + "_ratio"] = Median(ratios[i]);
+      state.counters[v.key + "_parallel"] = v.parallel ? 1 : 0;
+    }
+  }
   tjDestroy(tj);
 }
 
@@ -323,6 +419,16 @@ void RecordScanSpread(const File& f) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // --rounds=N (ours) is taken out before Google Benchmark reads the rest.
+  int kept = 1;
+  for (int a = 1; a < argc; ++a) {
+    if (std::strncmp(argv[a], "--rounds=", 9) == 0) {
+      g_Rounds = std::max(1, std::atoi(argv[a] + 9));
+    } else {
+      argv[kept++] = argv[a];
+    }
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   benchmark::AddCustomContext("load_before", LoadAverage());
   benchmark::AddCustomContext("pool_threads", std::to_string(decode::WorkerPool::Shared().size()));
@@ -340,19 +446,14 @@ int main(int argc, char** argv) {
   const int maxThreads = decode::WorkerPool::Shared().size();
   for (const File& f : Files()) {
     for (const Showing& show : kShowings) {
-      const int d = DenominatorFor(*f.size, show);
-      const std::string base =
-          std::string(f.size->name) + "/" + kKindNames[int(f.kind)] + "/" + show.name + "/";
-      benchmark::RegisterBenchmark((base + "turbo").c_str(), BM_Turbo, &f, d)
+      const std::string name =
+          std::string(f.size->name) + "/" + kKindNames[int(f.kind)] + "/" + show.name;
+      benchmark::RegisterBenchmark(name.c_str(), BM_Compare, &f, DenominatorFor(*f.size, show),
+                                   maxThreads)
           ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
-      for (int t : {1, 2, 4, 8}) {
-        if (t > maxThreads) break;
-        benchmark::RegisterBenchmark((base + "path/" + std::to_string(t)).c_str(), BM_Path, &f, d,
-                                     t)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-      }
+          ->Iterations(g_Rounds)
+          ->Repetitions(1)
+          ->UseManualTime();
     }
   }
   // Two 24 MP files of each kind for the window's step.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the parallel decode benchmark, then draws its plot and
-# prints its table of ratios: one command, about five minutes.
+# prints its table of ratios: one command, about eight minutes.
 #   scripts/bench_parallel.sh [output-dir]   (default: build/bench-parallel)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,7 +9,10 @@ out=${1:-$build/bench-parallel}
 mkdir -p "$out"
 cmake --build "$build" --target bench_parallel
 before=$(uptime)
-"$build/bench/bench_parallel" --benchmark_repetitions=3 --benchmark_min_time=0.2 \
+# Each picture and showing is one benchmark of ORVEX_BENCH_ROUNDS rounds (20),
+# in which every variant decodes once; the window steps take 3 repetitions.
+"$build/bench/bench_parallel" --rounds="${ORVEX_BENCH_ROUNDS:-20}" \
+  --benchmark_repetitions=3 --benchmark_min_time=0.2 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/parallel.json" --benchmark_out_format=json
 after=$(uptime)

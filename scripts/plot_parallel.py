@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Turns bench_parallel's JSON output into an SVG plot (milliseconds against
 threads, one line per kind of file, the single-threaded TurboJPEG decode of
-the same kind dashed) and prints a Markdown table of the ratios.
+the same kind dashed) and prints a Markdown table: each variant's median
+milliseconds over the benchmark's rounds and, in brackets, the median of its
+per-round ratios to the TurboJPEG decode of the same round.
 
     scripts/plot_parallel.py RESULT.json OUT.svg [LOAD-TEXT]
 """
 import json
 import sys
-from collections import defaultdict
 
 SIZES = ["12MP", "24MP", "50MP"]
 SHOWINGS = ["fit1280x800", "fit481x396", "original"]
@@ -17,25 +18,26 @@ THREADS = [1, 2, 4, 8]
 
 
 def load(path):
+    """Returns the context, the median milliseconds of each variant (keyed
+    SIZE/KIND/SHOWING/turbo and SIZE/KIND/SHOWING/path/T) and the median
+    per-round ratio of each path variant to TurboJPEG (same keys)."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
-    # name -> list of real times in ms (several with repetitions: the median)
-    times = defaultdict(list)
+    med, ratio = {}, {}
     for b in data["benchmarks"]:
+        # One benchmark per picture and showing, its variants in counters;
+        # with repetitions, the median aggregate.
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        name = b["run_name"] if "run_name" in b else b["name"]
-        name = name.replace("/real_time", "")
-        scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b.get("time_unit", "ms")]
-        if b.get("run_type") == "aggregate":
-            times[name] = [b["real_time"] * scale]
-        else:
-            times[name].append(b["real_time"] * scale)
-    med = {}
-    for k, v in times.items():
-        v = sorted(v)
-        med[k] = v[len(v) // 2]
-    return data.get("context", {}), med
+        if "turbo_ms" not in b:
+            continue
+        case = "/".join((b.get("run_name") or b["name"]).split("/")[:3])
+        med[f"{case}/turbo"] = b["turbo_ms"]
+        for t in THREADS:
+            if f"path{t}_ms" in b:
+                med[f"{case}/path/{t}"] = b[f"path{t}_ms"]
+                ratio[f"{case}/path/{t}"] = b[f"path{t}_ratio"]
+    return data.get("context", {}), med, ratio
 
 
 def svg(med, out, note):
@@ -99,7 +101,7 @@ def svg(med, out, note):
         f.write("\n".join(parts) + "\n")
 
 
-def table(med):
+def table(med, ratio):
     print("| picture | kind | showing | TurboJPEG ms | " +
           " | ".join(f"{t} thr ms (ratio)" for t in THREADS) + " |")
     print("|---|---|---|---|" + "---|" * len(THREADS))
@@ -111,8 +113,9 @@ def table(med):
                     continue
                 cells = []
                 for t in THREADS:
-                    v = med.get(f"{size}/{k}/{show}/path/{t}")
-                    cells.append("" if v is None else f"{v:.1f} ({v / base:.2f})")
+                    key = f"{size}/{k}/{show}/path/{t}"
+                    v = med.get(key)
+                    cells.append("" if v is None else f"{v:.1f} ({ratio[key]:.2f})")
                 print(f"| {size} | {k} | {show} | {base:.1f} | " + " | ".join(cells) + " |")
 
 
@@ -120,10 +123,10 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    context, med = load(sys.argv[1])
+    context, med, ratio = load(sys.argv[1])
     note = sys.argv[3] if len(sys.argv) > 3 else "load " + context.get("load_before", "?")
     svg(med, sys.argv[2], note)
-    table(med)
+    table(med, ratio)
     for k, v in sorted(context.items()):
         if k.startswith("psnr") or k.startswith("load") or k == "pool_threads":
             print(f"- {k}: {v}")
