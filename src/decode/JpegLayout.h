@@ -14,9 +14,10 @@
 // before the frame or naming components the frame lacks (matched to the
 // frame's as libjpeg matches them) or a Huffman table slot above 3 that it
 // decodes with, a malformed DHT or DRI, a second scan after one that held
-// every component of a sequential frame; and no scan before the data ends. What libjpeg only warns
-// about (stray bytes before a marker, a stream that ends early) is recorded in flags, and the
-// parallel paths leave such files to libjpeg.
+// every component of a sequential frame; and no scan before the data ends.
+// What libjpeg only warns about (stray bytes before a marker, a stream that
+// ends early) is recorded in flags, and the parallel paths leave such files
+// to libjpeg.
 //
 // Memory stays bounded whatever the file: at most kMaxScans scans are
 // recorded (the walk stops there), tables only as scans use them (at most

@@ -52,13 +52,18 @@ double Psnr(const QImage& a, const QImage& b) {
   return 10 * std::log10(255.0 * 255.0 * 3 * a.width() * a.height() / sum);
 }
 
+decode::JpegLayout Layout(const QByteArray& jpeg) {
+  decode::JpegLayout l;
+  EXPECT_TRUE(decode::ReadLayout(reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                 static_cast<std::size_t>(jpeg.size()), l));
+  return l;
+}
+
 // Edits a file's frame and scan headers in place, found by walking the file
 // before the edit. sos(bytes, at, scan) gets the offset of each SOS's FF.
 QByteArray Edited(QByteArray jpeg, const std::function<void(QByteArray&, std::size_t)>& sof,
                   const std::function<void(QByteArray&, std::size_t, int)>& sos) {
-  decode::JpegLayout l;
-  EXPECT_TRUE(decode::ReadLayout(reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                                 static_cast<std::size_t>(jpeg.size()), l));
+  const decode::JpegLayout l = Layout(jpeg);
   if (sof) sof(jpeg, l.sofAt);
   for (std::size_t i = 0; sos && i < l.scans.size(); ++i) sos(jpeg, l.scans[i].sosAt, int(i));
   return jpeg;
@@ -104,6 +109,24 @@ QByteArray Slots(const QByteArray& jpeg,
   });
 }
 
+// The last symbol of the first DC table set to 17, which no DC code can mean.
+QByteArray BadDcSymbol(QByteArray jpeg) {
+  const decode::JpegLayout l = Layout(jpeg);
+  const decode::HuffmanTable& dc = l.huffman.at(std::size_t(l.scans.at(0).dcTable[0]));
+  jpeg[qsizetype(dc.symbolsAt) + dc.symbolCount - 1] = 17;
+  return jpeg;
+}
+
+// The frame header's length one more, with a byte to match.
+QByteArray LongFrameHeader(QByteArray jpeg) {
+  const decode::JpegLayout l = Layout(jpeg);
+  const auto at = qsizetype(l.sofAt);
+  const int length = (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3])) + 1;
+  jpeg[at + 2] = char(length >> 8);
+  jpeg[at + 3] = char(length & 0xFF);
+  return jpeg.insert(at + 1 + length, '\0');
+}
+
 QByteArray AfterApp0(QByteArray jpeg, const QByteArray& bytes) {
   const qsizetype app0End = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
   return jpeg.insert(app0End, bytes);
@@ -114,6 +137,15 @@ TEST(MarkerWalk, ReadsWhatLibjpegReads) {
   base.lumaH = 2;
   base.lumaV = 2;
   const QByteArray baseline = EncodeJpeg(Seed(64, 48), base);
+  // Noise at full quality: data enough for the pool's split of baseline data.
+  QImage noisy(512, 512, QImage::Format_RGB32);
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      noisy.setPixel(x, y, qRgb((x * 7919 + y * 104729) & 0xFF, (x * y) & 0xFF, (x ^ y) & 0xFF));
+    }
+  }
+  base.quality = 100;
+  const QByteArray noisyBaseline = EncodeJpeg(noisy, base);
   JpegEncodeOptions po = base;
   po.progressive = true;  // libjpeg's default script: DC in two steps, AC per component
   const QByteArray progressive = EncodeJpeg(Seed(64, 48), po);
@@ -167,6 +199,10 @@ TEST(MarkerWalk, ReadsWhatLibjpegReads) {
        Slots(baseline, any, [](int t) { return 0x40 | (t & 0x0F); }), false},
       {"AC scans name AC slot 4", Slots(progressive, ac, [](int t) { return (t & 0xF0) | 4; }),
        false},
+      {"DC table with a symbol above 15", BadDcSymbol(baseline), false},
+      {"noisy picture, DC table with a symbol above 15", BadDcSymbol(noisyBaseline), false},
+      {"frame header one byte longer than its components", LongFrameHeader(baseline), false},
+      {"reserved marker", AfterApp0(baseline, QByteArray("\xFF\x02\x00\x04zz", 6)), false},
       {"DC table of length 0", AfterApp0(baseline, QByteArray("\xFF\xC4\x00\x00", 4)), false},
       {"scan names a component twice",
        Edited(baseline, nullptr,
