@@ -6,8 +6,8 @@
 # carries the structural mutator). First every input in fuzz/regressions/
 # (earlier findings, some gzipped) must pass: a known finding fails here at
 # once, not in the timed run by chance. New inputs it finds go to
-# build-fuzz/found/, a crashing input to build-fuzz/crash-*. 0 seconds skips
-# the run.
+# build-fuzz/found/, a crashing input to build-fuzz/crash-*; an undefined-
+# behaviour report stops the run as a crash does. 0 seconds skips the run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${ORVEX_FUZZ_SECONDS:-60}
@@ -24,7 +24,7 @@ fi
 
 build=$here/build-fuzz
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
   -DBUILD_TESTING=OFF -DORVEX_BENCH=OFF -DORVEX_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzz_jpeg make_seeds
 

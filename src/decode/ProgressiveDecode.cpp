@@ -285,10 +285,12 @@ class ProgressiveDecoder {
         if (!dc && !build(s.acTable[i], false)) return false;
       }
       if (!dc && !full[s.comp[0]]) continue;
-      auto& refine = m_Refine[static_cast<std::size_t>(s.acTable[0])];
-      if (!dc && s.ah != 0 && !refine) {
-        refine = std::make_unique<RefineTable>(
-            MakeRefineTable(*m_Decoders[static_cast<std::size_t>(s.acTable[0])]));
+      if (!dc && s.ah != 0) {
+        auto& refine = m_Refine[static_cast<std::size_t>(s.acTable[0])];
+        if (!refine) {
+          refine = std::make_unique<RefineTable>(
+              MakeRefineTable(*m_Decoders[static_cast<std::size_t>(s.acTable[0])]));
+        }
       }
       m_Scans.push_back(&s);
     }
