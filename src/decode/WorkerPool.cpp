@@ -1,6 +1,7 @@
 #include "decode/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace decode {
@@ -51,9 +52,22 @@ void WorkerPool::TakeTasks() {
   }
 }
 
+// How long a worker that has run out of tasks watches for the next Run before
+// it sleeps. A decode is a few fork-joins in a row with a moment of work on
+// the caller's thread between them; a sleeping worker here can take a fifth
+// of a millisecond to wake, and on a virtual machine now and then several.
+constexpr auto kWatchBeforeSleep = std::chrono::microseconds(250);
+
 void WorkerPool::WorkerLoop() {
   std::uint64_t seen = 0;
   for (;;) {
+    const auto watchEnd = std::chrono::steady_clock::now() + kWatchBeforeSleep;
+    while (m_Generation.load(std::memory_order_acquire) == seen &&
+           std::chrono::steady_clock::now() < watchEnd) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
     {
       std::unique_lock lock(m_Mutex);
       m_Wake.wait(lock, [&] { return m_Stop || m_Generation != seen; });

@@ -5,6 +5,7 @@
 // the benchmarks and the fuzzer can all call it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,9 @@ class WorkerPool {
   int m_Count = 0;
   int m_Next = 0;     // the next task index to hand out
   int m_Running = 0;  // tasks handed out and not yet finished
-  std::uint64_t m_Generation = 0;
+  // Bumped (under m_Mutex) for each Run; read without the lock by a worker
+  // that waits a moment before it sleeps.
+  std::atomic<std::uint64_t> m_Generation{0};
   bool m_Stop = false;
 };
 
