@@ -37,7 +37,7 @@ enum class Outcome {
 // at most `threads` threads of pool. Files with restart markers give a result
 // bit-identical to TurboJPEG's decode of the same file at the same scale and
 // pixel format; baseline files without them (the split decoder) and
-// progressive files (the scan wavefront), B, G, R, X only, differ from it by
+// progressive files (index pass and band jobs), B, G, R, X only, differ from it by
 // rounding, above 50 dB PSNR. A file that makes any band, chunk or scan warn
 // or fail gives kNotHandled.
 Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameFacts& facts,
