@@ -7,11 +7,11 @@
 # (earlier findings, some gzipped) must pass: a known finding fails here at
 # once, not in the timed run by chance. New inputs it finds go to
 # build-fuzz/found/, a crashing input to build-fuzz/crash-*; an undefined-
-# behaviour report stops the run as a crash does. 0 seconds skips the run.
+# behaviour report stops the run as a crash does. 0 seconds runs only the
+# known regressions.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${ORVEX_FUZZ_SECONDS:-60}
-((seconds > 0)) || { echo "fuzzing skipped (ORVEX_FUZZ_SECONDS=0)"; exit 0; }
 
 need=()
 for p in clang libclang-rt-14-dev; do
@@ -40,6 +40,7 @@ done
 # Given files, libFuzzer runs each once and fails on the first finding.
 "$build/fuzz/fuzz_jpeg" -runs=1 "$known"/*
 echo "earlier findings pass: $(ls "$known" | wc -l) files"
+((seconds > 0)) || { echo "timed fuzzing skipped (ORVEX_FUZZ_SECONDS=0)"; exit 0; }
 
 made=$build/seeds
 rm -rf "$made" && mkdir -p "$made"
