@@ -82,6 +82,19 @@ inline std::uint8_t ToSample(float v) {
   return static_cast<std::uint8_t>(static_cast<int>(t));
 }
 
+// The four samples of a 2x2 transform into out (stride bytes a row); false
+// when one is far out of range.
+bool StoreQuad(const float (&s)[4], std::uint8_t* out, std::ptrdiff_t stride) {
+  out[0] = ToSample(s[0]);
+  out[1] = ToSample(s[1]);
+  out[stride] = ToSample(s[2]);
+  out[stride + 1] = ToSample(s[3]);
+  for (const float v : s) {
+    if (!(std::fabs(v) <= static_cast<float>(ScaledIdct::kMaxOvershoot))) return false;
+  }
+  return true;
+}
+
 struct ColourTables {
   std::array<int, 256> crR{}, cbB{}, crG{}, cbG{};
   ColourTables() {
@@ -138,14 +151,7 @@ bool ScaledIdct::Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_
   }
   const float s[4] = {p[0][0] + p[0][1] + p[1][0] + p[1][1], p[0][0] - p[0][1] + p[1][0] - p[1][1],
                       p[0][0] + p[0][1] - p[1][0] - p[1][1], p[0][0] - p[0][1] - p[1][0] + p[1][1]};
-  out[0] = ToSample(s[0]);
-  out[1] = ToSample(s[1]);
-  out[stride] = ToSample(s[2]);
-  out[stride + 1] = ToSample(s[3]);
-  for (const float v : s) {
-    if (!(std::fabs(v) <= static_cast<float>(kMaxOvershoot))) return false;
-  }
-  return true;
+  return StoreQuad(s, out, stride);
 }
 
 bool ScaledIdct::Run2Sparse(int dc, const void* words, int n, std::uint8_t* out,
@@ -167,14 +173,7 @@ bool ScaledIdct::Run2Sparse(int dc, const void* words, int n, std::uint8_t* out,
     out[0] = out[1] = out[stride] = out[stride + 1] = v;
     return mean >= -kMaxOvershoot && mean <= kMaxOvershoot;
   }
-  out[0] = ToSample(s[0]);
-  out[1] = ToSample(s[1]);
-  out[stride] = ToSample(s[2]);
-  out[stride + 1] = ToSample(s[3]);
-  for (const float v : s) {
-    if (!(std::fabs(v) <= static_cast<float>(kMaxOvershoot))) return false;
-  }
-  return true;
+  return StoreQuad(s, out, stride);
 }
 
 template <int S>
