@@ -22,12 +22,14 @@
 #include "components/StatusBar.h"
 #include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
+#include "folders/PaneActions.h"
 #include "picture/ImageView.h"
 #include "picture/PictureDisplay.h"
 #include "picture/PictureHolder.h"
 #include "sequence/FileList.h"
 #include "sequence/Navigation.h"
 #include "sequence/SlideShow.h"
+#include "support/TestSupport.h"
 
 class WindowFixture : public ::testing::Test {
  public:
@@ -39,13 +41,7 @@ class WindowFixture : public ::testing::Test {
   // The drive root is made from the template (QTemporaryDir's form), e.g. MemoryTemplate().
   explicit WindowFixture(const QString& rootTemplate) : m_Root(rootTemplate) {}
 
-  // A template in the memory file system when the machine has one, else in the temporary
-  // folder: a fixture of thousands of folders is made and removed there without the disk.
-  static QString MemoryTemplate() {
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const QString folder = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-    return folder + QStringLiteral("/orvex-test-XXXXXX");
-  }
+  static QString MemoryTemplate() { return support::MemoryTemplate(); }
 
   void SetUp() override {
     ASSERT_TRUE(m_Root.isValid());
@@ -99,17 +95,11 @@ class WindowFixture : public ::testing::Test {
   // Writes a small real JPEG of one colour.
   void MakeJpeg(const QString& relative, int width = 64, int height = 48,
                 QColor color = QColor(40, 120, 200)) {
-    QDir().mkpath(QFileInfo(Host(relative)).absolutePath());
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    ASSERT_TRUE(image.save(Host(relative), "JPG", 90)) << relative.toStdString();
+    support::WriteJpeg(Host(relative), width, height, color);
   }
 
   void MakeFile(const QString& relative, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(Host(relative)).absolutePath());
-    QFile f(Host(relative));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    support::WriteFile(Host(relative), bytes);
   }
 
   // Writes a settings file before the window starts.
@@ -126,18 +116,9 @@ class WindowFixture : public ::testing::Test {
   }
 
   // The folder pane's items as "text" strings in order.
-  QStringList PaneTexts() {
-    QStringList texts;
-    for (int i = 0; i < Window().Folders().Pane()->count(); ++i)
-      texts << Window().Folders().Pane()->item(i)->text();
-    return texts;
-  }
+  QStringList PaneTexts() { return pane::Texts(Window().Folders().Pane()); }
   QListWidgetItem* PaneItem(const QString& text) {
-    for (int i = 0; i < Window().Folders().Pane()->count(); ++i) {
-      if (Window().Folders().Pane()->item(i)->text() == text)
-        return Window().Folders().Pane()->item(i);
-    }
-    return nullptr;
+    return pane::Item(Window().Folders().Pane(), text);
   }
   // Selects an item and handles it as the user's click does.
   void ClickItem(const QString& text) {

@@ -51,36 +51,14 @@ class FolderCommandsAloneTest : public FolderFixture {
   using FolderFixture::Run;
 
   QWidget* Viewport() { return Pane()->viewport(); }
-  QPoint Centre(const QString& text) {
-    QListWidgetItem* item = PaneItem(text);
-    EXPECT_NE(item, nullptr) << text.toStdString();
-    if (!item) return {};
-    Pane()->scrollToItem(item);
-    return Pane()->visualItemRect(item).center();
-  }
+  QPoint Centre(const QString& text) { return pane::Centre(Pane(), text); }
   void Click(const QString& text, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(Viewport(), button, {}, Centre(text));
+    pane::Click(Pane(), text, button);
   }
-  // A double click as the window system delivers it: a click, then the
-  // second press as a double click.
-  void DoubleClick(const QString& text) {
-    const QPoint at = Centre(text);
-    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, at);
-  }
-  void Key(Qt::Key key) {
-    Pane()->setFocus();
-    QTest::keyClick(Pane(), key);
-  }
-  QString SelectedText() { return FolderPane::Text(Pane()->SelectedItem()); }
-  // Below the last item: empty space of the pane.
-  QPoint EmptySpace() {
-    const QRect last = Pane()->visualItemRect(Pane()->item(Pane()->count() - 1));
-    const QPoint at(last.center().x(), last.bottom() + 8);
-    EXPECT_TRUE(Viewport()->rect().contains(at));
-    EXPECT_EQ(Pane()->HitTest(at.x(), at.y()), nullptr);
-    return at;
-  }
+  void DoubleClick(const QString& text) { pane::DoubleClick(Pane(), text); }
+  void Key(Qt::Key key) { pane::Key(Pane(), key); }
+  QString SelectedText() { return pane::SelectedText(Pane()); }
+  QPoint EmptySpace() { return pane::EmptySpace(Pane()); }
 
   using FolderFixture::Key;
 };

@@ -18,6 +18,8 @@
 #include "components/StatusBar.h"
 #include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
+#include "folders/PaneActions.h"
+#include "support/TestSupport.h"
 #include "viewer/FakeViewer.h"
 
 class FolderViewer : public FakeViewer {
@@ -54,13 +56,7 @@ class FolderFixture : public ::testing::Test {
   // The drive root is made from the template (QTemporaryDir's form), e.g. MemoryTemplate().
   explicit FolderFixture(const QString& rootTemplate) : m_Root(rootTemplate) {}
 
-  // A template in the memory file system when the machine has one, else in the temporary
-  // folder: a fixture of thousands of folders is made and removed there without the disk.
-  static QString MemoryTemplate() {
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const QString folder = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-    return folder + QStringLiteral("/orvex-test-XXXXXX");
-  }
+  static QString MemoryTemplate() { return support::MemoryTemplate(); }
 
   void SetUp() override {
     ASSERT_TRUE(m_Root.isValid());
@@ -111,25 +107,13 @@ class FolderFixture : public ::testing::Test {
   void MakeDir(const QString& relative) { ASSERT_TRUE(QDir().mkpath(Host(relative))); }
   // Files are listed by their names alone: an empty one will do.
   void MakeFile(const QString& relative, const QByteArray& bytes = QByteArray()) {
-    QDir().mkpath(QFileInfo(Host(relative)).absolutePath());
-    QFile f(Host(relative));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    support::WriteFile(Host(relative), bytes);
   }
 
   // The pane's items as "text" strings in order.
-  QStringList PaneTexts() {
-    QStringList texts;
-    for (int i = 0; i < Pane()->count(); ++i) texts << Pane()->item(i)->text();
-    return texts;
-  }
-  QListWidgetItem* PaneItem(const QString& text) {
-    for (int i = 0; i < Pane()->count(); ++i) {
-      if (Pane()->item(i)->text() == text) return Pane()->item(i);
-    }
-    return nullptr;
-  }
-  QString SelectedText() { return FolderPane::Text(Pane()->SelectedItem()); }
+  QStringList PaneTexts() { return pane::Texts(Pane()); }
+  QListWidgetItem* PaneItem(const QString& text) { return pane::Item(Pane(), text); }
+  QString SelectedText() { return pane::SelectedText(Pane()); }
   // Selects an item and handles it as the user's click does.
   void ClickItem(const QString& text) {
     QListWidgetItem* item = PaneItem(text);

@@ -25,32 +25,13 @@
 #include "picture/ImageView.h"
 #include "picture/PictureDisplay.h"
 #include "picture/PictureHolder.h"
+#include "support/TestSupport.h"
 #include "viewer/FakeViewer.h"
 
 namespace {
 
-// Counts the pixels of one colour in a drawing.
-int CountColor(const QImage& image, QColor color) {
-  int n = 0;
-  const QRgb want = color.rgb();
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) n += (line[x] | 0xff000000) == want;
-  }
-  return n;
-}
-
-// The bounding box of a colour in a drawing.
-QRect ColorBox(const QImage& image, QColor color) {
-  QRect box;
-  const QRgb want = color.rgb();
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if ((image.pixel(x, y) | 0xff000000) == want) box |= QRect(x, y, 1, 1);
-    }
-  }
-  return box;
-}
+using support::ColorBox;
+using support::CountColor;
 
 }  // namespace
 
@@ -80,16 +61,10 @@ class PictureAloneTest : public ::testing::Test {
   // Writes a small real JPEG of one colour.
   void MakeJpeg(const QString& relative, int width = 64, int height = 48,
                 QColor color = QColor(40, 120, 200)) {
-    QDir().mkpath(QFileInfo(Host(relative)).absolutePath());
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    ASSERT_TRUE(image.save(Host(relative), "JPG", 90)) << relative.toStdString();
+    support::WriteJpeg(Host(relative), width, height, color);
   }
   void MakeFile(const QString& relative, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(Host(relative)).absolutePath());
-    QFile f(Host(relative));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    support::WriteFile(Host(relative), bytes);
   }
 
   // The folder "p" as the file list holds it: its files in name order.

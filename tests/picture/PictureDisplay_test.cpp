@@ -17,31 +17,12 @@
 #include "components/ScrollView.h"
 #include "picture/ImageView.h"
 #include "picture/PictureHolder.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-// Counts the pixels of one colour in a drawing.
-int CountColor(const QImage& image, QColor color) {
-  int n = 0;
-  const QRgb want = color.rgb();
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) n += (line[x] | 0xff000000) == want;
-  }
-  return n;
-}
-
-// The bounding box of a colour in a drawing.
-QRect ColorBox(const QImage& image, QColor color) {
-  QRect box;
-  const QRgb want = color.rgb();
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if ((image.pixel(x, y) | 0xff000000) == want) box |= QRect(x, y, 1, 1);
-    }
-  }
-  return box;
-}
+using support::ColorBox;
+using support::CountColor;
 
 }  // namespace
 
