@@ -233,9 +233,11 @@ class ProgressiveDecoder {
   // the others are left out. The picture is decoded in `bands` bands of MCU
   // rows (at least 1).
   bool Prepare(const std::array<bool, 3>& full, int threads, int bands, const RunTasks& run) {
-    m_Full = full;
     m_Threads = std::max(threads, 1);
     m_Bands = std::clamp(bands, 1, std::max(m_F.mcusY, 1));
+    // Each component's place in the store and among the nonzero words.
+    std::array<std::uint64_t, 3> offset{};
+    std::array<std::uint64_t, 3> maskOffset{};
     std::uint64_t elems = 0;
     std::uint64_t masks = 0;
     for (int c = 0; c < m_F.components; ++c) {
@@ -243,9 +245,9 @@ class ProgressiveDecoder {
       const std::uint64_t blocks =
           static_cast<std::uint64_t>(pc.gridW) * static_cast<std::uint64_t>(pc.gridH);
       m_Stride[c] = full[c] ? 64 : 1;
-      m_Offset[c] = elems;
+      offset[c] = elems;
       elems += blocks * static_cast<std::uint64_t>(m_Stride[c]);
-      m_MaskOffset[c] = masks;
+      maskOffset[c] = masks;
       if (full[c]) masks += blocks;
     }
     if (elems * sizeof(std::int16_t) > kMaxStoreBytes) return false;
@@ -321,8 +323,8 @@ class ProgressiveDecoder {
     }
     if (m_S.m_Masks.size() < masks) m_S.m_Masks.resize(masks);
     for (int c = 0; c < m_F.components; ++c) {
-      m_Base[c] = m_S.m_Store.get() + m_Offset[c];
-      m_MaskBase[c] = full[c] ? m_S.m_Masks.data() + m_MaskOffset[c] : &m_NoMask;
+      m_Base[c] = m_S.m_Store.get() + offset[c];
+      m_MaskBase[c] = full[c] ? m_S.m_Masks.data() + maskOffset[c] : &m_NoMask;
       m_MaskStride[c] = full[c] ? 1 : 0;
     }
     std::uint64_t* maskData = m_S.m_Masks.data();
@@ -366,7 +368,6 @@ class ProgressiveDecoder {
             static_cast<std::size_t>(col)) *
                static_cast<std::size_t>(m_Stride[c]);
   }
-  bool Full(int c) const { return m_Full[c]; }
 
  private:
   void Publish(int scan, int bands) {
@@ -766,11 +767,8 @@ class ProgressiveDecoder {
   Scratch& m_S;
   int m_Threads = 1;
   int m_Bands = 1;
-  std::array<bool, 3> m_Full{};
   std::array<int, 3> m_Stride{};
-  std::array<std::uint64_t, 3> m_Offset{};
   std::array<std::int16_t*, 3> m_Base{};
-  std::array<std::uint64_t, 3> m_MaskOffset{};
   std::array<std::uint64_t*, 3> m_MaskBase{};
   std::array<int, 3> m_MaskStride{};
   std::uint64_t m_NoMask = 0;  // the word of every block without a nonzero set
