@@ -22,6 +22,10 @@ bool HuffmanDecoder::Build(const HuffmanSpec& spec, bool dc) {
   int index = 0;
   for (int l = 1; l <= 16; ++l) {
     const int n = spec.counts[l];
+    // No code may be all ones: after this length's codes the next one must
+    // still fit in l bits. Checked before the codes are entered, since a code
+    // past the last of its length would index past the look-up tables.
+    if (code + n >= (std::int32_t{1} << l)) return false;
     if (n > 0) {
       valOffset[l] = index - code;
       for (int i = 0; i < n; ++i, ++index, ++code) {
@@ -55,8 +59,6 @@ bool HuffmanDecoder::Build(const HuffmanSpec& spec, bool dc) {
       }
       maxCode[l] = code - 1;
     }
-    // No code may be all ones: the next code must still fit in l bits.
-    if (code >= (std::int32_t{1} << l)) return false;
     code <<= 1;
   }
   return true;
