@@ -328,8 +328,7 @@ OpenTarget FrmOrvex::DropTarget(const QMimeData* data) const {
   const QList<QUrl> urls = data->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
   // Read from the address's own bytes: its decoded text has lost any that are not UTF-8.
-  const QString host =
-      HostPathOfArgument(urls.first().toEncoded(), CurrentHostFolder(), nullptr);
+  const QString host = HostPathOfArgument(urls.first().toEncoded(), CurrentHostFolder(), nullptr);
   if (host.isEmpty()) return {};
   return ResolveOpenPath(m_Drives.Map(), host, ProbeHostPath(host));
 }

@@ -90,8 +90,8 @@ static std::u16string_view View(const QString& s) {
   return std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), size_t(s.size()));
 }
 
-// Sorts items by their readable names once, with each key computed once. The keys are compared as plain
-// UTF-16 arrays, which is what QString's operator< does, without its call overhead.
+// Sorts items by their readable names once, with each key computed once. The keys are compared as
+// plain UTF-16 arrays, which is what QString's operator< does, without its call overhead.
 template <typename T, typename ShownOf, typename NameOf>
 static void SortByName(std::vector<T>& items, ShownOf shownOf, NameOf nameOf) {
   struct Keyed {

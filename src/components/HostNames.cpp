@@ -204,17 +204,37 @@ QString SavedPathText(const QString& key) {
     }
   }
   if (plain) return key;
-  QString out = QStringLiteral("%");
-  for (const QChar c : key) {
-    const char16_t u = c.unicode();
-    if (u == '%' || IsEscape(u) || u == kKeyBackslash) {
-      const int byte = u == '%' ? '%' : u - kEscapeBase;
-      out += QStringLiteral("%%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+  // A name that is not UTF-8 is spelled out byte by byte (its UTF-8-looking runs are no text
+  // of it); in the other names only "\" and "%" are.
+  QStringList parts = key.split(QLatin1Char('\\'));
+  for (QString& part : parts) {
+    const QString name = NameOfKeyPart(part);
+    const bool bytewise = HasEscapes(name);
+    QString spelled;
+    const auto spell = [&spelled](unsigned char byte) {
+      spelled += QStringLiteral("%%1").arg(int(byte), 2, 16, QLatin1Char('0')).toUpper();
+    };
+    if (bytewise) {
+      for (const char byte : ToBytes(name)) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b >= 0x80 || b == '%' || b == '\\') {
+          spell(b);
+        } else {
+          spelled += QLatin1Char(byte);
+        }
+      }
     } else {
-      out += c;
+      for (const QChar c : name) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('\\')) {
+          spell(static_cast<unsigned char>(c.unicode()));
+        } else {
+          spelled += c;
+        }
+      }
     }
+    part = spelled;
   }
-  return out;
+  return QLatin1Char('%') + parts.join(QLatin1Char('\\'));
 }
 
 QString PathOfSavedText(const QString& text) {
@@ -245,7 +265,8 @@ QString PathOfSavedText(const QString& text) {
 }
 
 bool IsFileUrl(QByteArrayView argument) {
-  return argument.size() >= 5 && QByteArrayView(argument.data(), 5).compare("file:", Qt::CaseInsensitive) == 0;
+  return argument.size() >= 5 &&
+         QByteArrayView(argument.data(), 5).compare("file:", Qt::CaseInsensitive) == 0;
 }
 
 QString HostPathOfFileUrl(QByteArrayView url, QString* why) {

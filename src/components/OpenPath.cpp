@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <vector>
-#include <QDir>
-#include <QStringList>
 
 #include "components/DirectoryEnum.h"
 #include "components/DriveMap.h"

@@ -56,14 +56,22 @@ TEST_F(DirectoryEnumTest, ReadDirectoryOrdersIgnoringCaseAndFilters) {
   // case order. The non-UTF-8 name sorts by what it reads as ("bad\uFFFD.jpg").
   const QString bad = QStringLiteral("bad") + QChar(0xDCFF) + QStringLiteral(".jpg");
   const std::vector<std::pair<QString, bool>> expected = {
-      {".git", true},          {"A.JPG", false},
-      {"a.jpg", false},        {"b.jpg", false},
-      {bad, false},            {"c\\d.jpg", false},
-      {"dangling.jpg", false}, {"link.jpg", false},
-      {"linkdir", true},       {"loop", false},
-      {"notes.txt", false},    {"pipe.jpg", false},
-      {"Sub", true},           {"x.jpg", true},
-      {"_x.jpeg", false},      {QString::fromUtf8("写真.jpg"), false},
+      {".git", true},
+      {"A.JPG", false},
+      {"a.jpg", false},
+      {"b.jpg", false},
+      {bad, false},
+      {"c\\d.jpg", false},
+      {"dangling.jpg", false},
+      {"link.jpg", false},
+      {"linkdir", true},
+      {"loop", false},
+      {"notes.txt", false},
+      {"pipe.jpg", false},
+      {"Sub", true},
+      {"x.jpg", true},
+      {"_x.jpeg", false},
+      {QString::fromUtf8("写真.jpg"), false},
   };
   EXPECT_EQ(got, expected);
 }
@@ -74,8 +82,8 @@ TEST_F(DirectoryEnumTest, ListFilesTakesOnlyMatchingRegularFiles) {
   // No folder (x.jpg), FIFO or dangling link; the link to a file counts, and so do names
   // whatever their bytes.
   const QString bad = QStringLiteral("bad") + QChar(0xDCFF) + QStringLiteral(".jpg");
-  const QStringList expected = {"A.JPG",    "a.jpg",    "b.jpg", bad, "c\\d.jpg",
-                                "link.jpg", "_x.jpeg", QString::fromUtf8("写真.jpg")};
+  const QStringList expected = {"A.JPG",    "a.jpg",    "b.jpg",   bad,
+                                "c\\d.jpg", "link.jpg", "_x.jpeg", QString::fromUtf8("写真.jpg")};
   EXPECT_EQ(files, expected);
 
   QStringList joined;
@@ -104,9 +112,9 @@ TEST_F(DirectoryEnumTest, HasSubFolderCases) {
   const struct {
     const char* folder;
     bool has;
-  } cases[] = {{"empty", false},      {"files", false},          {"dotonly", false},
-               {"nested", true},      {"viaLink", true},         {"deadLink", false},
-               {"backslash", true},   {"does-not-exist", false}, {"notes.txt", false}};
+  } cases[] = {{"empty", false},    {"files", false},          {"dotonly", false},
+               {"nested", true},    {"viaLink", true},         {"deadLink", false},
+               {"backslash", true}, {"does-not-exist", false}, {"notes.txt", false}};
   for (const auto& c : cases) EXPECT_EQ(HasSubFolder(root_ + "/" + c.folder), c.has) << c.folder;
   EXPECT_TRUE(HasSubFolder(root_));
 }

@@ -16,8 +16,8 @@ TEST(FolderDialog, AnswersInDrivePathsAndEmptyForCancel) {
   } cases[] = {{root + "/pics/2000", "C:\\pics\\2000"},
                {root, "C:"},
                {root + "/media/stick/dcim", "D:\\dcim"},
-               {"", ""},                      // cancelled
-               {"/elsewhere/x", ""},          // outside every drive
+               {"", ""},              // cancelled
+               {"/elsewhere/x", ""},  // outside every drive
                {root + "/back\\slash", "C:\\back" + QString(QChar(0xDC5C)) + "slash"}};
   QWidget* seen = reinterpret_cast<QWidget*>(1);
   QWidget owner;

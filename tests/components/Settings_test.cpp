@@ -119,8 +119,8 @@ TEST(Settings, NormalisePath) {
                {QString("C:\\a") + QChar(0x85), QString("C:\\a") + QChar(0x85)},
                // Spelled out with a leading "%": bytes that are not UTF-8, a "\" inside a
                // name, "%" itself; a malformed one or one naming a NUL is the drive list.
-               {"%C:\\%82%A0\\a%5Cb\\100%25",
-                QString("C:\\") + QChar(0xDC82) + QChar(0xDCA0) + "\\a" + QChar(0xDC5C) + "b\\100%"},
+               {"%C:\\%82%A0\\a%5Cb\\100%25", QString("C:\\") + QChar(0xDC82) + QChar(0xDCA0) +
+                                                  "\\a" + QChar(0xDC5C) + "b\\100%"},
                {"%C:\\%E5%86%99", "C:\\写"},  // bytes that are UTF-8 read as text
                {"%@", "@"},
                {"%C:\\%8", "@"},

@@ -46,18 +46,18 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
   Folders().ListFolder(Key("Pics"), QString());
 
   // Keys keep the names' bytes; the texts are what the user reads, and sort the items.
-  EXPECT_EQ(PaneItems(), QStringList({
-                             "..|C:\\Pics|Parent|-",
-                             "A|C:\\Pics\\A|Folder1|*",
-                             "b|C:\\Pics\\b|Folder2|",
-                             "back\\slash|C:\\Pics\\back" + QString(QChar(0xDC5C)) +
-                                 "slash|Folder1|*",
-                             "bad" + QString(QChar(0xFF83)) + "(|C:\\Pics\\bad" +
-                                 QString(QChar(0xDCC3)) + "(|Folder1|*",
-                             "c|C:\\Pics\\c|Folder1|*",
-                             "d|C:\\Pics\\d|Folder2|",
-                             "ln|C:\\Pics\\ln|Folder2|",
-                         }));
+  EXPECT_EQ(PaneItems(),
+            QStringList({
+                "..|C:\\Pics|Parent|-",
+                "A|C:\\Pics\\A|Folder1|*",
+                "b|C:\\Pics\\b|Folder2|",
+                "back\\slash|C:\\Pics\\back" + QString(QChar(0xDC5C)) + "slash|Folder1|*",
+                "bad" + QString(QChar(0xFF83)) + "(|C:\\Pics\\bad" + QString(QChar(0xDCC3)) +
+                    "(|Folder1|*",
+                "c|C:\\Pics\\c|Folder1|*",
+                "d|C:\\Pics\\d|Folder2|",
+                "ln|C:\\Pics\\ln|Folder2|",
+            }));
   for (int i = 0; i < Pane()->count(); ++i) {
     EXPECT_FALSE(Pane()->item(i)->icon().isNull()) << i;
     EXPECT_EQ(Pane()->FindKey(FolderPane::Key(Pane()->item(i))), Pane()->item(i));

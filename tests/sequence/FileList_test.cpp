@@ -57,9 +57,10 @@ TEST_F(FileListTest, TakesMatchingFilesInNameOrderIgnoringCase) {
   FileList list(m_Drives);
   ASSERT_TRUE(list.SetPath("C:\\p"));
   EXPECT_EQ(list.Pattern(), "*.jpg;*.jpeg");
-  EXPECT_EQ(Entries(list), QStringList({".hidden.jpg", "a.jpg", "b.jpeg", "b.JPG",
-                                        "back\\slash.jpg", "bad" + QString(QChar(0xDCFF)) + ".jpg",
-                                        "C.JPG", "link.jpg", "x.JpEg", QString::fromUtf8("Ä.jpg")}));
+  EXPECT_EQ(Entries(list),
+            QStringList({".hidden.jpg", "a.jpg", "b.jpeg", "b.JPG", "back\\slash.jpg",
+                         "bad" + QString(QChar(0xDCFF)) + ".jpg", "C.JPG", "link.jpg", "x.JpEg",
+                         QString::fromUtf8("Ä.jpg")}));
   EXPECT_EQ(list.ListIndex(), -1);
   EXPECT_EQ(list.FileName(), "");
   EXPECT_EQ(list.FullPath(), "");
