@@ -122,7 +122,9 @@ TEST_F(DriveMapTest, HostToKey) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(map_->ToKey(c.host), c.key) << c.host.toStdString();
-    if (!c.key.isEmpty()) EXPECT_EQ(map_->ToHost(c.key), QDir::cleanPath(c.host));
+    if (!c.key.isEmpty()) {
+      EXPECT_EQ(map_->ToHost(c.key), QDir::cleanPath(c.host));
+    }
   }
 }
 
