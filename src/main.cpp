@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/FrmOrvex.h"
+#include "components/DesktopEntry.h"
 #include "components/DriveTool.h"
 #include "components/Icons.h"
 #include "components/OpenPath.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   // Lets the desktop match the window to its menu entry (icon, name).
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
+  SetUpDesktopEntry();
   parser.process(app);
   DriveTool drives;
   const OpenTarget start = StartTarget(drives.Map(), parser.positionalArguments());
