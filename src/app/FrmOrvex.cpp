@@ -161,7 +161,7 @@ void FrmOrvex::ComposeBandBar() {
 void FrmOrvex::ComposeStatusBar() {
   auto* bar = new StatusBar(m_Client);
   bar->setObjectName(QStringLiteral("stbOrvex"));
-  bar->AddPanel(QStringLiteral("Path"), Qt::AlignLeft, false, 0, 96);
+  bar->AddPanel(QStringLiteral("Path"), Qt::AlignLeft, false, 0, 96)->SetElideMiddle(true);
   bar->AddPanel(QStringLiteral("Scale"), Qt::AlignLeft, false, 53, 53);
   StatusPanel* slide = bar->AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67);
   slide->setText(QStringLiteral("60秒"));

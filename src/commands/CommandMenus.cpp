@@ -48,8 +48,8 @@ void CommandMenus::ComposeToolBar(QWidget* parent) {
     toolbar->addAction(button);
     m_Buttons[static_cast<std::size_t>(*command)] = button;
   }
-  // The band is as wide as its buttons need, so no button ever hides
-  // behind an overflow arrow.
+  // The band is as wide as its buttons need; only a window too narrow for
+  // them hides the last ones behind the toolbar's overflow button.
   toolbar->layout()->setSpacing(0);
   toolbar->layout()->setContentsMargins(0, 0, 0, 0);
   m_ToolBar = toolbar;
