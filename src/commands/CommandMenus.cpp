@@ -35,7 +35,8 @@ void CommandMenus::ComposeToolBar(QWidget* parent) {
     }
     const CommandDef& def = DefOf(*command);
     const QString key = QString::fromLatin1(def.buttonKey);
-    auto* button = new QAction(ToolbarIcon(key), QString::fromUtf16(def.tooltip), toolbar);
+    auto* button =
+        new QAction(ToolbarIcon(key, toolbar->palette()), QString::fromUtf16(def.tooltip), toolbar);
     button->setObjectName(QString::fromLatin1(def.buttonName));
     button->setProperty("key", key);
     button->setToolTip(QString::fromUtf16(def.tooltip));
