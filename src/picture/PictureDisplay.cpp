@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "components/DriveTool.h"
+#include "components/HostNames.h"
 #include "components/PictureBox.h"
 #include "components/ScrollView.h"
 #include "components/StatusBar.h"
@@ -137,6 +138,7 @@ void PictureDisplay::Start() {
 }
 
 void PictureDisplay::ShowPicture() {
+  ++m_Showings;
   LoadAndLayout();
   DrawPageBar();
   m_ScalePanel->setText(ScaleText(m_Scale));
@@ -161,11 +163,12 @@ void PictureDisplay::LoadAndLayout() {
 
   JpegPicture jpeg;
   bool opened = false;
+  QString file;
   if (m_Viewer.FolderSelected() && !m_Viewer.CurrentFileName().isEmpty()) {
-    const DriveMap& drives = m_Drives.Map();
-    const QString host = drives.ToHost(m_Viewer.CurrentFile());
+    file = m_Viewer.CurrentFile();
+    const QString host = m_Drives.Map().ToHost(file);
     if (!host.isEmpty() && IsValidJpeg(host)) {
-      opened = jpeg.Open(drives.ToHost(m_Viewer.CurrentFile()));
+      opened = jpeg.Open(host);
     } else {
       m_MessageShown = true;
       PrintMessage();
@@ -180,6 +183,8 @@ void PictureDisplay::LoadAndLayout() {
   if (opened) {
     const qreal dpr = image->devicePixelRatioF();
     const QSize shown = ScaledSize(own, m_Scale);
+    ++m_Decodes;
+    m_LastDecoded = file;
     const QImage decoded =
         jpeg.Decode(QSize(qCeil(shown.width() * dpr), qCeil(shown.height() * dpr)));
     holder->SetPicture(decoded, own);
@@ -245,7 +250,7 @@ void PictureDisplay::RedrawForNewSize() {
 
 void PictureDisplay::WriteCaption() {
   QString caption;
-  if (m_Viewer.FolderSelected()) caption = m_Viewer.CurrentFileName();
+  if (m_Viewer.FolderSelected()) caption = HostNames::Readable(m_Viewer.CurrentFileName());
   if (caption.isEmpty()) caption = QStringLiteral("(表示なし)");
   // Qt reads "[*]" in a window title as the window-modified mark and drops
   // it; a doubled one stands for the text itself.
@@ -273,17 +278,19 @@ void PictureDisplay::mnuV_Click(int index) {
     m_Viewer.SetItemChecked(*command, shown);
     m_Viewer.SetBarVisible(*command, shown);
   }
-  ShowPicture();
+  // Through the viewer, which shows once what the command and the layout
+  // after it ask for.
+  m_Viewer.ShowPicture();
   m_Viewer.Resize();
   m_Viewer.RefreshCommands();
 }
 
 void PictureDisplay::sldScale_Change() {
-  ShowPicture();
+  m_Viewer.ShowPicture();
   m_Viewer.RefreshCommands();
 }
 
 void PictureDisplay::sldScale_Scroll() {
-  ShowPicture();
+  m_Viewer.ShowPicture();
   m_Viewer.RefreshCommands();
 }

@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "components/HostNames.h"
 #include "sequence/FileList.h"
 
 namespace {
@@ -41,10 +42,18 @@ Navigation::Navigation(Viewer& viewer, const DriveTool& drives, QWidget* parent)
   placeholder->setCheckable(true);
   QObject::connect(placeholder, &QAction::triggered, m_ListMenu, [this, placeholder] {
     placeholder->setChecked(!placeholder->isChecked());
-    mnuL_Click(0);
+    ChooseItem(0);
   });
   m_ListMenu->addAction(placeholder);
   m_Items = {placeholder};
+}
+
+void Navigation::ChooseItem(int index) {
+  if (m_ItemHandler) {
+    m_ItemHandler(index);
+  } else {
+    mnuL_Click(index);
+  }
 }
 
 void Navigation::lstFile_Click() {
@@ -126,7 +135,7 @@ void Navigation::BuildListMenu() {
       const int index = i + 1;
       QObject::connect(item, &QAction::triggered, menu, [this, item, index] {
         item->setChecked(!item->isChecked());
-        mnuL_Click(index);
+        ChooseItem(index);
       });
       created.push_back(item);
       m_Pool.push_back(item);
@@ -137,11 +146,10 @@ void Navigation::BuildListMenu() {
   for (int i = 0; i < static_cast<int>(m_Pool.size()); ++i) {
     QAction* item = m_Pool[i];
     if (i < count) {
-      QString caption = files->List(i);
-      // A file name is shown as it is, never as an access key, and a tab
-      // in it does not start a shortcut column.
+      // A file name is shown as the user reads it, never as an access key;
+      // a tab in it shows as a symbol and so cannot start a shortcut column.
+      QString caption = HostNames::Readable(files->List(i));
       caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-      caption.replace(QLatin1Char('\t'), QLatin1Char(' '));
       if (item->text() != caption) item->setText(caption);
       if (!item->isVisible()) item->setVisible(true);
       items.push_back(item);
