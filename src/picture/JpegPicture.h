@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "decode/JpegLayout.h"
+#include "decode/ParallelDecode.h"
 #include "picture/FileBytes.h"
 #include "picture/JpegStructure.h"
 
@@ -71,7 +72,8 @@ class JpegPicture {
   // picture), coarser if the memory bound demands it. The result is Format_RGB32,
   // oriented, in sRGB where the embedded profile could be read. A decode that
   // only warned (damaged entropy data, a truncated file) still gives its image;
-  // a refusal gives a null image.
+  // a refusal, or a decode that stopped before the end (libjpeg's error after
+  // any number of warnings), gives a null image.
   QImage Decode(QSize coverSize);
   // Whether the last Decode succeeded with warnings only.
   bool lastDecodeWarned() const { return m_LastWarned; }
@@ -103,10 +105,12 @@ class JpegPicture {
   bool EnsureHandle();
   void ConvertCmyk(QImage& image) const;
   void ConvertToSrgb(QImage& image) const;
-  // The decode on the program's worker pool; false when it did not apply (the
-  // image then holds nothing usable).
-  bool DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator, QImage& image,
-                    int pixelFormat) const;
+  // The decode on the program's worker pool (kNotHandled when it did not apply).
+  decode::Outcome DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator,
+                               QImage& image, int pixelFormat) const;
+  // libjpeg's decode of the whole file on this thread, with TurboJPEG's
+  // settings: true when it ran to the end (warned: it read past damaged data).
+  bool DecodeOnOneThread(int denominator, QImage& image, int pixelFormat, bool& warned) const;
 
   bool OpenBytes();
 
