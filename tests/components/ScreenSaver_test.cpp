@@ -2,7 +2,9 @@
 // desktop's org.freedesktop.ScreenSaver on a private bus of the test's own.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -53,6 +55,7 @@ class ScreenSaverTest : public ::testing::Test {
       m_ServiceThread.wait();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("orvex-test-service"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("orvex-test-service-again"));
     QDBusConnection::disconnectFromBus(QStringLiteral("orvex-test-client"));
     if (m_Daemon.state() != QProcess::NotRunning) {
       m_Daemon.kill();
@@ -60,11 +63,14 @@ class ScreenSaverTest : public ::testing::Test {
     }
   }
 
-  void OfferService() {
-    m_Fake.moveToThread(&m_ServiceThread);
-    m_ServiceThread.start();
-    QDBusConnection service =
-        QDBusConnection::connectToBus(m_Address, QStringLiteral("orvex-test-service"));
+  // The service comes up on a connection of its own; `name` tells a second
+  // start (a new owner) from the first.
+  void OfferService(const QString& name = QStringLiteral("orvex-test-service")) {
+    if (!m_ServiceThread.isRunning()) {
+      m_Fake.moveToThread(&m_ServiceThread);
+      m_ServiceThread.start();
+    }
+    QDBusConnection service = QDBusConnection::connectToBus(m_Address, name);
     ASSERT_TRUE(service.isConnected());
     ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &m_Fake,
                                        QDBusConnection::ExportAllSlots));
@@ -102,6 +108,47 @@ TEST_F(ScreenSaverTest, HoldsOnceAndLetsGoWithTheCookie) {
   EXPECT_EQ(m_Fake.calls, 4);
 }
 
+// Lets the client's connection deliver the bus's signals until `done`.
+template <typename Done>
+bool WaitFor(Done done) {
+  QDeadlineTimer deadline(5000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+TEST_F(ScreenSaverTest, AskedAgainWhenTheServiceRestartsOrComesLate) {
+  ScreenSaver saver(Client());
+  // Held while nobody offers the service: asked as soon as it comes.
+  saver.SetHeld(true);
+  EXPECT_FALSE(saver.Held());
+  OfferService();
+  ASSERT_TRUE(WaitFor([&] { return saver.Held(); }));
+  EXPECT_EQ(m_Fake.held, 1);
+
+  // The service goes and starts again under another owner, which knows
+  // nothing of the old hold: it is asked again.
+  QDBusConnection::disconnectFromBus(QStringLiteral("orvex-test-service"));
+  ASSERT_TRUE(WaitFor([&] { return !saver.Held(); }));
+  m_Fake.held = 0;
+  OfferService(QStringLiteral("orvex-test-service-again"));
+  ASSERT_TRUE(WaitFor([&] { return saver.Held(); }));
+  EXPECT_EQ(m_Fake.held, 1);
+  saver.SetHeld(false);
+  EXPECT_EQ(m_Fake.held, 0);
+  EXPECT_EQ(m_Fake.lastReleased, 41u);
+
+  // Not held: a restart asks nothing.
+  const int calls = m_Fake.calls;
+  QDBusConnection::disconnectFromBus(QStringLiteral("orvex-test-service-again"));
+  OfferService();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_EQ(m_Fake.calls, calls);
+  EXPECT_FALSE(saver.Held());
+}
+
 int g_Messages = 0;
 void CountMessages(QtMsgType, const QMessageLogContext&, const QString&) { ++g_Messages; }
 
@@ -112,6 +159,8 @@ TEST_F(ScreenSaverTest, WithoutServiceOrBusNothingHappensAndNothingIsSaid) {
     ScreenSaver saver(Client());  // a bus, but nobody offers the service
     saver.SetHeld(true);
     EXPECT_FALSE(saver.Held());
+    // No X display on this platform: the server's saver is left alone.
+    EXPECT_FALSE(saver.ServerSuspended());
     saver.SetHeld(false);
   }
   {
