@@ -153,6 +153,7 @@ void PictureDisplay::Start() {
 }
 
 void PictureDisplay::ShowPicture() {
+  ++m_Showings;
   LoadAndLayout();
   DrawPageBar();
   m_ScalePanel->setText(ScaleText(m_Scale));
@@ -177,9 +178,10 @@ void PictureDisplay::LoadAndLayout() {
 
   JpegPicture jpeg;
   bool opened = false;
+  QString file;
   if (m_Viewer.FolderSelected() && !m_Viewer.CurrentFileName().isEmpty()) {
-    const DriveMap& drives = m_Drives.Map();
-    const QString host = drives.ToHost(m_Viewer.CurrentFile());
+    file = m_Viewer.CurrentFile();
+    const QString host = m_Drives.Map().ToHost(file);
     if (!host.isEmpty() && IsValidJpeg(host)) {
       opened = jpeg.Open(host);
     } else {
@@ -196,6 +198,8 @@ void PictureDisplay::LoadAndLayout() {
   if (opened) {
     const qreal dpr = image->devicePixelRatioF();
     const QSize shown = ScaledSize(own, m_Scale);
+    ++m_Decodes;
+    m_LastDecoded = file;
     const QImage decoded =
         jpeg.Decode(QSize(qCeil(shown.width() * dpr), qCeil(shown.height() * dpr)));
     holder->SetPicture(decoded, own);
@@ -289,17 +293,19 @@ void PictureDisplay::mnuV_Click(int index) {
     m_Viewer.SetItemChecked(*command, shown);
     m_Viewer.SetBarVisible(*command, shown);
   }
-  ShowPicture();
+  // Through the viewer, which shows once what the command and the layout
+  // after it ask for.
+  m_Viewer.ShowPicture();
   m_Viewer.Resize();
   m_Viewer.RefreshCommands();
 }
 
 void PictureDisplay::sldScale_Change() {
-  ShowPicture();
+  m_Viewer.ShowPicture();
   m_Viewer.RefreshCommands();
 }
 
 void PictureDisplay::sldScale_Scroll() {
-  ShowPicture();
+  m_Viewer.ShowPicture();
   m_Viewer.RefreshCommands();
 }

@@ -53,8 +53,16 @@ class PictureDisplay {
   // Shows the file list's current file by the view mode. Every call checks and
   // decodes the file again; no failure reaches the caller.
   void ShowPicture();
+  // How many showings ran and how many of them decoded a file, since the
+  // picture side was made; and the file (in the system's form) the last
+  // decode read. For tests that check how often a user's action decodes.
+  int Showings() const { return m_Showings; }
+  int Decodes() const { return m_Decodes; }
+  const QString& LastDecoded() const { return m_LastDecoded; }
   // The View command: 0 to 2 choose the view mode, 4 to 6 show or hide the
-  // band bar, the page bar and the status bar.
+  // band bar, the page bar and the status bar. It and the slider's handlers
+  // ask the viewer for the showing (Viewer::ShowPicture), which the window
+  // does once for the whole action.
   void mnuV_Click(int index);
   void sldScale_Change();
   void sldScale_Scroll();
@@ -91,6 +99,9 @@ class PictureDisplay {
   int m_View = kViewOriginal;
   StatusPanel* m_ScalePanel = nullptr;
   double m_Scale = 0;
+  int m_Showings = 0;
+  int m_Decodes = 0;
+  QString m_LastDecoded;
   // What the last showing drew, and for which inner sizes.
   bool m_MessageShown = false;
   QSize m_MessageDrawnFor;

@@ -34,6 +34,17 @@ namespace {
 using support::ColorBox;
 using support::CountColor;
 
+// The fake viewer, handing the showing back to the picture side as the
+// window does.
+class PictureViewer : public FakeViewer {
+ public:
+  PictureDisplay* display = nullptr;
+  void ShowPicture() override {
+    FakeViewer::ShowPicture();
+    if (display) display->ShowPicture();
+  }
+};
+
 }  // namespace
 
 class PictureAloneTest : public ::testing::Test {
@@ -43,6 +54,7 @@ class PictureAloneTest : public ::testing::Test {
     m_Drives.SetDriveMap(DriveMap(m_Root.path(), {}));
     m_Window.resize(481, 396);
     m_Display = std::make_unique<PictureDisplay>(m_Viewer, m_Drives, &m_Window);
+    m_Viewer.display = m_Display.get();
     // Where the window's first layout puts them, with its fonts.
     Frame()->setGeometry(111, 27, 370, 319);
     Frame()->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 18, QFont::Bold));
@@ -98,7 +110,7 @@ class PictureAloneTest : public ::testing::Test {
   DriveTool m_Drives{DriveMap(QStringLiteral("/"), {})};
   QWidget m_Window;
   StatusBar m_Bar;
-  FakeViewer m_Viewer;
+  PictureViewer m_Viewer;
   QStringList m_Files;
   std::unique_ptr<PictureDisplay> m_Display;
 };
