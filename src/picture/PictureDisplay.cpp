@@ -101,6 +101,31 @@ PageBarColors PageBarPalette(const QPalette& palette) {
   return {back, SeparatedFill(fill, back, text, away), text};
 }
 
+Command ViewCommand(ViewMode mode) {
+  switch (mode) {
+    case ViewMode::Fit:
+      return Command::Fit;
+    case ViewMode::Scale:
+      return Command::Scale;
+    case ViewMode::Original:
+      break;
+  }
+  return Command::Original;
+}
+
+std::optional<ViewMode> ViewModeOf(Command command) {
+  switch (command) {
+    case Command::Original:
+      return ViewMode::Original;
+    case Command::Fit:
+      return ViewMode::Fit;
+    case Command::Scale:
+      return ViewMode::Scale;
+    default:
+      return std::nullopt;
+  }
+}
+
 PictureDisplay::PictureDisplay(Viewer& viewer, const DriveTool& drives, QWidget* parent)
     : m_Viewer(viewer), m_Drives(drives) {
   m_Slider = new QSlider(Qt::Horizontal, parent);
@@ -146,7 +171,7 @@ void PictureDisplay::Start() {
   m_Scroll = std::make_unique<ScrollView>();
   m_Scroll->SetFrame(m_Frame);
   m_Scroll->SetView(m_ViewBox);
-  m_Slider->setEnabled(m_View == kViewScale);
+  m_Slider->setEnabled(m_View == ViewMode::Scale);
   m_Image->hide();
   m_ViewBox->SetBorder(false);
   m_Page->SetBorder(false);
@@ -279,14 +304,14 @@ void PictureDisplay::mnuV_Click(int index) {
     m_Viewer.RefreshCommands();
     return;
   }
-  if (const int view = ViewModeOf(*command); view >= 0) {
+  if (const std::optional<ViewMode> view = ViewModeOf(*command)) {
     for (const Command mode : {Command::Original, Command::Fit, Command::Scale}) {
       m_Viewer.SetItemChecked(mode, false);
     }
     m_Viewer.SetItemChecked(*command, true);
     m_Slider->setEnabled(*command == Command::Scale);
     m_Viewer.SetButtonChecked(*command, true);
-    m_View = view;
+    m_View = *view;
   } else {
     // ToolBar, PageBar, StatusBar: the item's mark and its bar go together.
     const bool shown = !m_Viewer.ItemChecked(*command);
