@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "decode/Kernels.h"
 #include "decode/ProgressiveScans.h"
 #include "decode/SplitDecode.h"
 
@@ -38,12 +39,12 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 
 // The quantised coefficients, for the tests: coefficients[c] holds component
 // c's blocks row by row over its MCU grid (gridW by gridH blocks), 64 each in
-// natural order. portable: without the loops for processors with fast bit
-// count and deposit instructions, even on one that has them.
+// natural order. kernels: the table whose copy of the scan loops runs
+// (Kernels() when null).
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
                              const RunTasks& run, ProgressiveFrame& frame,
                              std::vector<std::vector<std::int16_t>>& coefficients,
-                             bool portable = false);
+                             const DecodeKernels* kernels = nullptr);
 
 // The entropy-coded bytes of each scan, for the benchmark's report.
 std::vector<std::size_t> ProgressiveScanBytes(const unsigned char* jpeg, std::size_t size);
