@@ -33,6 +33,15 @@ enum class Outcome {
   kDecoded,     // every row of the target holds the picture, without warnings
 };
 
+// Which paths a decode may take.
+enum class Paths {
+  kAll,
+  // Only the progressive decoder, which at a reduced scale keeps only the
+  // coefficients that scale shows (PlanProgressiveDecode): for a file whose
+  // decode by libjpeg, which keeps them all, the reader's bounds refuse.
+  kProgressiveOnly,
+};
+
 // Decodes jpeg[0, size) at scale 1/denominator (1, 2, 4 or 8) into target with
 // at most `threads` threads of pool. Files with restart markers give a result
 // bit-identical to TurboJPEG's decode of the same file at the same scale and
@@ -43,9 +52,10 @@ enum class Outcome {
 Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameFacts& facts,
                        int denominator, const OutputTarget& target, WorkerPool& pool, int threads);
 // The same with the record of the marker walk over these bytes, which the
-// picture reader has made already (the overload above walks them itself).
+// picture reader has made already (the overload above walks them itself),
+// and the paths it may take.
 Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
                        const FrameFacts& facts, int denominator, const OutputTarget& target,
-                       WorkerPool& pool, int threads);
+                       WorkerPool& pool, int threads, Paths paths = Paths::kAll);
 
 }  // namespace decode

@@ -206,6 +206,23 @@ ORVEX_DECODE_INLINE void SkipBits(BitReader& r, int n) {
   r.Skip(n);
 }
 
+// A first DC scan codes each block of its components in one bit at least, so
+// a frame with more blocks than such a scan has bits is damaged: refused, the
+// work and the store stay bounded by the data even where nothing checked the
+// frame's size against it before.
+bool FirstDcScansHoldTheirBlocks(const ProgressiveFrame& f) {
+  for (const ProgressiveScan& s : f.scans) {
+    if (s.ss != 0 || s.ah != 0) continue;
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < s.count; ++i) {
+      const ProgressiveComponent& pc = f.comp[s.comp[i]];
+      blocks += static_cast<std::uint64_t>(pc.blocksW) * static_cast<std::uint64_t>(pc.blocksH);
+    }
+    if (s.end < s.begin || blocks > 8 * static_cast<std::uint64_t>(s.end - s.begin)) return false;
+  }
+  return true;
+}
+
 class ProgressiveDecoder {
  public:
   // loops: the compiled copy of the scan loops that runs (see ScanLoops).
@@ -234,19 +251,8 @@ class ProgressiveDecoder {
       maskOffset[c] = masks;
       if (full[c]) masks += blocks;
     }
-    if (elems * sizeof(std::int16_t) > kMaxStoreBytes) return false;
-    // A first DC scan codes each block of its components in one bit at
-    // least, so a frame with more blocks than such a scan has bits is
-    // damaged: refused here, the work and the store stay bounded by the data
-    // even where nothing checked the frame's size against it before.
-    for (const ProgressiveScan& s : m_F.scans) {
-      if (s.ss != 0 || s.ah != 0) continue;
-      std::uint64_t blocks = 0;
-      for (int i = 0; i < s.count; ++i) {
-        const ProgressiveComponent& pc = m_F.comp[s.comp[i]];
-        blocks += static_cast<std::uint64_t>(pc.blocksW) * static_cast<std::uint64_t>(pc.blocksH);
-      }
-      if (s.end < s.begin || blocks > 8 * static_cast<std::uint64_t>(s.end - s.begin)) return false;
+    if (elems * sizeof(std::int16_t) > kMaxStoreBytes || !FirstDcScansHoldTheirBlocks(m_F)) {
+      return false;
     }
 
     // The Huffman decoders, built once per table definition that a scan uses.
@@ -802,6 +808,29 @@ bool PlanComponents(const ProgressiveFrame& f, int denominator,
 bool ProgressiveDecodable(const unsigned char* jpeg, std::size_t size) {
   ProgressiveFrame f;
   return ReadProgressiveFrame(jpeg, size, f);
+}
+
+bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
+                           int denominator, ProgressivePlan& out) {
+  if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
+  ProgressiveFrame f;
+  if (!ReadProgressiveFrame(jpeg, size, layout, f)) return false;
+  std::array<ComponentPlan, 3> plan{};
+  if (!PlanComponents(f, denominator, plan) || !FirstDcScansHoldTheirBlocks(f)) return false;
+  ProgressivePlan p;
+  for (int c = 0; c < f.components; ++c) {
+    const ProgressiveComponent& pc = f.comp[c];
+    const std::uint64_t blocks =
+        static_cast<std::uint64_t>(pc.gridW) * static_cast<std::uint64_t>(pc.gridH);
+    p.full[c] = plan[c].size > 1;
+    // A full component's 64 coefficients and its word of nonzero ones; the
+    // others' DC.
+    p.storeBytes += blocks * (p.full[c] ? 64 * sizeof(std::int16_t) + sizeof(std::uint64_t)
+                                        : sizeof(std::int16_t));
+  }
+  if (p.storeBytes > kMaxStoreBytes) return false;
+  out = p;
+  return true;
 }
 
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,

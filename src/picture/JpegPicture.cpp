@@ -1,6 +1,7 @@
 #include "picture/JpegPicture.h"
 
 #include "decode/ParallelDecode.h"
+#include "decode/ProgressiveDecode.h"
 #include "decode/WorkerPool.h"
 
 #include <turbojpeg.h>
@@ -52,6 +53,7 @@ void JpegPicture::Close() {
   m_Adobe = false;
   m_Icc.clear();
   m_Layout = decode::JpegLayout{};
+  m_FullVerdict = JpegVerdict::kAccepted;
 }
 
 bool JpegPicture::Open(const QString& hostPath) {
@@ -78,7 +80,14 @@ bool JpegPicture::OpenBytes() {
     Close();
     return false;
   }
-  m_LastVerdict = CheckJpegBounds(layout, p, static_cast<std::uint64_t>(kMaxImageBytes));
+  m_LastVerdict = CheckJpegStructure(layout, p, static_cast<std::uint64_t>(kMaxImageBytes));
+  if (m_LastVerdict == JpegVerdict::kAccepted) {
+    m_FullVerdict = CheckDecodeCost(layout, FullDecodeCost(layout));
+    // Beyond the bounds whole, the file may still show at the smallest scale.
+    if (m_FullVerdict != JpegVerdict::kAccepted && PartialVerdict(8) != JpegVerdict::kAccepted) {
+      m_LastVerdict = m_FullVerdict;
+    }
+  }
   if (m_LastVerdict != JpegVerdict::kAccepted) {
     Close();
     return false;
@@ -279,22 +288,32 @@ void JpegPicture::ConvertToSrgb(QImage& image) const {
   image.convertToColorSpace(QColorSpace::SRgb);
 }
 
+JpegVerdict JpegPicture::PartialVerdict(int denominator) const {
+  decode::ProgressivePlan plan;
+  if (!decode::PlanProgressiveDecode(m_Bytes.data(), m_Bytes.size(), m_Layout, denominator, plan)) {
+    return m_FullVerdict;
+  }
+  const std::array<bool, 4> acKept{plan.full[0], plan.full[1], plan.full[2], false};
+  return CheckDecodeCost(m_Layout, PartialDecodeCost(m_Layout, acKept, plan.storeBytes));
+}
+
 bool JpegPicture::DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator,
-                               QImage& image, int pixelFormat) const {
+                               QImage& image, int pixelFormat, decode::Paths paths) const {
   decode::WorkerPool& pool = decode::WorkerPool::Shared();
   const int threads = m_DecodeThreads == 0 ? pool.size() : std::min(m_DecodeThreads, pool.size());
   if (threads <= 1) return false;
   const decode::FrameFacts facts{m_StoredWidth, m_StoredHeight, m_Colorspace};
   const decode::OutputTarget target{image.bits(), image.bytesPerLine(), image.width(),
                                     image.height(), pixelFormat};
-  return decode::DecodeParallel(jpeg, size, m_Layout, facts, denominator, target, pool, threads) ==
-         decode::Outcome::kDecoded;
+  return decode::DecodeParallel(jpeg, size, m_Layout, facts, denominator, target, pool, threads,
+                                paths) == decode::Outcome::kDecoded;
 }
 
 QImage JpegPicture::Decode(QSize coverSize) {
   m_LastWarned = false;
   m_LastDenominator = 0;
   if (!IsOpen() || !EnsureHandle()) return {};
+  m_LastVerdict = JpegVerdict::kAccepted;
 
   int d = ScaleDenominator(size(), coverSize);
   auto bytesAt = [this](int den) {
@@ -318,7 +337,19 @@ QImage JpegPicture::Decode(QSize coverSize) {
   const unsigned char* jpeg = m_Bytes.data();
   const int pixelFormat = cmyk ? TJPF_CMYK : kRgb32PixelFormat;
   int rc = 0;
-  if (!DecodeOnPool(jpeg, m_StreamSize, d, image, pixelFormat)) {
+  if (m_FullVerdict != JpegVerdict::kAccepted) {
+    // libjpeg's decode is beyond the bounds: the pool's progressive decode at
+    // this scale, if its cost is within them, or nothing.
+    const JpegVerdict partial = PartialVerdict(d);
+    if (partial != JpegVerdict::kAccepted) {
+      m_LastVerdict = partial;
+      return {};
+    }
+    if (!DecodeOnPool(jpeg, m_StreamSize, d, image, pixelFormat, decode::Paths::kProgressiveOnly)) {
+      m_LastVerdict = m_FullVerdict;
+      return {};
+    }
+  } else if (!DecodeOnPool(jpeg, m_StreamSize, d, image, pixelFormat, decode::Paths::kAll)) {
     rc = tjDecompress2(tj, jpeg, static_cast<unsigned long>(m_StreamSize), image.bits(), width,
                        static_cast<int>(image.bytesPerLine()), height, pixelFormat,
                        TJFLAG_LIMITSCANS);
