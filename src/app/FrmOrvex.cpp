@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -213,7 +214,7 @@ void FrmOrvex::ComposeBandBar() {
 void FrmOrvex::ComposeStatusBar() {
   auto* bar = new StatusBar(m_Client);
   bar->setObjectName(QStringLiteral("stbOrvex"));
-  bar->AddPanel(QStringLiteral("Path"), Qt::AlignLeft, false, 0, 96);
+  bar->AddPanel(QStringLiteral("Path"), Qt::AlignLeft, false, 0, 96)->SetElideMiddle(true);
   bar->AddPanel(QStringLiteral("Scale"), Qt::AlignLeft, false, 53, 53);
   StatusPanel* slide = bar->AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67);
   slide->setText(QStringLiteral("60秒"));
@@ -399,6 +400,8 @@ void FrmOrvex::Load() {
     const Action action(*this);
     RestorePlacement();
     show();
+    if (m_FitFramePending) windowHandle()->installEventFilter(this);
+    FitFramedPlacement();  // where the frame is known as soon as the window shows
     repaint();
 
     if (m_Start.ok) {
@@ -478,8 +481,33 @@ void FrmOrvex::RestorePlacement() {
   QList<QRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
   if (!PlacementFits(*saved, screens)) return;
-  setGeometry(QRect(saved->position, saved->size));
+  // A window saved on a larger screen, or at another scale, comes back inside
+  // this one. The frame is not known before the window manager has put one
+  // round the window; FitFramedPlacement takes it into account then.
+  const QRect inside = geometry();
+  const QRect outer = frameGeometry();
+  const QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(),
+                       outer.right() - inside.right(), outer.bottom() - inside.bottom());
+  const WindowPlacement fitted = FitPlacement(*saved, LandingArea(*saved, screens), frame);
+  setGeometry(QRect(fitted.position, fitted.size));
+  m_FitFramePending = !saved->maximised;
   if (saved->maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void FrmOrvex::FitFramedPlacement() {
+  if (!m_FitFramePending || isMaximized() || isFullScreen() || !isVisible()) return;
+  const QRect inside = geometry();
+  const QRect outer = frameGeometry();
+  if (outer == inside) return;  // no frame yet
+  m_FitFramePending = false;
+  windowHandle()->removeEventFilter(this);
+  const QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(),
+                       outer.right() - inside.right(), outer.bottom() - inside.bottom());
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  const WindowPlacement now{inside.topLeft(), inside.size(), false};
+  const WindowPlacement fitted = FitPlacement(now, LandingArea(now, screens), frame);
+  if (fitted != now) setGeometry(QRect(fitted.position, fitted.size));
 }
 
 void FrmOrvex::closeEvent(QCloseEvent* event) {
@@ -520,6 +548,8 @@ void FrmOrvex::Unload() {
 
 bool FrmOrvex::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_Client && event->type() == QEvent::Resize) Resize();
+  // A window manager maps the window once it has framed it.
+  if (watched == windowHandle() && event->type() == QEvent::Expose) FitFramedPlacement();
   return QMainWindow::eventFilter(watched, event);
 }
 

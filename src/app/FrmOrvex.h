@@ -147,9 +147,13 @@ class FrmOrvex : public QMainWindow, public Viewer {
   OpenTarget DropTarget(const QMimeData* data) const;
   void Unload();
   // The window's place and size in the settings file (key "Window"); a saved
-  // place that no screen shows is not used.
+  // place that no screen shows is not used, and one too large for its screen
+  // is fitted into it.
   void RestorePlacement();
   struct WindowPlacement Placement() const;
+  // Once the window manager has framed a restored window, the frame is kept
+  // on the screen too (once; the user may move it anywhere afterwards).
+  void FitFramedPlacement();
 
   DriveTool& m_Drives;
   QWidget* m_Client = nullptr;  // the window's inner area
@@ -166,6 +170,7 @@ class FrmOrvex : public QMainWindow, public Viewer {
   std::unique_ptr<ScreenSaver> m_ScreenSaver;  // held off while a slide show runs
   bool m_Unloaded = false;
   bool m_Started = false;              // start-up has reached the command refresh
+  bool m_FitFramePending = false;      // a restored place waits for its frame
   std::vector<ActionFrame> m_Actions;  // the running actions, innermost last
   // The List menu was rebuilt since its marks were last refreshed.
   mutable bool m_ListMarksStale = true;

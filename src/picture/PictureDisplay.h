@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <memory>
 
+#include "components/Contrast.h"
 #include "picture/DisplayRules.h"
 #include "viewer/Viewer.h"
 
@@ -124,12 +125,6 @@ struct PageBarColors {
 };
 // The text is at least 4.5:1 against the fill and against the background.
 PageBarColors PageBarPalette(const QPalette& palette);
-
-// Relative luminance of a colour (0 black to 1 white, linear light) and the
-// contrast ratio of two colours (1 to 21), as readability guidelines define
-// them.
-double RelativeLuminance(const QColor& color);
-double ContrastRatio(const QColor& a, const QColor& b);
 
 // The text shown in the picture area for a file that fails the JPEG check.
 inline const char16_t kInvalidJpegText[] = u"不正なJPEGです";
