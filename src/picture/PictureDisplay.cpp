@@ -1,6 +1,7 @@
 #include "picture/PictureDisplay.h"
 
 #include <QSlider>
+#include <QTimer>
 #include <algorithm>
 
 #include "components/DriveTool.h"
@@ -15,6 +16,12 @@
 #include "picture/PictureHolder.h"
 
 namespace {
+
+// How long after the last showing the decoders' kept memory is given back
+// (ms): longer than the steps of someone going through pictures by hand, so
+// that each step reuses the last one's memory instead of faulting in fresh
+// pages, and short enough that a viewer left open soon holds only the picture.
+constexpr int kReleaseMemoryDelayMs = 1500;
 
 // Contrast the page text keeps against both parts of the bar behind it: 4.5:1,
 // the level asked of body text for readers with reduced vision.
@@ -148,6 +155,11 @@ PictureDisplay::PictureDisplay(Viewer& viewer, const DriveTool& drives, QWidget*
   m_Page->SetBackColor(colors.back);
   m_Page->SetForeColor(colors.text);
   m_Page->setFocusPolicy(Qt::ClickFocus);
+
+  m_ReleaseTimer = new QTimer(m_Frame);
+  m_ReleaseTimer->setSingleShot(true);
+  m_ReleaseTimer->setInterval(kReleaseMemoryDelayMs);
+  QObject::connect(m_ReleaseTimer, &QTimer::timeout, [] { JpegPicture::ReleaseKeptMemory(); });
 }
 
 PictureDisplay::~PictureDisplay() = default;
@@ -168,6 +180,7 @@ void PictureDisplay::ShowPicture() {
   DrawPageBar();
   m_ScalePanel->setText(ScaleText(m_Scale));
   WriteCaption();
+  m_ReleaseTimer->start();
 }
 
 // Loading, scale choice and image layout. The scale needs only the picture's

@@ -25,6 +25,7 @@ class QWidget;
 class ScrollView;
 class StatusPanel;
 
+class QTimer;
 class PictureDisplay {
  public:
   // Creates the picture's elements as children of `parent` (which must not
@@ -99,6 +100,8 @@ class PictureDisplay {
   ViewMode m_View = ViewMode::Original;
   StatusPanel* m_ScalePanel = nullptr;
   double m_Scale = 0;
+  // Runs once the showings pause: the decoders' kept memory goes back.
+  QTimer* m_ReleaseTimer = nullptr;
   int m_Showings = 0;
   int m_Decodes = 0;
   QString m_LastDecoded;
