@@ -4,6 +4,7 @@
 #include "decode/ProgressiveDc.h"
 #include "decode/ProgressiveDecode.h"
 #include "decode/RestartBands.h"
+#include "decode/Scratch.h"
 #include "decode/SplitDecode.h"
 #include "decode/WorkerPool.h"
 
@@ -130,8 +131,7 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
 }
 
 void ReleaseKeptMemory() {
-  ReleaseSplitScratch();
-  ReleaseProgressiveScratch();
+  ReleaseScratch();
   // Freed blocks below the C library's mapping threshold (which grows up to
   // 32 MiB as large blocks are freed) stay in its heaps, the worker threads'
   // among them, until trimmed.
