@@ -77,7 +77,8 @@ class JpegPicture {
   // otherwise (lastVerdict says why). The result is Format_RGB32,
   // oriented, in sRGB where the embedded profile could be read. A decode that
   // only warned (damaged entropy data, a truncated file) still gives its image;
-  // a refusal gives a null image.
+  // a refusal, or a decode that stopped before the end (libjpeg's error after
+  // any number of warnings), gives a null image.
   QImage Decode(QSize coverSize);
   // Whether the last Decode succeeded with warnings only.
   bool lastDecodeWarned() const { return m_LastWarned; }
@@ -109,10 +110,12 @@ class JpegPicture {
   bool EnsureHandle();
   void ConvertCmyk(QImage& image) const;
   void ConvertToSrgb(QImage& image) const;
-  // The decode on the program's worker pool; false when it did not apply (the
-  // image then holds nothing usable).
-  bool DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator, QImage& image,
-                    int pixelFormat, decode::Paths paths) const;
+  // The decode on the program's worker pool (kNotHandled when it did not apply).
+  decode::Outcome DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator,
+                               QImage& image, int pixelFormat, decode::Paths paths) const;
+  // libjpeg's decode of the whole file on this thread, with TurboJPEG's
+  // settings: true when it ran to the end (warned: it read past damaged data).
+  bool DecodeOnOneThread(int denominator, QImage& image, int pixelFormat, bool& warned) const;
   // The bounds on the memory and work of the pool's progressive decode at
   // 1/denominator, for a file whose full decode they refuse.
   JpegVerdict PartialVerdict(int denominator) const;

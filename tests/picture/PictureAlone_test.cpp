@@ -23,6 +23,7 @@
 #include "components/ScrollView.h"
 #include "components/StatusBar.h"
 #include "picture/ImageView.h"
+#include "picture/JpegTestEncoder.h"
 #include "picture/PictureDisplay.h"
 #include "picture/PictureHolder.h"
 #include "support/TestSupport.h"
@@ -162,6 +163,8 @@ TEST_F(PictureAloneTest, WhatThePictureAreaShows) {
       // Passes the marker check, refused by the decoder: nothing at all.
       {"five.jpg", QByteArray("\xFF\xD8\x00\xFF\xD9", 5), false},
       {"png.jpg", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+      // Decoded in part, then given up with an error: nothing either.
+      {"stops.jpg", JpegsThatFailAfterAWarning().front().bytes, false},
   };
   for (const Case& c : cases) MakeFile(QStringLiteral("p/") + c.name, c.bytes);
   OpenFolder();
@@ -175,6 +178,12 @@ TEST_F(PictureAloneTest, WhatThePictureAreaShows) {
     EXPECT_EQ(CountColor(Display().Frame()->Drawing(), QColor(255, 0, 0)) > 0, c->message);
     EXPECT_EQ(Display().Image()->size(), QSize(0, 0));
     EXPECT_EQ(Title(), name);
+  }
+  // Fitted, none of them has a size to fit: the scale of an empty holder.
+  View(Command::Fit);
+  for (int i = 0; i < static_cast<int>(m_Files.size()); ++i) {
+    Show(i);
+    EXPECT_EQ(ScaleText(), "0%") << m_Viewer.currentFileName.toStdString();
   }
 }
 
