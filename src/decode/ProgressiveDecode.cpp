@@ -9,6 +9,7 @@
 
 #include "decode/EntropyDecoder.h"
 #include "decode/Kernels.h"
+#include "decode/Picture.h"
 #include "decode/Plan.h"
 #include "decode/ProgressiveDc.h"
 #include "decode/Reconstruct.h"
@@ -793,6 +794,57 @@ class ProgressiveDecoder {
   std::atomic<bool> m_Failed{false};
 };
 
+// The progressive decoder as the picture driver's entropy back-end: each band
+// of MCU rows is transformed by the job that decoded it, as soon as every
+// scan has been decoded there.
+class ProgressiveEntropy final : public EntropyBackEnd {
+ public:
+  ProgressiveEntropy(const Frame& f, const unsigned char* jpeg, Scratch& s, int threads,
+                     const RunTasks& run)
+      : m_F(f), m_Decoder(f, jpeg, s, Kernels().scanLoops), m_Threads(threads), m_Run(run) {}
+
+  bool Prepare(const std::array<bool, 3>& full) override {
+    m_Full = full;
+    return m_Decoder.Prepare(full, m_Threads, m_Threads * kBandsPerThread, m_Run);
+  }
+
+  bool Decode(TransformStage& transform) override {
+    return m_Decoder.Decode(m_Run, [&](int b) {
+      const int y0 = m_Decoder.BandStart(b);
+      const int y1 = m_Decoder.BandStart(b + 1);
+      std::int16_t block[64];
+      for (int c = 0; c < m_F.components; ++c) {
+        const FrameComponent& pc = m_F.comp[c];
+        const int r1 = std::min(y1 * pc.v, pc.blocksH);
+        for (int r = y0 * pc.v; r < r1; ++r) {
+          for (int col = 0; col < pc.blocksW; ++col) {
+            const std::int16_t* coef = m_Decoder.Block(c, r, col);
+            if (m_Full[c]) {
+              // The store keeps zigzag order; the transform reads natural order.
+              for (int k = 0; k < 64; ++k) block[kNaturalOrder[k]] = coef[k];
+              coef = block;
+            }
+            transform.Block(c, r, col, coef, !m_Full[c]);
+          }
+        }
+      }
+      return transform.InRange();
+    });
+  }
+
+  void Run(Stage /*stage*/, int count, const std::function<void(int)>& task) override {
+    m_Run(count, task);
+  }
+  int ColourBandsPerThread() const override { return 2; }
+
+ private:
+  const Frame& m_F;
+  ProgressiveDecoder m_Decoder;
+  int m_Threads;
+  const RunTasks& m_Run;
+  std::array<bool, 3> m_Full{};
+};
+
 }  // namespace
 
 bool ProgressiveDecodable(const unsigned char* jpeg, std::size_t size) {
@@ -837,71 +889,11 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
   const bool read = layout != nullptr ? ReadFrame(jpeg, size, *layout, FrameKind::kProgressive, f)
                                       : ReadFrame(jpeg, size, FrameKind::kProgressive, f);
   if (!read) return false;
-  const int outW = (f.width + denominator - 1) / denominator;
-  const int outH = (f.height + denominator - 1) / denominator;
-  if (target.pixels == nullptr || target.width != outW || target.height != outH ||
-      target.stride < static_cast<std::ptrdiff_t>(outW) * 4) {
-    return false;
-  }
-  std::array<ComponentPlan, 3> plan{};
-  if (!PlanComponents(f, denominator, plan)) return false;
   threads = std::max(threads, 1);
-
   ScratchLease lease;
   Scratch& s = *lease;
-  ProgressiveDecoder decoder(f, jpeg, s, Kernels().scanLoops);
-  std::array<bool, 3> full{};
-  for (int c = 0; c < f.components; ++c) full[c] = plan[c].size > 1;
-  if (!decoder.Prepare(full, threads, threads * kBandsPerThread, run)) return false;
-
-  std::array<std::unique_ptr<ScaledIdct>, 3> idct;
-  for (int c = 0; c < f.components; ++c) {
-    idct[c] = std::make_unique<ScaledIdct>(f.comp[c].quant);
-    const auto bytes =
-        static_cast<std::size_t>(plan[c].planeW) * static_cast<std::size_t>(plan[c].planeH);
-    s.m_Planes[c].Ensure(bytes);
-  }
-  // Inverse transforms, in the job that decoded the band.
-  const auto band = [&](int b) {
-    const int y0 = decoder.BandStart(b);
-    const int y1 = decoder.BandStart(b + 1);
-    bool inRange = true;
-    std::int16_t block[64];
-    for (int c = 0; c < f.components; ++c) {
-      const FrameComponent& pc = f.comp[c];
-      const ComponentPlan& p = plan[c];
-      const int r1 = std::min(y1 * pc.v, pc.blocksH);
-      for (int r = y0 * pc.v; r < r1; ++r) {
-        std::uint8_t* out = s.m_Planes[c].data() + static_cast<std::size_t>(r) * p.size * p.planeW;
-        for (int col = 0; col < pc.blocksW; ++col, out += p.size) {
-          const std::int16_t* coef = decoder.Block(c, r, col);
-          if (full[c]) {
-            // The store keeps zigzag order; the transform reads natural order.
-            for (int k = 0; k < 64; ++k) block[kNaturalOrder[k]] = coef[k];
-            coef = block;
-          }
-          if (!idct[c]->Run(p.size, coef, !full[c], out, p.planeW)) inRange = false;
-        }
-      }
-    }
-    return inRange;
-  };
-  if (!decoder.Decode(run, band)) return false;
-
-  // Upsampling and colour, a band of output rows per task.
-  const int rowBands = std::min(outH, threads * 2);
-  if (static_cast<int>(s.m_Rows.size()) < rowBands * 3) {
-    s.m_Rows.resize(static_cast<std::size_t>(rowBands) * 3);
-  }
-  const bool fancy = denominator < 8;
-  run(rowBands, [&](int b) {
-    const int y0 = outH * b / rowBands;
-    const int y1 = outH * (b + 1) / rowBands;
-    ColourBand(plan, f.components,
-               {s.m_Planes[0].data(), s.m_Planes[1].data(), s.m_Planes[2].data()}, fancy, y0, y1,
-               outW, target.pixels, target.stride, &s.m_Rows[static_cast<std::size_t>(b) * 3]);
-  });
-  return true;
+  ProgressiveEntropy entropy(f, jpeg, s, threads, run);
+  return DecodePicture(f, denominator, target, threads, entropy, {s.m_Planes, s.m_Rows});
 }
 
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
