@@ -2,10 +2,10 @@
 
 #include "decode/JpegLayout.h"
 #include "decode/ProgressiveDc.h"
-#include "decode/ProgressiveDecode.h"
+#include "decode/ProgressiveEntropy.h"
 #include "decode/RestartBands.h"
 #include "decode/Scratch.h"
-#include "decode/SplitDecode.h"
+#include "decode/SplitEntropy.h"
 #include "decode/WorkerPool.h"
 
 #include <malloc.h>

@@ -15,10 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "decode/Colour.h"
 #include "decode/Frame.h"
 #include "decode/Plan.h"
-#include "decode/Reconstruct.h"
 #include "decode/Scratch.h"
+#include "decode/Transform.h"
 
 namespace decode {
 

@@ -1,4 +1,4 @@
-#include "decode/ProgressiveDecode.h"
+#include "decode/ProgressiveEntropy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +12,8 @@
 #include "decode/Picture.h"
 #include "decode/Plan.h"
 #include "decode/ProgressiveDc.h"
-#include "decode/Reconstruct.h"
 #include "decode/Scratch.h"
+#include "decode/Transform.h"
 
 // Lambdas of the hot loops are inlined into them, so that the bit reader
 // stays in registers.

@@ -24,7 +24,7 @@
 
 #include "decode/Frame.h"
 #include "decode/Kernels.h"
-#include "decode/SplitDecode.h"
+#include "decode/SplitEntropy.h"
 
 namespace decode {
 

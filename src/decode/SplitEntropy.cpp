@@ -1,4 +1,4 @@
-#include "decode/SplitDecode.h"
+#include "decode/SplitEntropy.h"
 
 #include <sys/mman.h>
 #include <time.h>
@@ -13,8 +13,8 @@
 #include "decode/EntropyDecoder.h"
 #include "decode/Picture.h"
 #include "decode/Plan.h"
-#include "decode/Reconstruct.h"
 #include "decode/Scratch.h"
+#include "decode/Transform.h"
 
 namespace decode {
 namespace {
