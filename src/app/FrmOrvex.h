@@ -9,9 +9,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "components/OpenPath.h"
+#include "components/WindowPlacement.h"
 #include "viewer/Viewer.h"
 
 class QListWidgetItem;
@@ -24,6 +27,7 @@ class FolderCommands;
 class InputRouting;
 class Navigation;
 class PictureDisplay;
+class PointerHider;
 class ScreenSaver;
 class SettingStore;
 class SlideShow;
@@ -82,6 +86,16 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void SetItemChecked(Command command, bool checked) override;
   void SetButtonChecked(Command command, bool checked) override;
   void SetBarVisible(Command bar, bool visible) override;
+  void ZoomPicture(int steps) override;
+  // F11: the picture frame alone fills the screen (menu bar, band bar, folder
+  // pane, page bar and status bar hidden while it lasts, the pointer hidden
+  // after a rest over the picture); again F11, or Esc while no slide show is
+  // on, gives the window back as it was: place, size, maximised, bars and
+  // focus. Nothing of it is saved: closing in full screen saves what closing
+  // the window before would have.
+  void ToggleFullScreen() override;
+  bool FullScreen() const { return m_FullScreen.has_value(); }
+  PointerHider& Pointer() { return *m_Pointer; }
   int FileCount() const override;
   int FileIndex() const override;
   bool FolderSelected() const override;
@@ -123,7 +137,26 @@ class FrmOrvex : public QMainWindow, public Viewer {
   // The window's place and size in the settings file (key "Window"); a saved
   // place that no screen shows is not used.
   void RestorePlacement();
-  struct WindowPlacement Placement() const;
+  WindowPlacement Placement() const;
+  void LayOutRegions();  // the bars, the folder pane and the frame
+  void EnterFullScreen();
+  void LeaveFullScreen();
+  // The Esc key: presses the slide button; leaves full screen while no slide
+  // show is on.
+  void Escape();
+  // Whether a bar is shown, or, in full screen, will be shown again after.
+  bool BarShown(Command bar) const;
+  QWidget* BarWidget(Command bar) const;
+
+  // What full screen hid and changed, to give back when it ends.
+  struct FullScreenReturn {
+    WindowPlacement placement;
+    Qt::WindowStates states;
+    bool toolBar = true;
+    bool pageBar = true;
+    bool statusBar = true;
+    QPointer<QWidget> focus;
+  };
 
   DriveTool& m_Drives;
   QWidget* m_Client = nullptr;  // the window's inner area
@@ -138,6 +171,8 @@ class FrmOrvex : public QMainWindow, public Viewer {
   std::unique_ptr<SlideShow> m_Slides;
   std::unique_ptr<InputRouting> m_Input;
   std::unique_ptr<ScreenSaver> m_ScreenSaver;  // held off while a slide show runs
+  std::unique_ptr<PointerHider> m_Pointer;     // over the picture, in full screen
+  std::optional<FullScreenReturn> m_FullScreen;
   bool m_Unloaded = false;
   bool m_Started = false;  // start-up has reached the command refresh
   OpenTarget m_Start;

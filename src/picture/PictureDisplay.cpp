@@ -1,5 +1,6 @@
 #include "picture/PictureDisplay.h"
 
+#include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,7 @@ void PictureDisplay::Start() {
   m_Scroll = std::make_unique<ScrollView>();
   m_Scroll->SetFrame(m_Frame);
   m_Scroll->SetView(m_ViewBox);
+  m_Scroll->SetZoomHandler([this](int notches, QPoint at) { Zoom(notches, at); });
   m_Slider->setEnabled(m_View == kViewScale);
   m_Image->hide();
   m_ViewBox->SetBorder(false);
@@ -296,6 +298,27 @@ void PictureDisplay::mnuV_Click(int index) {
 void PictureDisplay::sldScale_Change() {
   ShowPicture();
   m_Viewer.RefreshCommands();
+}
+
+void PictureDisplay::Zoom(int steps, std::optional<QPoint> at) {
+  // The slider's own value in the scale mode; elsewhere the scale on screen, so that switching
+  // modes does not make the picture jump (without a picture, the slider's value again).
+  const int from = m_View == kViewScale || m_Scale <= 0 ? m_Slider->value() : ShownPercent(m_Scale);
+  const std::optional<int> to = ZoomedPercent(from, steps);
+  if (!to) return;
+  const QPoint point = at ? *at : (m_Scroll ? m_Scroll->VisibleRect().center() : QPoint());
+  const QPointF fraction = m_Scroll ? m_Scroll->ViewFraction(point) : QPointF();
+  {
+    // The picture is shown once, below, at the new value.
+    const QSignalBlocker quiet(m_Slider);
+    m_Slider->setValue(*to);
+  }
+  if (m_View == kViewScale) {
+    sldScale_Change();
+  } else {
+    m_Viewer.RunCommand(Command::Scale);
+  }
+  if (m_Scroll) m_Scroll->ScrollToPlace(fraction, point);
 }
 
 void PictureDisplay::sldScale_Scroll() {

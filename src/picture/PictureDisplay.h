@@ -10,7 +10,9 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QPoint>
 #include <memory>
+#include <optional>
 
 #include "picture/DisplayRules.h"
 #include "viewer/Viewer.h"
@@ -58,6 +60,11 @@ class PictureDisplay {
   void mnuV_Click(int index);
   void sldScale_Change();
   void sldScale_Scroll();
+  // The zoom keys and Ctrl+wheel: `steps` of the slider's large step (positive larger), in the
+  // scale mode, which the View command's third item is chosen for first, from the scale shown
+  // at that moment. The point `at` of the frame (the middle of what shows when none) keeps
+  // showing the same point of the picture, as far as the scroll bars reach.
+  void Zoom(int steps, std::optional<QPoint> at = std::nullopt);
   // The view mode: kViewOriginal, kViewFit or kViewScale (0, 1, 2 as saved).
   int ViewMode() const { return m_View; }
   // Start-up: the saved mode, before the View command applies it.
