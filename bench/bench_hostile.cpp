@@ -200,12 +200,22 @@ int main(int argc, char** argv) {
   const QByteArray colour = EncodeJpeg(Seed(64, 48));
   // Without its end marker: what follows is part of its scan.
   const QByteArray smallOpen = small.left(small.size() - 2);
+  const QByteArray photoProg = Photo(6000, 4000, true);
+  const QByteArray photo50Prog = Photo(8640, 5760, true);
   constexpr int kBig = 23168;
   constexpr qsizetype kClaim = 1200 * 1024;
   std::vector<Entry> corpus = {
       Put(dir, "photo-24mp", "reference: 6000x4000 4:2:0 q90 baseline", Photo(6000, 4000, false)),
-      Put(dir, "photo-24mp-progressive", "reference: the same, progressive",
-          Photo(6000, 4000, true)),
+      Put(dir, "photo-24mp-progressive", "reference: the same, progressive", photoProg),
+      Put(dir, "photo-50mp-progressive", "reference: 8640x5760, progressive", photo50Prog),
+      // The first scan (the DC of all three components) written again and
+      // again: libjpeg warns of an inconsistent progression and decodes them all.
+      Put(dir, "prog-24mp-dc-first-x100", "the 24 MP progressive photo, first scan 100 times",
+          RepeatFirstScan(photoProg, 100)),
+      Put(dir, "prog-24mp-dc-first-x400", "the same, 400 times", RepeatFirstScan(photoProg, 400)),
+      Put(dir, "prog-50mp-dc-first-x100", "the 50 MP progressive photo, first scan 100 times",
+          RepeatFirstScan(photo50Prog, 100)),
+      Put(dir, "prog-50mp-dc-first-x400", "the same, 400 times", RepeatFirstScan(photo50Prog, 400)),
       Put(dir, "prog-6scans-23168", "grey progressive, its own 6 scans, 23168^2, 1.2 MB data",
           PadBeforeEnd(ForgeSize(greyProg, kBig, kBig), kClaim, '\x55')),
       Put(dir, "prog-499scans-23168", "the same with 499 scans",

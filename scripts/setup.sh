@@ -9,7 +9,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Build tools and libraries, the runtime (Qt, fonts, icons), and the tools the
 # end-to-end tests drive the real window with.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libturbojpeg0-dev
-  libjpeg-dev libxss-dev libgtest-dev libbenchmark-dev libqt6widgets6 qt6-translations-l10n adwaita-icon-theme
+  libjpeg-dev zlib1g-dev libxss-dev libgtest-dev libbenchmark-dev libqt6widgets6
+  qt6-translations-l10n adwaita-icon-theme
   xvfb xdotool x11-utils imagemagick python3 clang-format clang-tidy
   dpkg-dev librsvg2-bin desktop-file-utils appstream man-db
   libjpeg-turbo-progs libimage-exiftool-perl libgs-common)

@@ -2,12 +2,12 @@
 // window, nothing else.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <cstdio>
 #include <cstring>
 
 #include "app/FrmOrvex.h"
 #include "components/DriveTool.h"
+#include "components/HostNames.h"
 #include "components/Icons.h"
 #include "components/OpenPath.h"
 #include "components/QtTexts.h"
@@ -19,7 +19,8 @@ void SetUpParser(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Picture viewer for folders of JPEG pictures.\n"
       "PATH may be a picture (its folder is opened and the picture shown), a folder\n"
-      "(its first picture is shown) or the root of a drive (the drive list is shown)."));
+      "(its first picture is shown) or the root of a drive (the drive list is shown);\n"
+      "a file:// address names the same."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("PATH"),
@@ -45,13 +46,34 @@ void Warn(const QString& text) {
                text.toLocal8Bit().constData());
 }
 
+// The bytes of each positional argument as the system gave them: the parser
+// holds the arguments as text, in which a name that is not UTF-8 is lost.
+// They are matched in order against the arguments Qt left in argv.
+QList<QByteArray> PositionalBytes(int argc, char** argv, const QStringList& positional) {
+  QList<QByteArray> out;
+  int i = 1;
+  for (const QString& text : positional) {
+    while (i < argc && QString::fromLocal8Bit(argv[i]) != text) ++i;
+    out << (i < argc ? QByteArray(argv[i]) : text.toUtf8());
+    ++i;
+  }
+  return out;
+}
+
 // What the first argument asks to open; a second one is ignored.
-OpenTarget StartTarget(const DriveMap& drives, const QStringList& arguments) {
+OpenTarget StartTarget(const DriveMap& drives, const QList<QByteArray>& arguments) {
   if (arguments.isEmpty()) return {};
   for (qsizetype i = 1; i < arguments.size(); ++i) {
-    Warn(QStringLiteral("only one path is opened; ignoring ") + arguments[i]);
+    Warn(QStringLiteral("only one path is opened; ignoring ") +
+         HostNames::ReadableHostPath(HostNames::FromBytes(arguments[i])));
   }
-  const QString host = AbsoluteHostPath(arguments.first(), QDir::currentPath());
+  QString why;
+  const QString host = HostPathOfArgument(arguments.first(), CurrentHostFolder(), &why);
+  if (host.isEmpty()) {
+    Warn(HostNames::ReadableHostPath(HostNames::FromBytes(arguments.first())) +
+         QStringLiteral(": ") + why + QStringLiteral("; starting with the folder of last time"));
+    return {};
+  }
   OpenTarget target = ResolveOpenPath(drives, host, ProbeHostPath(host));
   if (!target.message.isEmpty()) {
     Warn(target.ok ? target.message
@@ -76,7 +98,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
   parser.process(app);
   DriveTool drives;
-  const OpenTarget start = StartTarget(drives.Map(), parser.positionalArguments());
+  const OpenTarget start =
+      StartTarget(drives.Map(), PositionalBytes(argc, argv, parser.positionalArguments()));
   SetUpIconTheme();
   InstallJapaneseQtTexts(app);
   FrmOrvex window(drives);

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#if defined(ORVEX_TSAN_OPTIONS)
+// The ThreadSanitizer build's options (the suppressions for Debian's
+// uninstrumented Qt among them), read by the sanitizer before main.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" const char* __tsan_default_options() { return ORVEX_TSAN_OPTIONS; }
+#endif
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -271,7 +270,7 @@ void FrmOrvex::Load() {
   store.SetAppName(QCoreApplication::applicationName());
 
   // Values this program never writes come from outside and are normalised.
-  QString here = m_Drives.Map().ToKey(QDir::currentPath());
+  QString here = m_Drives.Map().ToKey(CurrentHostFolder());
   if (here.isEmpty()) here = PathTool::DriveList();
   const ViewerSettings settings = LoadSettings(store, here);
   // Each loaded value goes to the subsystem that owns it.
@@ -335,7 +334,9 @@ OpenTarget FrmOrvex::DropTarget(const QMimeData* data) const {
   if (!m_Started || m_Slides->SlideMode() || !data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
-  const QString host = AbsoluteHostPath(urls.first().toLocalFile(), QDir::currentPath());
+  // Read from the address's own bytes: its decoded text has lost any that are not UTF-8.
+  const QString host = HostPathOfArgument(urls.first().toEncoded(), CurrentHostFolder(), nullptr);
+  if (host.isEmpty()) return {};
   return ResolveOpenPath(m_Drives.Map(), host, ProbeHostPath(host));
 }
 

@@ -1,9 +1,10 @@
 #include "DirectoryEnum.h"
 
+#include "HostNames.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
@@ -12,8 +13,10 @@
 // Owns an open directory stream.
 class DirStream {
  public:
-  explicit DirStream(const QString& hostPath)
-      : m_Dir(hostPath.isEmpty() ? nullptr : ::opendir(QFile::encodeName(hostPath).constData())) {}
+  explicit DirStream(const QString& hostPath) {
+    const QByteArray native = HostNames::ToBytes(hostPath);
+    m_Dir = native.isEmpty() ? nullptr : ::opendir(native.constData());
+  }
   ~DirStream() {
     if (m_Dir) ::closedir(m_Dir);
   }
@@ -59,49 +62,9 @@ static EntryType TypeOf(const DirStream& dir, const dirent* e) {
   }
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-static bool IsValidUtf8(const unsigned char* s, size_t n) {
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    unsigned int cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
-// The entry's name, or a null string when a drive-letter path cannot carry it.
-static QString PortableName(const dirent* e) {
-  const size_t len = std::strlen(e->d_name);
-  if (std::memchr(e->d_name, '\\', len)) return QString();
-  if (!IsValidUtf8(reinterpret_cast<const unsigned char*>(e->d_name), len)) return QString();
-  return QString::fromUtf8(e->d_name, qsizetype(len));
+// The entry's name in the viewer's text form (bytes that are not UTF-8 escaped).
+static QString NameOf(const dirent* e) {
+  return HostNames::FromBytes(QByteArrayView(e->d_name, qsizetype(std::strlen(e->d_name))));
 }
 
 static QString SortKey(const QString& name) {
@@ -127,20 +90,23 @@ static std::u16string_view View(const QString& s) {
   return std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), size_t(s.size()));
 }
 
-// Sorts items by name once, with each name's key computed once. The keys are compared as plain
-// UTF-16 arrays, which is what QString's operator< does, without its call overhead.
-template <typename T, typename NameOf>
-static void SortByName(std::vector<T>& items, NameOf nameOf) {
+// Sorts items by their readable names once, with each key computed once. The keys are compared as
+// plain UTF-16 arrays, which is what QString's operator< does, without its call overhead.
+template <typename T, typename ShownOf, typename NameOf>
+static void SortByName(std::vector<T>& items, ShownOf shownOf, NameOf nameOf) {
   struct Keyed {
     QString key;
     T item;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(items.size());
-  for (T& item : items) keyed.push_back({SortKey(nameOf(item)), std::move(item)});
+  for (T& item : items) keyed.push_back({SortKey(shownOf(item)), std::move(item)});
   std::sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
     const int c = View(x.key).compare(View(y.key));
     if (c != 0) return c < 0;
+    const int shown = View(shownOf(x.item)).compare(View(shownOf(y.item)));
+    if (shown != 0) return shown < 0;
+    // Names that read alike (stray bytes shown as replacements) keep an order of their own.
     return View(nameOf(x.item)) < View(nameOf(y.item));
   });
   items.clear();
@@ -154,11 +120,13 @@ bool ReadDirectory(const QString& hostPath, std::vector<DirEntry>& out) {
   DirStream dir(hostPath);
   if (!dir.IsOpen()) return false;
   while (const dirent* e = dir.Next()) {
-    QString name = PortableName(e);
-    if (name.isNull()) continue;
-    out.push_back({std::move(name), TypeOf(dir, e) == EntryType::Folder});
+    QString name = NameOf(e);
+    QString shown = HostNames::Readable(name);
+    out.push_back({std::move(name), std::move(shown), TypeOf(dir, e) == EntryType::Folder});
   }
-  SortByName(out, [](const DirEntry& d) -> const QString& { return d.name; });
+  SortByName(
+      out, [](const DirEntry& d) -> const QString& { return d.shown; },
+      [](const DirEntry& d) -> const QString& { return d.name; });
   return true;
 }
 
@@ -168,7 +136,6 @@ bool HasSubFolder(const QString& hostPath) {
   while (const dirent* e = dir.Next()) {
     if (e->d_name[0] == '.') continue;
     if (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
-    if (PortableName(e).isNull()) continue;
     if (TypeOf(dir, e) == EntryType::Folder) return true;
   }
   return false;
@@ -210,19 +177,29 @@ bool ListFiles(const QString& hostPath, const QStringList& patterns, QStringList
   }
   DirStream dir(hostPath);
   if (!dir.IsOpen()) return false;
-  std::vector<QString> names;
+  struct Named {
+    QString name;
+    QString shown;
+  };
+  std::vector<Named> names;
   while (const dirent* e = dir.Next()) {
     if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
-    QString name = PortableName(e);
-    if (name.isNull()) continue;
+    QString name = NameOf(e);
+    // The patterns match the name as the user reads it (a Shift_JIS "桜.jpg" is a JPEG by its
+    // name like any other).
+    QString shown = HostNames::Readable(name);
     const bool matches = std::any_of(matchers.begin(), matchers.end(),
-                                     [&](const NameMatcher& m) { return m.Matches(name); });
+                                     [&](const NameMatcher& m) { return m.Matches(shown); });
     // Only regular files: a folder never matches, and a FIFO or device would block or
     // stream forever when the picture is read.
-    if (matches && TypeOf(dir, e) == EntryType::Regular) names.push_back(std::move(name));
+    if (matches && TypeOf(dir, e) == EntryType::Regular) {
+      names.push_back({std::move(name), std::move(shown)});
+    }
   }
-  SortByName(names, [](const QString& s) -> const QString& { return s; });
+  SortByName(
+      names, [](const Named& n) -> const QString& { return n.shown; },
+      [](const Named& n) -> const QString& { return n.name; });
   out.reserve(qsizetype(names.size()));
-  for (QString& n : names) out.append(std::move(n));
+  for (Named& n : names) out.append(std::move(n.name));
   return true;
 }

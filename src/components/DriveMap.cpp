@@ -1,5 +1,6 @@
 #include "DriveMap.h"
 
+#include "HostNames.h"
 #include "PathTool.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ static QString DecodeMountField(const QByteArray& field) {
     }
     out.append(c);
   }
-  return QFile::decodeName(out);
+  return HostNames::FromBytes(out);
 }
 
 // File systems that hold no user files, or only the kernel's and the desktop's own state.
@@ -204,7 +205,7 @@ QString DriveMap::ToHost(const QString& key) const {
   for (QStringView part : rest.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
     // "." and ".." never come from a listing; they would lead out of the drive.
     if (part == QLatin1String(".") || part == QLatin1String("..")) return QString();
-    parts.append(part.toString());
+    parts.append(HostNames::NameOfKeyPart(part));
   }
   return JoinHost(base, parts.join(QLatin1Char('/')));
 }
@@ -229,8 +230,8 @@ QString DriveMap::ToKey(const QString& hostPath) const {
   } else {
     return QString();
   }
-  // A name holding "\" would split into two names on the way back.
-  if (relative.contains(QLatin1Char('\\'))) return QString();
-  return PathTool::JoinKey(PathTool::DriveName(letter),
-                           relative.replace(QLatin1Char('/'), QLatin1Char('\\')));
+  // A "\" inside a name is escaped, so that it does not split the name in two.
+  QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (QString& part : parts) part = HostNames::KeyPart(part);
+  return PathTool::JoinKey(PathTool::DriveName(letter), parts.join(QLatin1Char('\\')));
 }

@@ -48,11 +48,12 @@ class DriveMap {
   // Kind of a drive name such as "D:" (a trailing "\" is allowed, case is ignored).
   int DriveKind(const QString& drive) const;
 
-  // "D:\a\b" -> "<mount point of D:>/a/b". Empty for an unknown drive or a malformed key.
+  // "D:\a\b" -> "<mount point of D:>/a/b", an escaped "\" inside a name (see HostNames) back
+  // to "\". Empty for an unknown drive or a malformed key.
   QString ToHost(const QString& key) const;
 
-  // Host path -> key, through the longest lettered mount point that holds the path, else C:.
-  // Empty for a relative path, a path outside root, or a name holding "\".
+  // Host path -> key, through the longest lettered mount point that holds the path, else C:;
+  // a "\" inside a name is escaped. Empty for a relative path or a path outside root.
   QString ToKey(const QString& hostPath) const;
 
   // The host folder of C: (no trailing "/" unless it is "/").

@@ -4,26 +4,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "components/DirectoryEnum.h"
 #include "components/DriveMap.h"
 #include "components/FdCloser.h"
+#include "components/HostNames.h"
 #include "components/PathTool.h"
 
 namespace {
 
+// By the name as the user reads it, as the file list matches it.
 bool IsPictureName(const QString& name) {
-  return name.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
-         name.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
+  const QString shown = HostNames::Readable(name);
+  return shown.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
+         shown.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
+}
+
+// The folder of an absolute, clean host path.
+QString FolderOf(const QString& hostPath) {
+  const qsizetype slash = hostPath.lastIndexOf(QLatin1Char('/'));
+  return slash <= 0 ? QStringLiteral("/") : hostPath.left(slash);
 }
 
 QString LastName(const QString& key) { return key.mid(key.lastIndexOf(QLatin1Char('\\')) + 1); }
 
 OpenTarget Refuse(const QString& hostPath, const QString& why) {
   OpenTarget t;
-  t.message = hostPath + QStringLiteral(": ") + why;
+  t.message = HostNames::ReadableHostPath(hostPath) + QStringLiteral(": ") + why;
   return t;
 }
 
@@ -49,9 +60,9 @@ OpenTarget ShowFolder(const QString& hostPath, const QString& key) {
 
 HostPathFacts ProbeHostPath(const QString& hostPath) {
   HostPathFacts facts;
-  const QByteArray path = QFile::encodeName(hostPath);
+  const QByteArray path = HostNames::ToBytes(hostPath);
   struct stat st {};
-  if (::stat(path.constData(), &st) != 0) return facts;
+  if (path.isEmpty() || ::stat(path.constData(), &st) != 0) return facts;
   if (S_ISDIR(st.st_mode)) {
     facts.kind = HostPathFacts::Kind::Folder;
     facts.readable = OpenableDirectory(hostPath);
@@ -62,7 +73,7 @@ HostPathFacts ProbeHostPath(const QString& hostPath) {
   const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   facts.readable = fd >= 0;
   const FdCloser closer(fd);
-  facts.folderReadable = OpenableDirectory(QFileInfo(hostPath).absolutePath());
+  facts.folderReadable = OpenableDirectory(FolderOf(hostPath));
   return facts;
 }
 
@@ -82,9 +93,8 @@ OpenTarget ResolveOpenPath(const DriveMap& drives, const QString& hostPath,
     case HostPathFacts::Kind::File:
       break;
   }
-  const qsizetype slash = hostPath.lastIndexOf(QLatin1Char('/'));
-  const QString name = hostPath.mid(slash + 1);
-  const QString folder = slash <= 0 ? QStringLiteral("/") : hostPath.left(slash);
+  const QString name = hostPath.mid(hostPath.lastIndexOf(QLatin1Char('/')) + 1);
+  const QString folder = FolderOf(hostPath);
   const bool picture = IsPictureName(name);
   if (picture && !facts.readable)
     return Refuse(hostPath, QStringLiteral("the file cannot be read"));
@@ -92,7 +102,7 @@ OpenTarget ResolveOpenPath(const DriveMap& drives, const QString& hostPath,
     return Refuse(hostPath, QStringLiteral("its folder cannot be read"));
   }
   const QString folderKey = drives.ToKey(folder);
-  if (folderKey.isEmpty() || name.contains(QLatin1Char('\\'))) {
+  if (folderKey.isEmpty()) {
     return Refuse(hostPath, QStringLiteral("the folder pane cannot show this path"));
   }
   OpenTarget t = ShowFolder(hostPath, folderKey);
@@ -100,7 +110,8 @@ OpenTarget ResolveOpenPath(const DriveMap& drives, const QString& hostPath,
   if (picture) {
     t.fileName = name;
   } else {
-    t.message = hostPath + QStringLiteral(": not a JPEG picture (by its name); showing its folder");
+    t.message = HostNames::ReadableHostPath(hostPath) +
+                QStringLiteral(": not a JPEG picture (by its name); showing its folder");
   }
   return t;
 }
@@ -110,4 +121,21 @@ QString AbsoluteHostPath(const QString& argument, const QString& currentDir) {
   const QString joined =
       QDir::isAbsolutePath(argument) ? argument : currentDir + QLatin1Char('/') + argument;
   return QDir::cleanPath(joined);
+}
+
+QString HostPathOfArgument(QByteArrayView argument, const QString& currentDir, QString* why) {
+  if (HostNames::IsFileUrl(argument)) {
+    const QString host = HostNames::HostPathOfFileUrl(argument, why);
+    return host.isEmpty() ? host : AbsoluteHostPath(host, currentDir);
+  }
+  return AbsoluteHostPath(HostNames::FromBytes(argument), currentDir);
+}
+
+QString CurrentHostFolder() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1U << 20)) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return HostNames::FromBytes(QByteArrayView(buffer.data(), qsizetype(std::strlen(buffer.data()))));
 }

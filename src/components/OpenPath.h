@@ -5,6 +5,7 @@
 // system says about it; ProbeHostPath asks the file system.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 class DriveMap;
@@ -41,11 +42,22 @@ struct OpenTarget {
 // with itself selected; the root of a drive lists the drives with that drive
 // selected. A file of another name in a folder that can be listed opens that
 // folder, with a message. A path that is missing or cannot be read, or that
-// the pane cannot show (a name holding "\", a folder whose name begins with
-// "."), gives ok false and a message.
+// the pane cannot show (a folder whose name begins with "."), gives ok false
+// and a message. Names may be any bytes (in the text form of HostNames); the
+// message shows them readable.
 OpenTarget ResolveOpenPath(const DriveMap& drives, const QString& hostPath,
                            const HostPathFacts& facts);
 
 // The host path of a user's argument: made absolute against `currentDir` and
 // cleaned ("a/../b" -> "b", no trailing "/").
 QString AbsoluteHostPath(const QString& argument, const QString& currentDir);
+
+// The host path (text form) of the program's argument as the system gave it:
+// its bytes as they are, or a file:// address (percent-encoded, with no host
+// or "localhost"), made absolute against `currentDir`. Empty, with `why`
+// set, for an address that names nothing here.
+QString HostPathOfArgument(QByteArrayView argument, const QString& currentDir, QString* why);
+
+// The process's current folder in text form (its bytes kept, whatever they
+// are); empty when it cannot be read.
+QString CurrentHostFolder();

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "HostNames.h"
 #include "PathTool.h"
 #include "SettingStore.h"
 
@@ -104,15 +105,18 @@ bool NormaliseBool(const QVariant& stored, bool def) {
 
 QString NormalisePath(const QVariant& stored, const QString& def) {
   if (stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::QByteArray) return def;
-  QString path = stored.toString();
+  // A value with a leading "%" spells out the bytes of names that are not UTF-8 or hold "\"
+  // (see HostNames::SavedPathText); any other is the path as it is.
+  const QString text = stored.toString();
+  QString path = HostNames::PathOfSavedText(text);
   if (path == PathTool::DriveList()) return path;
-  // A NUL or another control character names no folder the viewer could have saved (the folder
-  // functions would cut the text at a NUL and list another folder): like a folder that cannot
-  // be opened, it starts in the drive list.
-  for (const QChar c : path) {
-    if (c.category() == QChar::Other_Control) return PathTool::DriveList();
-  }
-  return PathTool::IsDrivePath(path) ? path : def;
+  // A NUL names no folder (the folder functions would cut the text there and list another
+  // one), nor does a malformed spelled-out value: like a folder that cannot be opened, they
+  // start in the drive list. Other control characters are parts of names (a newline).
+  if (path.isNull() || path.contains(QChar(0))) return PathTool::DriveList();
+  if (!PathTool::IsDrivePath(path))
+    return text.startsWith(QLatin1Char('%')) ? PathTool::DriveList() : def;
+  return path;
 }
 
 QVariant NormaliseSetting(const SettingDef& def, const QVariant& stored, const QString& startPath) {
@@ -152,9 +156,12 @@ ViewerSettings LoadSettings(SettingStore& store, const QString& startPath) {
 }
 
 bool SaveSettings(SettingStore& store, const ViewerSettings& s) {
-  const std::array<QVariant, 7> values = {QVariant(s.path),     QVariant::fromValue(qint32(s.view)),
-                                          QVariant(s.loop),     QVariant::fromValue(qint16(s.time)),
-                                          QVariant(s.toolBar),  QVariant(s.pageBar),
+  const std::array<QVariant, 7> values = {QVariant(HostNames::SavedPathText(s.path)),
+                                          QVariant::fromValue(qint32(s.view)),
+                                          QVariant(s.loop),
+                                          QVariant::fromValue(qint16(s.time)),
+                                          QVariant(s.toolBar),
+                                          QVariant(s.pageBar),
                                           QVariant(s.statusBar)};
   for (const SettingDef& def : SettingTable()) {
     const auto id = static_cast<std::size_t>(&def - SettingTable().data());

@@ -53,8 +53,9 @@ int NormaliseView(const QVariant& stored);
 qint16 NormaliseTime(const QVariant& stored);
 // Booleans: -1, 1, "true" are true; 0, "false" are false (any case); anything else is `def`.
 bool NormaliseBool(const QVariant& stored, bool def);
-// "Path": "@" or a drive path such as "C:" or "C:\a"; text holding a control character (NUL
-// included) is "@", the drive list; anything else is `def`.
+// "Path": "@" or a drive path such as "C:" or "C:\a", as written or spelled out with a leading
+// "%" (HostNames::SavedPathText); a path holding a NUL or a malformed spelled-out one is "@",
+// the drive list; anything else is `def`. SaveSettings writes the path in the same spelling.
 QString NormalisePath(const QVariant& stored, const QString& def);
 
 // The seven settings, each a valid value of its type.

@@ -6,6 +6,7 @@
 #include "components/DirectoryEnum.h"
 #include "components/DriveTool.h"
 #include "components/FolderDialog.h"
+#include "components/HostNames.h"
 #include "components/PathTool.h"
 #include "components/StatusBar.h"
 #include "folders/FolderPane.h"
@@ -117,7 +118,8 @@ void FolderCommands::ListSubFolders(const QString& path, const QString& host) {
     // The item is complete before the pane shows it: icon and tag by
     // whether the folder can be entered.
     const bool enterable = ::HasSubFolder(hostPrefix + entry.name);
-    pane->AddItem(PathTool::JoinKey(path, entry.name), entry.name,
+    // The key leads back to the name's bytes; the text is what the user reads.
+    pane->AddItem(PathTool::JoinKey(path, HostNames::KeyPart(entry.name)), entry.shown,
                   enterable ? QStringLiteral("Folder2") : QStringLiteral("Folder1"),
                   enterable ? QStringLiteral("") : QStringLiteral("*"));
   }
@@ -143,7 +145,7 @@ void FolderCommands::lsvFolder_ItemClick(QListWidgetItem* item) {
   } else {
     m_Viewer.DeselectFolder();
   }
-  m_PathPanel->setText(key);
+  m_PathPanel->setText(HostNames::ReadableKey(key));
   m_Viewer.ShowPicture();
   m_Viewer.BuildListMenu();
   m_Viewer.RefreshCommands();

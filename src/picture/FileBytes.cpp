@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "components/FdCloser.h"
+#include "components/HostNames.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void Unregister(const void* begin) {
 
 bool FileBytes::Open(const QString& hostPath, qint64 maxBytes, Mode mode) {
   Close();
-  const QByteArray native = QFile::encodeName(hostPath);
+  const QByteArray native = HostNames::ToBytes(hostPath);
   if (native.isEmpty() || native.contains('\0')) return false;
   // Look before opening: opening a FIFO for reading would wait for a writer.
   struct stat st {};

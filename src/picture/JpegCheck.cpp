@@ -1,12 +1,12 @@
 #include "picture/JpegCheck.h"
 
 #include "components/FdCloser.h"
+#include "components/HostNames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 
 namespace {
@@ -30,7 +30,7 @@ bool ReadTwo(int fd, off_t offset, unsigned char out[2]) {
 
 bool IsValidJpeg(const QString& hostPath) noexcept {
   try {
-    const QByteArray native = QFile::encodeName(hostPath);
+    const QByteArray native = HostNames::ToBytes(hostPath);
     // An embedded NUL would silently name another (shorter) path.
     if (native.isEmpty() || native.contains('\0')) return false;
 

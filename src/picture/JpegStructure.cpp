@@ -180,6 +180,91 @@ std::uint64_t ComponentCoefficientBytes(const JpegLayout& layout, int c) {
   return decode::ComponentBlocks(layout, c) * kCoefficientBytesPerBlock;
 }
 
+// Every component keeps its AC coefficients: libjpeg's decode.
+constexpr std::array<bool, 4> kAllAc{true, true, true, true};
+
+// The coefficient bytes one scan visits in each of its components, weighted
+// for arithmetic coding; the AC scans of the components outside acKept are
+// not decoded.
+template <typename Visit>
+void ForEachScanWork(const JpegLayout& layout, const std::array<bool, 4>& acKept, Visit visit) {
+  std::array<std::uint64_t, 4> perComponent{};
+  for (int c = 0; c < layout.components; ++c) {
+    perComponent[static_cast<std::size_t>(c)] = ComponentCoefficientBytes(layout, c);
+  }
+  const std::uint64_t weight = !layout.Arithmetic()   ? 1
+                               : layout.Progressive() ? kArithmeticScanWeight
+                                                      : kArithmeticSequentialWeight;
+  for (std::size_t i = 0; i < layout.scans.size(); ++i) {
+    const ScanHeader& scan = layout.scans[i];
+    for (std::size_t j = 0; j < static_cast<std::size_t>(scan.components); ++j) {
+      const auto c = static_cast<std::size_t>(scan.component[j]) & 3;
+      if (layout.Progressive() && scan.ss != 0 && !acKept[c]) continue;
+      visit(i, j, perComponent[c] * weight);
+    }
+  }
+}
+
+std::uint64_t ScanWorkOf(const JpegLayout& layout, const std::array<bool, 4>& acKept) {
+  // A single Huffman scan is held to its data by the size check: it needs a
+  // few bits per block, and blocks past the end of its data are skipped. The
+  // arithmetic decoder goes on decoding every block from the zeros it feeds
+  // itself, so its single scan counts as work too.
+  if (!layout.MultiScan() && !layout.Arithmetic()) return 0;
+  std::uint64_t total = 0;
+  ForEachScanWork(layout, acKept,
+                  [&](std::size_t, std::size_t, std::uint64_t work) { total += work; });
+  return total;
+}
+
+std::uint64_t RepeatedScanWorkOf(const JpegLayout& layout, const std::array<bool, 4>& acKept) {
+  if (!layout.MultiScan()) return 0;
+  // For each component and coefficient (zigzag order), the bit its last scan
+  // ended at (-1 before any scan), as libjpeg keeps it to check each scan
+  // against. A sequential scan codes every coefficient whole.
+  std::array<std::array<int, 64>, 4> known{};
+  for (auto& k : known) k.fill(-1);
+  const bool progressive = layout.Progressive();
+  std::vector<std::array<bool, 4>> repeated(layout.scans.size());
+  for (std::size_t i = 0; i < layout.scans.size(); ++i) {
+    const ScanHeader& scan = layout.scans[i];
+    const int ss = progressive ? std::clamp(scan.ss, 0, 63) : 0;
+    const int se = progressive ? std::clamp(scan.se, ss, 63) : 63;
+    const int ah = progressive ? scan.ah : 0;
+    const int al = progressive ? scan.al : 0;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(scan.components); ++j) {
+      std::array<int, 64>& bits = known[static_cast<std::size_t>(scan.component[j]) & 3];
+      // What libjpeg warns of as an inconsistent progression: AC before the
+      // DC, or a scan that does not continue from the bits already known.
+      bool bogus = ss != 0 && bits[0] < 0;
+      // A first pass over coefficients that all had theirs already.
+      bool again = ah == 0;
+      for (int k = ss; k <= se; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        bogus = bogus || ah != std::max(bits[at], 0);
+        again = again && bits[at] >= 0;
+        bits[at] = al;
+      }
+      repeated[i][j] = bogus || again;
+    }
+  }
+  std::uint64_t total = 0;
+  ForEachScanWork(layout, acKept, [&](std::size_t i, std::size_t j, std::uint64_t work) {
+    if (repeated[i][j]) total += work;
+  });
+  return total;
+}
+
+// The data that pays for large pictures and for multi-scan decodes: all of it
+// but the zeros before markers.
+std::uint64_t PayingBytes(const JpegLayout& layout) {
+  std::uint64_t paying = 0;
+  for (const ScanHeader& s : layout.scans) {
+    paying += s.dataBytes - std::min(s.trailingZeroBytes, s.dataBytes);
+  }
+  return paying;
+}
+
 }  // namespace
 
 std::uint64_t CoefficientBytes(const JpegLayout& layout) {
@@ -189,30 +274,23 @@ std::uint64_t CoefficientBytes(const JpegLayout& layout) {
   return total;
 }
 
-std::uint64_t ScanWorkBytes(const JpegLayout& layout) {
-  // A single Huffman scan is held to its data by the size check: it needs a
-  // few bits per block, and blocks past the end of its data are skipped. The
-  // arithmetic decoder goes on decoding every block from the zeros it feeds
-  // itself, so its single scan counts as work too.
-  if (!layout.MultiScan() && !layout.Arithmetic()) return 0;
-  std::array<std::uint64_t, 4> perComponent{};
-  for (int c = 0; c < layout.components; ++c) {
-    perComponent[static_cast<std::size_t>(c)] = ComponentCoefficientBytes(layout, c);
-  }
-  const std::uint64_t weight = !layout.Arithmetic()   ? 1
-                               : layout.Progressive() ? kArithmeticScanWeight
-                                                      : kArithmeticSequentialWeight;
-  std::uint64_t total = 0;
-  for (const ScanHeader& scan : layout.scans) {
-    for (std::size_t j = 0; j < static_cast<std::size_t>(scan.components); ++j) {
-      total += perComponent[static_cast<std::size_t>(scan.component[j])] * weight;
-    }
-  }
-  return total;
+std::uint64_t ScanWorkBytes(const JpegLayout& layout) { return ScanWorkOf(layout, kAllAc); }
+
+std::uint64_t RepeatedScanWorkBytes(const JpegLayout& layout) {
+  return RepeatedScanWorkOf(layout, kAllAc);
 }
 
-JpegVerdict CheckJpegBounds(const JpegLayout& layout, const unsigned char* data,
-                            std::uint64_t maxImageBytes) {
+DecodeCost FullDecodeCost(const JpegLayout& layout) {
+  return {CoefficientBytes(layout), ScanWorkOf(layout, kAllAc), RepeatedScanWorkOf(layout, kAllAc)};
+}
+
+DecodeCost PartialDecodeCost(const JpegLayout& layout, const std::array<bool, 4>& acKept,
+                             std::uint64_t coefficientBytes) {
+  return {coefficientBytes, ScanWorkOf(layout, acKept), RepeatedScanWorkOf(layout, acKept)};
+}
+
+JpegVerdict CheckJpegStructure(const JpegLayout& layout, const unsigned char* data,
+                               std::uint64_t maxImageBytes) {
   if (layout.walkStopped || static_cast<int>(layout.scans.size()) > kMaxScans) {
     return JpegVerdict::kTooManyScans;
   }
@@ -258,28 +336,35 @@ JpegVerdict CheckJpegBounds(const JpegLayout& layout, const unsigned char* data,
     if (exact < blocks) return JpegVerdict::kSizeAbsurd;
   }
 
-  // The data that pays for large pictures and for multi-scan decodes: all of it
-  // but the zeros before markers.
-  std::uint64_t paying = 0;
-  for (const ScanHeader& s : layout.scans) {
-    paying += s.dataBytes - std::min(s.trailingZeroBytes, s.dataBytes);
-  }
-  if (blocks > kFreeBlocks && paying < blocks) return JpegVerdict::kSizeAbsurd;
+  if (blocks > kFreeBlocks && PayingBytes(layout) < blocks) return JpegVerdict::kSizeAbsurd;
 
   // Even at 1/8 the output must fit the image bound.
   if (blocks * kBytesPerPixel > maxImageBytes) return JpegVerdict::kImageTooLarge;
-  const std::uint64_t coefficients = CoefficientBytes(layout);
+  return JpegVerdict::kAccepted;
+}
+
+JpegVerdict CheckDecodeCost(const JpegLayout& layout, const DecodeCost& cost) {
+  const std::uint64_t paying = PayingBytes(layout);
+  const std::uint64_t coefficients = cost.coefficientBytes;
   if (coefficients > kMaxCoefficientBytes ||
       (coefficients > kFreeCoefficientBytes &&
        coefficients > paying * kCoefficientBytesPerDataByte)) {
     return JpegVerdict::kCoefficientsTooLarge;
   }
-  const std::uint64_t work = ScanWorkBytes(layout);
+  const std::uint64_t work = cost.scanWorkBytes;
   if (work > kMaxScanWorkBytes ||
-      (work > kFreeScanWorkBytes && work > paying * kScanWorkBytesPerDataByte)) {
+      (work > kFreeScanWorkBytes && work > paying * kScanWorkBytesPerDataByte) ||
+      cost.repeatedScanWorkBytes > kMaxRepeatedScanWorkBytes) {
     return JpegVerdict::kScanWorkTooLarge;
   }
   return JpegVerdict::kAccepted;
+}
+
+JpegVerdict CheckJpegBounds(const JpegLayout& layout, const unsigned char* data,
+                            std::uint64_t maxImageBytes) {
+  const JpegVerdict structure = CheckJpegStructure(layout, data, maxImageBytes);
+  if (structure != JpegVerdict::kAccepted) return structure;
+  return CheckDecodeCost(layout, FullDecodeCost(layout));
 }
 
 QByteArray IccProfile(const unsigned char* data, const JpegLayout& layout) {

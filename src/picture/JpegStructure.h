@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -57,6 +58,17 @@ constexpr std::uint64_t kScanWorkBytesPerDataByte = 8 * kCoefficientBytesPerBloc
 // no longer buys seconds of decoding with a few bits a block.
 constexpr std::uint64_t kFreeBlocks = 4'000'000;
 
+// Of that work, what scans spend coding again what earlier scans coded
+// already: a scan that libjpeg reports as an inconsistent progression (and
+// decodes all the same, overwriting or refining coefficients no scan should
+// touch again), or a first pass over coefficients that had theirs. Real files
+// have none; the files that have some are decoded by libjpeg alone, on one
+// thread, at up to 24 ns a block of a first DC scan (a 24 MP picture whose
+// first scan is repeated 100 times holds 7.2 GB of such work and took 1.35 s).
+// This much costs about a tenth of a second, and holds one repeat of every
+// scan of a 100 MP 4:2:0 picture.
+constexpr std::uint64_t kMaxRepeatedScanWorkBytes = std::uint64_t{512} << 20;
+
 // An arithmetic-coded progressive scan costs the decoder about this many times
 // a Huffman scan of the same blocks (17.5 against 7.7 ns per block in scans
 // that hold next to nothing).
@@ -69,9 +81,35 @@ constexpr std::uint64_t kArithmeticSequentialWeight = 16;
 
 }  // namespace jpeg_bounds
 
-// The bounds in order: scan count, declared size against the data, the 1/8
-// decode against maxImageBytes (bytes of RGB32 pixels), the coefficient buffer
-// and the scans' work. data are the bytes the layout was read from.
+// What a decode keeps and does, for the bounds on its memory and work.
+struct DecodeCost {
+  // The coefficients kept for the whole picture (bytes; 0 for a single
+  // interleaved scan, decoded as it is read).
+  std::uint64_t coefficientBytes = 0;
+  // The coefficient bytes the decoded scans visit, weighted for arithmetic
+  // coding, and of that the work of repeated scans (kMaxRepeatedScanWorkBytes).
+  std::uint64_t scanWorkBytes = 0;
+  std::uint64_t repeatedScanWorkBytes = 0;
+};
+
+// libjpeg's decode: it keeps every coefficient of a multi-scan file and decodes
+// every scan, whatever the scale.
+DecodeCost FullDecodeCost(const decode::JpegLayout& layout);
+// A progressive decode that keeps coefficientBytes and decodes the DC scans
+// and only the AC scans of the components in acKept (the parallel progressive
+// decoder at a reduced scale, where some components show only their DC).
+DecodeCost PartialDecodeCost(const decode::JpegLayout& layout, const std::array<bool, 4>& acKept,
+                             std::uint64_t coefficientBytes);
+
+// The bounds that hold whatever decodes the file, in order: scan count,
+// declared size against the data, the 1/8 decode against maxImageBytes (bytes
+// of RGB32 pixels). data are the bytes the layout was read from.
+JpegVerdict CheckJpegStructure(const decode::JpegLayout& layout, const unsigned char* data,
+                               std::uint64_t maxImageBytes);
+// The bounds on a decode's memory and work: the coefficients it keeps, then
+// its scans' work, each against its bound and the data's backing.
+JpegVerdict CheckDecodeCost(const decode::JpegLayout& layout, const DecodeCost& cost);
+// Both, for libjpeg's decode.
 JpegVerdict CheckJpegBounds(const decode::JpegLayout& layout, const unsigned char* data,
                             std::uint64_t maxImageBytes);
 
@@ -81,6 +119,9 @@ std::uint64_t CoefficientBytes(const decode::JpegLayout& layout);
 // The coefficient bytes the scans visit, summed over the scans and weighted
 // for arithmetic coding (0 for a single interleaved Huffman scan).
 std::uint64_t ScanWorkBytes(const decode::JpegLayout& layout);
+// Of ScanWorkBytes, the work of the scans that code again what earlier scans
+// coded (see kMaxRepeatedScanWorkBytes); 0 for a single scan.
+std::uint64_t RepeatedScanWorkBytes(const decode::JpegLayout& layout);
 
 // The ICC profile reassembled from the APP2 chunks the walk found; empty when
 // there are none or they do not form one complete sequence.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "components/DriveTool.h"
+#include "components/HostNames.h"
 #include "components/PictureBox.h"
 #include "components/ScrollView.h"
 #include "components/StatusBar.h"
@@ -182,7 +183,7 @@ void PictureDisplay::LoadAndLayout() {
     const DriveMap& drives = m_Drives.Map();
     const QString host = drives.ToHost(m_Viewer.CurrentFile());
     if (!host.isEmpty() && IsValidJpeg(host)) {
-      opened = jpeg.Open(drives.ToHost(m_Viewer.CurrentFile()));
+      opened = jpeg.Open(host);
     } else {
       m_MessageShown = true;
       PrintMessage();
@@ -262,7 +263,7 @@ void PictureDisplay::RedrawForNewSize() {
 
 void PictureDisplay::WriteCaption() {
   QString caption;
-  if (m_Viewer.FolderSelected()) caption = m_Viewer.CurrentFileName();
+  if (m_Viewer.FolderSelected()) caption = HostNames::Readable(m_Viewer.CurrentFileName());
   if (caption.isEmpty()) caption = QStringLiteral("(表示なし)");
   // Qt reads "[*]" in a window title as the window-modified mark and drops
   // it; a doubled one stands for the text itself.

@@ -1,17 +1,18 @@
 #include "sequence/FileList.h"
 
-#include <QDir>
 #include <QKeyEvent>
 
 #include "components/DirectoryEnum.h"
 #include "components/DriveTool.h"
+#include "components/HostNames.h"
+#include "components/OpenPath.h"
 #include "components/PathTool.h"
 
 FileList::FileList(const DriveTool& drives, QWidget* parent) : QWidget(parent), m_Drives(drives) {
   setObjectName(QStringLiteral("lstFile"));
   setFocusPolicy(Qt::StrongFocus);
   // The list starts in the process's current directory, as a file list does.
-  const QString here = m_Drives.Map().ToKey(QDir::currentPath());
+  const QString here = m_Drives.Map().ToKey(CurrentHostFolder());
   if (!here.isEmpty()) SetPath(here);
 }
 
@@ -45,7 +46,7 @@ QString FileList::List(int i) const {
 QString FileList::FullPath() const {
   const QString name = FileName();
   if (name.isEmpty()) return {};
-  return PathTool::JoinKey(m_Path, name);
+  return PathTool::JoinKey(m_Path, HostNames::KeyPart(name));
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {

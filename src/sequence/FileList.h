@@ -32,6 +32,8 @@ class FileList : public QWidget {
   // Assigns the current index (-1 to count - 1) and raises Click, also when
   // the index does not change. An index out of range is refused.
   bool SetListIndex(int index);
+  // The name of entry i in the text form of HostNames (its bytes kept);
+  // HostNames::Readable gives what the user reads.
   QString List(int i) const;
   // Name of the current entry, empty when there is none.
   QString FileName() const { return List(m_Index); }

@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "components/HostNames.h"
 #include "sequence/FileList.h"
 
 namespace {
@@ -137,11 +138,10 @@ void Navigation::BuildListMenu() {
   for (int i = 0; i < static_cast<int>(m_Pool.size()); ++i) {
     QAction* item = m_Pool[i];
     if (i < count) {
-      QString caption = files->List(i);
-      // A file name is shown as it is, never as an access key, and a tab
-      // in it does not start a shortcut column.
+      // A file name is shown as the user reads it, never as an access key;
+      // a tab in it shows as a symbol and so cannot start a shortcut column.
+      QString caption = HostNames::Readable(files->List(i));
       caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-      caption.replace(QLatin1Char('\t'), QLatin1Char(' '));
       if (item->text() != caption) item->setText(caption);
       if (!item->isVisible()) item->setVisible(true);
       items.push_back(item);

@@ -11,6 +11,7 @@
 
 #include "app/WindowFixture.h"
 #include "components/AboutBox.h"
+#include "components/HostNames.h"
 #include "folders/FolderCommands.h"
 #include "picture/PictureDisplay.h"
 #include "sequence/SlideShow.h"
@@ -69,12 +70,14 @@ TEST_F(PlainNamesTest, NamesShowAsWrittenEverywhere) {
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     Window().ListFolder(Key(""), QString());
-    ClickItem(name);
-    const QString file = name + ".jpg";
-    ASSERT_EQ(Window().Sequence().Files()->FileName(), file);
+    // What the user reads: the same text, a tab shown as its symbol.
+    const QString read = HostNames::Readable(name);
+    ClickItem(read);
+    ASSERT_EQ(Window().Sequence().Files()->FileName(), name + ".jpg");
+    const QString file = read + ".jpg";
 
     // Status bar: the path panel and its neighbours are plain labels.
-    EXPECT_EQ(Window().Folders().PathPanel()->text(), Key(name));
+    EXPECT_EQ(Window().Folders().PathPanel()->text(), Key(read));
     for (QLabel* panel : {static_cast<QLabel*>(Window().Folders().PathPanel()),
                           static_cast<QLabel*>(Window().Display().ScalePanel()),
                           static_cast<QLabel*>(Window().Slides().SlidePanel())}) {
@@ -83,8 +86,8 @@ TEST_F(PlainNamesTest, NamesShowAsWrittenEverywhere) {
 
     // Folder pane: the tool tip shows the name, and nothing in it is drawn
     // as a picture (the label Qt shows a tip in stays small).
-    const QString tip = PaneItem(name)->toolTip();
-    EXPECT_EQ(Shown(tip), name);
+    const QString tip = PaneItem(read)->toolTip();
+    EXPECT_EQ(Shown(tip), read);
     QLabel tipLabel(tip);
     EXPECT_LT(tipLabel.sizeHint().width(), 2000);
     EXPECT_LT(tipLabel.sizeHint().height(), 200);
@@ -97,7 +100,7 @@ TEST_F(PlainNamesTest, NamesShowAsWrittenEverywhere) {
     for (QAction* action : Window().Sequence().ListMenu()->actions()) {
       if (action->isVisible() && !action->isSeparator()) shown << MenuShown(action->text());
     }
-    EXPECT_TRUE(shown.contains(QString(file).replace('\t', ' '))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(file)) << shown.join('|').toStdString();
   }
 
   // About box: the program's name comes from its file name.

@@ -11,7 +11,7 @@
 #include "folders/FolderTestTools.h"
 
 // A folder with the awkward entries a real disk can hold: names that differ only in case,
-// names that a drive-letter path cannot carry, links of every kind, a FIFO.
+// a name holding "\\", a name that is not UTF-8, links of every kind, a FIFO.
 class DirectoryEnumTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,15 +53,25 @@ TEST_F(DirectoryEnumTest, ReadDirectoryOrdersIgnoringCaseAndFilters) {
   std::vector<std::pair<QString, bool>> got;
   for (const DirEntry& e : entries) got.emplace_back(e.name, e.isFolder);
   // Upper-cased order puts "_" after the letters; "A.JPG" and "a.jpg" tie and fall back to
-  // case order. "c\d.jpg" and the non-UTF-8 name are left out.
+  // case order. The non-UTF-8 name sorts by what it reads as ("bad\uFFFD.jpg").
+  const QString bad = QStringLiteral("bad") + QChar(0xDCFF) + QStringLiteral(".jpg");
   const std::vector<std::pair<QString, bool>> expected = {
-      {".git", true},          {"A.JPG", false},
-      {"a.jpg", false},        {"b.jpg", false},
-      {"dangling.jpg", false}, {"link.jpg", false},
-      {"linkdir", true},       {"loop", false},
-      {"notes.txt", false},    {"pipe.jpg", false},
-      {"Sub", true},           {"x.jpg", true},
-      {"_x.jpeg", false},      {QString::fromUtf8("写真.jpg"), false},
+      {".git", true},
+      {"A.JPG", false},
+      {"a.jpg", false},
+      {"b.jpg", false},
+      {bad, false},
+      {"c\\d.jpg", false},
+      {"dangling.jpg", false},
+      {"link.jpg", false},
+      {"linkdir", true},
+      {"loop", false},
+      {"notes.txt", false},
+      {"pipe.jpg", false},
+      {"Sub", true},
+      {"x.jpg", true},
+      {"_x.jpeg", false},
+      {QString::fromUtf8("写真.jpg"), false},
   };
   EXPECT_EQ(got, expected);
 }
@@ -69,9 +79,11 @@ TEST_F(DirectoryEnumTest, ReadDirectoryOrdersIgnoringCaseAndFilters) {
 TEST_F(DirectoryEnumTest, ListFilesTakesOnlyMatchingRegularFiles) {
   QStringList files;
   ASSERT_TRUE(ListFiles(root_, {"*.jpg", "*.jpeg"}, files));
-  // No folder (x.jpg), FIFO, dangling link or unportable name; the link to a file counts.
-  const QStringList expected = {"A.JPG",    "a.jpg",   "b.jpg",
-                                "link.jpg", "_x.jpeg", QString::fromUtf8("写真.jpg")};
+  // No folder (x.jpg), FIFO or dangling link; the link to a file counts, and so do names
+  // whatever their bytes.
+  const QString bad = QStringLiteral("bad") + QChar(0xDCFF) + QStringLiteral(".jpg");
+  const QStringList expected = {"A.JPG",    "a.jpg",    "b.jpg",   bad,
+                                "c\\d.jpg", "link.jpg", "_x.jpeg", QString::fromUtf8("写真.jpg")};
   EXPECT_EQ(files, expected);
 
   QStringList joined;
@@ -95,20 +107,20 @@ TEST_F(DirectoryEnumTest, HasSubFolderCases) {
   ASSERT_EQ(::symlink("../Sub", QFile::encodeName(root_ + "/viaLink/l").constData()), 0);
   make("deadLink");
   ASSERT_EQ(::symlink("../none", QFile::encodeName(root_ + "/deadLink/l").constData()), 0);
-  make("unportable/a\\b");
+  make("backslash/a\\b");
 
   const struct {
     const char* folder;
     bool has;
-  } cases[] = {{"empty", false},      {"files", false},          {"dotonly", false},
-               {"nested", true},      {"viaLink", true},         {"deadLink", false},
-               {"unportable", false}, {"does-not-exist", false}, {"notes.txt", false}};
+  } cases[] = {{"empty", false},    {"files", false},          {"dotonly", false},
+               {"nested", true},    {"viaLink", true},         {"deadLink", false},
+               {"backslash", true}, {"does-not-exist", false}, {"notes.txt", false}};
   for (const auto& c : cases) EXPECT_EQ(HasSubFolder(root_ + "/" + c.folder), c.has) << c.folder;
   EXPECT_TRUE(HasSubFolder(root_));
 }
 
 TEST_F(DirectoryEnumTest, FoldersThatCannotBeOpened) {
-  std::vector<DirEntry> entries = {{"stale", false}};
+  std::vector<DirEntry> entries = {{"stale", "stale", false}};
   QStringList files = {"stale"};
   for (const QString& path : {root_ + "/missing", root_ + "/notes.txt", QString()}) {
     EXPECT_FALSE(OpenableDirectory(path));

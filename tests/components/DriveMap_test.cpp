@@ -2,6 +2,7 @@
 #include "components/DriveTool.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QTemporaryDir>
 
 TEST(ParseMountTable, DecodesEscapesAndSkipsShortLines) {
@@ -98,9 +99,10 @@ TEST_F(DriveMapTest, KeyToHost) {
 }
 
 TEST_F(DriveMapTest, HostToKey) {
+  const QString escapedBackslash(QChar(0xDC5C));
   const struct {
     QString host;
-    const char* key;
+    QString key;
   } cases[] = {
       {root_, "C:"},
       {root_ + "/", "C:"},
@@ -112,12 +114,18 @@ TEST_F(DriveMapTest, HostToKey) {
       {root_ + "/media/u", "C:\\media\\u"},
       {root_ + "/mnt/disk2", "C:\\mnt\\disk2"},  // shares a prefix with G:, lies outside it
       {root_ + "/mnt/stack/x", "C:\\mnt\\stack\\x"},
-      {root_ + "/a\\b", ""},  // a name with "\" would read back as two names
+      // A "\" inside a name is escaped, so the name stays one on the way back.
+      {root_ + "/a\\b/c", "C:\\a" + escapedBackslash + "b\\c"},
       {"/outside-of-root/x", ""},
       {"relative/path", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(map_->ToKey(c.host), c.key) << c.host.toStdString();
+  for (const auto& c : cases) {
+    EXPECT_EQ(map_->ToKey(c.host), c.key) << c.host.toStdString();
+    if (!c.key.isEmpty()) {
+      EXPECT_EQ(map_->ToHost(c.key), QDir::cleanPath(c.host));
+    }
+  }
 }
 
 TEST_F(DriveMapTest, KeysSurviveTheRoundTrip) {

@@ -12,13 +12,13 @@ TEST(FolderDialog, AnswersInDrivePathsAndEmptyForCancel) {
   const DriveMap drives(root, {{"/dev/sdb1", root + "/media/stick", "vfat"}});
   const struct {
     QString chosen;
-    const char* key;
+    QString key;
   } cases[] = {{root + "/pics/2000", "C:\\pics\\2000"},
                {root, "C:"},
                {root + "/media/stick/dcim", "D:\\dcim"},
-               {"", ""},                      // cancelled
-               {"/elsewhere/x", ""},          // outside every drive
-               {root + "/back\\slash", ""}};  // no drive path names it
+               {"", ""},              // cancelled
+               {"/elsewhere/x", ""},  // outside every drive
+               {root + "/back\\slash", "C:\\back" + QString(QChar(0xDC5C)) + "slash"}};
   QWidget* seen = reinterpret_cast<QWidget*>(1);
   QWidget owner;
   for (const auto& c : cases) {

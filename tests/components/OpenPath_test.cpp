@@ -52,11 +52,11 @@ const Case kCases[] = {
     {"/home/u/pics/locked.jpg", kLockedFile, false, "", "", "", true},
     {"/home/u/shut/a.jpg", kFileInLockedFolder, false, "", "", "", true},
     {"/home/u/shut/a.txt", kFileInLockedFolder, false, "", "", "", true},
-    // What the pane cannot show: a hidden folder, a name holding "\".
+    // What the pane cannot show: a hidden folder.
     {"/home/u/.cache", kFolder, false, "", "", "", true},
     {"/home/u/.thumbs/a.jpg", kFile, false, "", "", "", true},
-    {"/home/u/a\\b", kFolder, false, "", "", "", true},
-    {"/home/u/a\\b.jpg", kFile, false, "", "", "", true},
+    // A file name holding "\" is one name.
+    {"/home/u/a\\b.jpg", kFile, true, "C:\\home", "C:\\home\\u", "a\\b.jpg", false},
 };
 
 TEST(OpenPathTest, ResolvesEachKindOfPath) {

@@ -111,11 +111,22 @@ TEST(Settings, NormalisePath) {
                {5, def},
                {QVariant(), def},
                {QStringList({"C:\\a", "b"}), def},
-               // Control characters name no folder: the drive list.
+               // A NUL names no folder: the drive list. Other control characters are
+               // parts of names.
                {QString::fromUtf16(u"C:\\tmp\\x\0zzz", 12), "@"},
-               {"C:\\a\tb", "@"},
-               {"C:\\a\x7f", "@"},
-               {QString("C:\\a") + QChar(0x85), "@"},
+               {"C:\\a\tb", "C:\\a\tb"},
+               {"C:\\a\x7f", "C:\\a\x7f"},
+               {QString("C:\\a") + QChar(0x85), QString("C:\\a") + QChar(0x85)},
+               // Spelled out with a leading "%": bytes that are not UTF-8, a "\" inside a
+               // name, "%" itself; a malformed one or one naming a NUL is the drive list.
+               {"%C:\\%82%A0\\a%5Cb\\100%25", QString("C:\\") + QChar(0xDC82) + QChar(0xDCA0) +
+                                                  "\\a" + QChar(0xDC5C) + "b\\100%"},
+               {"%C:\\%E5%86%99", "C:\\写"},  // bytes that are UTF-8 read as text
+               {"%@", "@"},
+               {"%C:\\%8", "@"},
+               {"%C:\\%zz", "@"},
+               {"%C:\\a%00b", "@"},
+               {"%abc", "@"},
                {"C:\\日本", "C:\\日本"}};
   for (const auto& c : cases) EXPECT_EQ(NormalisePath(c.stored, def), c.path);
 }

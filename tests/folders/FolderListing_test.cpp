@@ -37,22 +37,27 @@ TEST_F(FolderListingTest, SubFoldersInNameOrderWithIconsAndTags) {
   MakeDir("Pics/.git/objects");  // a dot-folder is never listed
   MakeFile("Pics/z.jpg");        // files are never listed
   MakeDir("Pics/d");
-  ASSERT_TRUE(MakeRawDir(Host("Pics/d"), "bad\xff"));       // only a name no path can carry
+  ASSERT_TRUE(MakeRawDir(Host("Pics/d"), "x\xff"));         // a folder whatever its name
   ASSERT_TRUE(MakeLink(Host("Pics/b"), Host("Pics/ln")));   // a link to a folder is one
   ASSERT_TRUE(MakeLink("self", Host("Pics/self")));         // a link loop is not
   ASSERT_TRUE(MakeLink("nowhere", Host("Pics/dangling")));  // nor a dangling link
-  ASSERT_TRUE(MakeRawDir(Host("Pics"), "bad\xc3("));        // invalid UTF-8
-  ASSERT_TRUE(MakeRawDir(Host("Pics"), "back\\slash"));     // would name C:\Pics\back\slash
+  ASSERT_TRUE(MakeRawDir(Host("Pics"), "bad\xc3("));        // invalid UTF-8, reads as CP932
+  ASSERT_TRUE(MakeRawDir(Host("Pics"), "back\\slash"));     // one name: its "\" is escaped
   Folders().ListFolder(Key("Pics"), QString());
 
-  EXPECT_EQ(PaneItems(), QStringList({
-                             "..|C:\\Pics|Parent|-",
-                             "A|C:\\Pics\\A|Folder1|*",
-                             "b|C:\\Pics\\b|Folder2|",
-                             "c|C:\\Pics\\c|Folder1|*",
-                             "d|C:\\Pics\\d|Folder1|*",
-                             "ln|C:\\Pics\\ln|Folder2|",
-                         }));
+  // Keys keep the names' bytes; the texts are what the user reads, and sort the items.
+  EXPECT_EQ(PaneItems(),
+            QStringList({
+                "..|C:\\Pics|Parent|-",
+                "A|C:\\Pics\\A|Folder1|*",
+                "b|C:\\Pics\\b|Folder2|",
+                "back\\slash|C:\\Pics\\back" + QString(QChar(0xDC5C)) + "slash|Folder1|*",
+                "bad" + QString(QChar(0xFF83)) + "(|C:\\Pics\\bad" + QString(QChar(0xDCC3)) +
+                    "(|Folder1|*",
+                "c|C:\\Pics\\c|Folder1|*",
+                "d|C:\\Pics\\d|Folder2|",
+                "ln|C:\\Pics\\ln|Folder2|",
+            }));
   for (int i = 0; i < Pane()->count(); ++i) {
     EXPECT_FALSE(Pane()->item(i)->icon().isNull()) << i;
     EXPECT_EQ(Pane()->FindKey(FolderPane::Key(Pane()->item(i))), Pane()->item(i));

@@ -71,7 +71,9 @@ TEST(HostileFiles, ScanWorkIsBoundedBeforeDecoding) {
       // 8192 x 8192: 134 MB of coefficients, 805 MB of work in its own scans.
       {"8192, its own scans", big(0, false, kClaimData, '\x55', 8192), JpegVerdict::kAccepted},
       {"8192, 12 scans", big(12, false, kClaimData, '\x55', 8192), JpegVerdict::kScanWorkTooLarge},
-      {"8192, 12 scans, 9 MB", big(12, false, 9 << 20, '\x55', 8192), JpegVerdict::kAccepted},
+      // Data pays for work, but not for repeated scans (806 MB of them here).
+      {"8192, 12 scans, 9 MB", big(12, false, 9 << 20, '\x55', 8192),
+       JpegVerdict::kScanWorkTooLarge},
       {"small, 500 scans", RepeatLastScan(seed, 500), JpegVerdict::kAccepted},
       {"small, 501 scans", RepeatLastScan(seed, 501), JpegVerdict::kTooManyScans},
       {"small, 5000 scans", RepeatLastScan(seed, 5000), JpegVerdict::kTooManyScans},
@@ -140,24 +142,121 @@ TEST(HostileFiles, BudgetsAdmitA100MegapixelProgressivePhoto) {
     layout.components = 3;
     layout.comp[0].h = layout.comp[0].v = lumaH;
     layout.hMax = layout.vMax = lumaH;
-    auto scan = [](std::initializer_list<int> comps) {
+    auto scan = [](std::initializer_list<int> comps, int ss, int se, int ah, int al) {
       decode::ScanHeader s;
       s.components = static_cast<int>(comps.size());
       int j = 0;
       for (int c : comps) s.component[static_cast<std::size_t>(j++)] = c;
+      s.ss = ss;
+      s.se = se;
+      s.ah = ah;
+      s.al = al;
       s.dataBytes = 4 << 20;
       return s;
     };
     // DC of all; Y 1-5; Cr; Cb; Y 6-63; Y refined; DC refined; Cr, Cb, Y refined.
-    for (auto comps :
-         {std::initializer_list<int>{0, 1, 2}, {0}, {2}, {1}, {0}, {0}, {0, 1, 2}, {2}, {1}, {0}}) {
-      layout.scans.push_back(scan(comps));
-    }
+    layout.scans = {scan({0, 1, 2}, 0, 0, 0, 1), scan({0}, 1, 5, 0, 2),  scan({2}, 1, 63, 0, 1),
+                    scan({1}, 1, 63, 0, 1),      scan({0}, 6, 63, 0, 2), scan({0}, 1, 63, 2, 1),
+                    scan({0, 1, 2}, 0, 0, 1, 0), scan({2}, 1, 63, 1, 0), scan({1}, 1, 63, 1, 0),
+                    scan({0}, 1, 63, 1, 0)};
+    EXPECT_EQ(RepeatedScanWorkBytes(layout), 0u);
     const std::uint64_t work = ScanWorkBytes(layout);
     EXPECT_LE(CoefficientBytes(layout), jpeg_bounds::kMaxCoefficientBytes / 1.7) << lumaH;
     EXPECT_LE(work, jpeg_bounds::kMaxScanWorkBytes / 2.8) << lumaH;
     EXPECT_EQ(CheckJpegBounds(layout, nullptr, JpegPicture::kMaxImageBytes),
               JpegVerdict::kAccepted);
+  }
+}
+
+// Scans that code again what earlier scans coded: libjpeg decodes them all, on
+// one thread (it warns of an inconsistent progression, so no parallel path
+// takes the file), so their work has a small budget of its own.
+TEST(HostileFiles, RepeatedScansHaveASmallBudget) {
+  QImage photo(1024, 1024, QImage::Format_RGB32);
+  for (int y = 0; y < 1024; ++y) {
+    for (int x = 0; x < 1024; ++x) photo.setPixel(x, y, qRgb(x / 4, y / 4, (x + y) / 8));
+  }
+  JpegEncodeOptions o;
+  o.progressive = true;
+  o.lumaH = o.lumaV = 2;
+  const QByteArray good = EncodeJpeg(photo, o);
+  // The first scan is the DC of every component: 3.1 MB of work a time.
+  decode::JpegLayout layout;
+  ASSERT_TRUE(decode::ReadLayout(reinterpret_cast<const unsigned char*>(good.constData()),
+                                 static_cast<std::size_t>(good.size()), layout));
+  ASSERT_EQ(layout.scans.front().components, 3);
+  EXPECT_EQ(RepeatedScanWorkBytes(layout), 0u) << "a real progression repeats nothing";
+  const QByteArray twice = RepeatFirstScan(good, 2);
+  ASSERT_EQ(CountScans(twice), CountScans(good) + 1);
+  {
+    JpegPicture pic;
+    ASSERT_TRUE(pic.OpenData(twice));
+    const QImage img = pic.Decode(QSize(1024, 1024));
+    ASSERT_EQ(img.size(), QSize(1024, 1024));
+    EXPECT_TRUE(pic.lastDecodeWarned()) << "libjpeg's inconsistent progression";
+    EXPECT_TRUE(Near(img.pixel(800, 200), qRgb(200, 50, 125), 8));
+  }
+  // 100 repeats hold 310 MB of such work; 400 hold 1.2 GB, more than the
+  // budget, while all the file's work stays within the budget for scans.
+  EXPECT_EQ(VerdictOf(RepeatFirstScan(good, 100)), JpegVerdict::kAccepted);
+  const QByteArray many = RepeatFirstScan(good, 400);
+  ASSERT_TRUE(decode::ReadLayout(reinterpret_cast<const unsigned char*>(many.constData()),
+                                 static_cast<std::size_t>(many.size()), layout));
+  EXPECT_LT(ScanWorkBytes(layout), jpeg_bounds::kFreeScanWorkBytes * 2);
+  EXPECT_GT(RepeatedScanWorkBytes(layout), jpeg_bounds::kMaxRepeatedScanWorkBytes);
+  EXPECT_EQ(VerdictOf(many), JpegVerdict::kScanWorkTooLarge);
+
+  // What counts as a repeat, against a 24 MP 4:2:0 layout (562,500 blocks,
+  // 72 MB of work per scan of all three components).
+  struct Scan {
+    std::vector<int> comps;
+    int ss, se, ah, al;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Scan> scans;
+    std::uint64_t repeatedBlocks;
+  } cases[] = {
+      {"a real progression",
+       {{{0, 1, 2}, 0, 0, 0, 1},
+        {{0}, 1, 5, 0, 2},
+        {{0}, 6, 63, 0, 2},
+        {{0}, 1, 63, 2, 1},
+        {{0, 1, 2}, 0, 0, 1, 0},
+        {{1}, 1, 63, 0, 0},
+        {{0}, 1, 63, 1, 0}},
+       0},
+      {"the first DC scan twice", {{{0, 1, 2}, 0, 0, 0, 1}, {{0, 1, 2}, 0, 0, 0, 1}}, 562500},
+      // libjpeg does not warn here: the second pass continues from bit 0.
+      {"a complete DC scan twice", {{{0, 1, 2}, 0, 0, 0, 0}, {{0, 1, 2}, 0, 0, 0, 0}}, 562500},
+      {"an AC scan before the DC", {{{0}, 1, 63, 0, 0}, {{0, 1, 2}, 0, 0, 0, 0}}, 375000},
+      {"a refinement twice",
+       {{{0, 1, 2}, 0, 0, 0, 1}, {{0, 1, 2}, 0, 0, 1, 0}, {{1, 2}, 0, 0, 1, 0}},
+       187500},
+      {"an AC band that overlaps a finished one",
+       {{{0}, 0, 0, 0, 0}, {{0}, 1, 9, 0, 0}, {{0}, 5, 63, 0, 0}},
+       0},
+  };
+  for (const Case& c : cases) {
+    decode::JpegLayout l;
+    l.frameMarker = 0xC2;
+    l.width = 6000;
+    l.height = 4000;
+    l.components = 3;
+    l.comp[0].h = l.comp[0].v = 2;
+    l.hMax = l.vMax = 2;
+    for (const Scan& s : c.scans) {
+      decode::ScanHeader h;
+      h.components = static_cast<int>(s.comps.size());
+      for (std::size_t j = 0; j < s.comps.size(); ++j) h.component[j] = s.comps[j];
+      h.ss = s.ss;
+      h.se = s.se;
+      h.ah = s.ah;
+      h.al = s.al;
+      h.dataBytes = 1 << 20;
+      l.scans.push_back(h);
+    }
+    EXPECT_EQ(RepeatedScanWorkBytes(l), c.repeatedBlocks * 128) << c.name;
   }
 }
 

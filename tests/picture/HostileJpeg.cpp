@@ -6,9 +6,11 @@ int Be16(const QByteArray& b, qsizetype at) {
   return (static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]);
 }
 
-// Offsets of the SOS markers of a well-formed file, and of its final EOI.
+// Offsets of the SOS markers of a well-formed file, of the marker that ends
+// each scan's entropy-coded data, and of its final EOI.
 struct Markers {
   QList<qsizetype> sos;
+  QList<qsizetype> scanEnd;
   qsizetype eoi = -1;
 };
 
@@ -30,6 +32,7 @@ Markers Walk(const QByteArray& b) {
       pos += 2;  // stuffing or restart inside entropy-coded data
       continue;
     }
+    if (m.scanEnd.size() < m.sos.size()) m.scanEnd.append(pos);
     if (marker == 0xD9) {
       m.eoi = pos;
       return m;
@@ -66,6 +69,17 @@ QByteArray RepeatLastScan(const QByteArray& jpeg, int scans) {
   out.reserve(out.size() + last.size() * (scans - m.sos.size()) + 2);
   for (int k = static_cast<int>(m.sos.size()); k < scans; ++k) out += last;
   return out + jpeg.mid(m.eoi);
+}
+
+QByteArray RepeatFirstScan(const QByteArray& jpeg, int times) {
+  const Markers m = Walk(jpeg);
+  if (m.sos.isEmpty() || m.scanEnd.isEmpty() || times < 2) return jpeg;
+  const qsizetype end = m.scanEnd.front();
+  const QByteArray first = jpeg.mid(m.sos.front(), end - m.sos.front());
+  QByteArray out = jpeg.left(end);
+  out.reserve(jpeg.size() + first.size() * (times - 1));
+  for (int k = 1; k < times; ++k) out += first;
+  return out + jpeg.mid(end);
 }
 
 QByteArray PadBeforeEnd(const QByteArray& jpeg, qsizetype count, char fill) {

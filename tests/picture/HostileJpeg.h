@@ -12,6 +12,9 @@ QByteArray ForgeSize(QByteArray jpeg, int width, int height);
 // The last scan (its SOS segment and entropy-coded data) repeated until the file
 // has `scans` scans (fewer are never removed).
 QByteArray RepeatLastScan(const QByteArray& jpeg, int scans);
+// The first scan (its SOS segment and entropy-coded data) written `times` times
+// in a row, before whatever followed it.
+QByteArray RepeatFirstScan(const QByteArray& jpeg, int times);
 // `count` bytes of `fill` inserted just before the final end marker: inside the
 // last scan's entropy-coded data.
 QByteArray PadBeforeEnd(const QByteArray& jpeg, qsizetype count, char fill);

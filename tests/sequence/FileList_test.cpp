@@ -52,13 +52,15 @@ TEST_F(FileListTest, TakesMatchingFilesInNameOrderIgnoringCase) {
   ASSERT_TRUE(MakeLink(Host("p/a.jpg"), Host("p/link.jpg")));    // a link to a file
   ASSERT_TRUE(MakeLink("nowhere.jpg", Host("p/dangling.jpg")));  // a dangling link never
   ASSERT_EQ(::mkfifo(QFile::encodeName(Host("p/pipe.jpg")).constData(), 0644), 0);  // would block
-  ASSERT_TRUE(MakeRawFile(Host("p"), "bad\xff.jpg"));      // no valid UTF-8
-  ASSERT_TRUE(MakeRawFile(Host("p"), "back\\slash.jpg"));  // would name p\back
+  ASSERT_TRUE(MakeRawFile(Host("p"), "bad\xff.jpg"));      // no valid UTF-8: sorts as "bad\uFFFD"
+  ASSERT_TRUE(MakeRawFile(Host("p"), "back\\slash.jpg"));  // one name
   FileList list(m_Drives);
   ASSERT_TRUE(list.SetPath("C:\\p"));
   EXPECT_EQ(list.Pattern(), "*.jpg;*.jpeg");
-  EXPECT_EQ(Entries(list), QStringList({".hidden.jpg", "a.jpg", "b.jpeg", "b.JPG", "C.JPG",
-                                        "link.jpg", "x.JpEg", QString::fromUtf8("Ä.jpg")}));
+  EXPECT_EQ(Entries(list),
+            QStringList({".hidden.jpg", "a.jpg", "b.jpeg", "b.JPG", "back\\slash.jpg",
+                         "bad" + QString(QChar(0xDCFF)) + ".jpg", "C.JPG", "link.jpg", "x.JpEg",
+                         QString::fromUtf8("Ä.jpg")}));
   EXPECT_EQ(list.ListIndex(), -1);
   EXPECT_EQ(list.FileName(), "");
   EXPECT_EQ(list.FullPath(), "");

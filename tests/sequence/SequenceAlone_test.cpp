@@ -222,9 +222,9 @@ TEST_F(SequenceAloneTest, FileNamesAreShownAsTheyAre) {
   Select("p");
   ASSERT_EQ(Items().size(), 3u);
   // An ampersand is doubled so that it shows and marks no access key; a tab
-  // starts no shortcut column.
+  // shows as its symbol and so starts no shortcut column.
   EXPECT_EQ(Items()[1]->text(), "R&&D.jpg");
-  EXPECT_EQ(Items()[2]->text(), "tab here.jpg");
+  EXPECT_EQ(Items()[2]->text(), QString::fromUtf8("tab␉here.jpg"));
   EXPECT_EQ(Files().FileName(), "R&D.jpg");
 }
 
