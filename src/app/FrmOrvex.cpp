@@ -360,8 +360,14 @@ WindowPlacement FrmOrvex::Placement() const {
   // Full screen is not kept: the window is saved as it was before.
   if (m_FullScreen) return m_FullScreen->placement;
   // A maximised window is kept by the place it returns to.
-  const QRect inside = isMaximized() ? normalGeometry() : geometry();
-  return {inside.topLeft(), inside.size(), isMaximized()};
+  if (!isMaximized()) return {geometry().topLeft(), geometry().size(), false};
+  QRect normal = normalGeometry();
+  // Taken from full screen back to maximised, a window manager may report the
+  // window for a moment as neither, at the full size, which Qt then keeps as
+  // the place to return to; the place from before full screen holds then.
+  const bool lost = normal == geometry() || (screen() && normal == screen()->geometry());
+  if (lost && m_NormalBeforeFullScreen.isValid()) normal = m_NormalBeforeFullScreen;
+  return {normal.topLeft(), normal.size(), true};
 }
 
 void FrmOrvex::RestorePlacement() {
@@ -497,6 +503,9 @@ void FrmOrvex::EnterFullScreen() {
   back.pageBar = BarShown(Command::PageBar);
   back.statusBar = BarShown(Command::StatusBar);
   back.focus = focusWidget();
+  if (back.placement.maximised) {
+    m_NormalBeforeFullScreen = QRect(back.placement.position, back.placement.size);
+  }
   m_FullScreen = back;
 
   for (const MenuId menu : kShortcutMenus) {

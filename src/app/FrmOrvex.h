@@ -173,6 +173,9 @@ class FrmOrvex : public QMainWindow, public Viewer {
   std::unique_ptr<ScreenSaver> m_ScreenSaver;  // held off while a slide show runs
   std::unique_ptr<PointerHider> m_Pointer;     // over the picture, in full screen
   std::optional<FullScreenReturn> m_FullScreen;
+  // The place a maximised window returns to, as it was when full screen last
+  // began (see Placement).
+  QRect m_NormalBeforeFullScreen;
   bool m_Unloaded = false;
   bool m_Started = false;  // start-up has reached the command refresh
   OpenTarget m_Start;
