@@ -1,7 +1,7 @@
-# Full screen under a window manager: F11 gives the screen to the picture alone, fitted to it;
-# keys, the popup menu, the menu items' shortcuts and the slide show work in it; Esc during a
-# show pauses and resumes as ever, Esc without a show and F11 give the window back as it was,
-# also a maximised one. Nothing of it is saved: closing in full screen writes the settings that
+# Full screen under a window manager: F11 gives the screen to the picture alone, fitted to it,
+# the pointer hidden after a rest; keys, the popup menu, the menu items' shortcuts and the slide
+# show work in it; Esc during a show pauses and resumes as ever, Esc without a show and F11 give
+# the window back as it was, also a maximised one. Nothing of it is saved: closing in full screen writes the settings that
 # closing the window would have.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
@@ -32,6 +32,15 @@ wait_geometry() {
   done
 }
 
+# Waits until the mouse pointer is shown or hidden.
+wait_pointer() {
+  local want=$1 why=$2 deadline=$((SECONDS + E2E_TIMEOUT))
+  until [[ $(python3 "$E2E_LIB_DIR/xcursor.py") == "$want" ]]; do
+    ((SECONDS < deadline)) || e2e_fail "the pointer is not $want $why"
+    sleep "$E2E_POLL"
+  done
+}
+
 # Passes when the screenshot's part in the given colour is exactly the given box (WxH+X+Y).
 # Everything else turns black, framed in black so that the box is found whatever the corners show.
 colour_box() {
@@ -54,6 +63,13 @@ e2e_key "$wid" F11
 wait_geometry "$wid" "0 0 1280 1024" "in full screen"
 e2e_wait_screenshot "$wid" full.png colour_box red 1280x960+0+0 >/dev/null ||
   e2e_fail "the picture does not fill the screen's width alone (full.png)"
+
+# The pointer hides after a rest over the picture and comes back when the mouse moves.
+xdotool mousemove --window "$wid" 600 400
+e2e_sync "$wid"
+wait_pointer hidden "after a rest over the picture"
+xdotool mousemove_relative 7 5
+wait_pointer shown "when the mouse moves"
 
 # The keys step the pictures (the focus left the hidden folder pane), the popup menu works.
 e2e_key "$wid" Right
@@ -83,6 +99,7 @@ wait_geometry "$wid" "0 0 1280 1024" "after the show stopped"
 # Without a show Esc gives the window back, and so does F11.
 e2e_key "$wid" Escape
 wait_geometry "$wid" "$window" "after Esc"
+wait_pointer shown "after full screen"
 e2e_screenshot "$wid" back.png >/dev/null
 e2e_key "$wid" F11
 wait_geometry "$wid" "0 0 1280 1024" "in full screen again"
