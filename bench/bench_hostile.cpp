@@ -33,6 +33,7 @@
 #include "picture/JpegCheck.h"
 #include "picture/JpegPicture.h"
 #include "picture/JpegTestEncoder.h"
+#include "picture/SmoothJpeg.h"
 
 namespace {
 
@@ -96,12 +97,21 @@ struct Entry {
   std::string how;
   QString path;
   qint64 bytes = 0;
+  bool ownSize = false;  // shown at its own size instead of fitted
 };
 
 Entry Put(const QString& dir, const std::string& name, const std::string& how,
           const QByteArray& bytes) {
   const QString path = WriteFile(dir, QString::fromStdString(name) + QStringLiteral(".jpg"), bytes);
   return {name, how, path, bytes.size()};
+}
+
+// The same file shown at its own size.
+Entry AtOwnSize(Entry e) {
+  e.name += "-own";
+  e.how = "the same at its own size";
+  e.ownSize = true;
+  return e;
 }
 
 // A file of `size` bytes, sparse, holding `head` at the start and FF D9 at the end.
@@ -127,8 +137,9 @@ struct Result {
   QSize decoded;
 };
 
-// One showing in this process: check, open, decode for the fit size.
-Result ShowOnce(const QString& path) {
+// One showing in this process: check, open, decode for the fit size (or the
+// picture's own).
+Result ShowOnce(const QString& path, bool ownSize) {
   Result r;
   const long before = StatusKb("VmRSS:");
   const auto t0 = std::chrono::steady_clock::now();
@@ -136,12 +147,19 @@ Result ShowOnce(const QString& path) {
     JpegPicture pic;
     if (pic.Open(path)) {
       const QSize own = pic.size();
-      const double scale =
-          std::min(double(kFrameWidth) / own.width(), double(kFrameHeight) / own.height());
+      const double scale = ownSize ? 1.0
+                                   : std::min(double(kFrameWidth) / own.width(),
+                                              double(kFrameHeight) / own.height());
       const QImage img = pic.Decode(
           QSize(int(std::ceil(own.width() * scale)), int(std::ceil(own.height() * scale))));
       r.shown = !img.isNull();
       r.decoded = img.size();
+      // -3: the decode at that scale was refused or failed.
+      if (!r.shown) {
+        r.verdict = pic.lastVerdict() == JpegVerdict::kAccepted
+                        ? -3
+                        : 100 + static_cast<int>(pic.lastVerdict());
+      }
     } else {
       // -1: refused by the marker walk or by TurboJPEG's header call.
       r.verdict =
@@ -156,13 +174,13 @@ Result ShowOnce(const QString& path) {
 }
 
 // The showing in a fresh child, so that every file starts from the same memory.
-Result ShowInChild(const QString& path) {
+Result ShowInChild(const QString& path, bool ownSize) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    const Result r = ShowOnce(path);
+    const Result r = ShowOnce(path, ownSize);
     const ssize_t w = ::write(fds[1], &r, sizeof r);
     ::_exit(w == sizeof r ? 0 : 1);
   }
@@ -181,6 +199,8 @@ const char* VerdictName(int v) {
       "image too large", "coefficients too large", "scan work too large"};
   if (v == -1) return "the marker walk or the header";
   if (v == -2) return "the JPEG check";
+  if (v == -3) return "the decode failed";
+  if (v >= 100) v -= 100;
   return v >= 0 && v < 6 ? kNames[v] : "?";
 }
 
@@ -202,12 +222,29 @@ int main(int argc, char** argv) {
   const QByteArray smallOpen = small.left(small.size() - 2);
   const QByteArray photoProg = Photo(6000, 4000, true);
   const QByteArray photo50Prog = Photo(8640, 5760, true);
+  // Valid, smooth, 100 MP, a few bits a block: libjpeg's decode would keep
+  // 302 MB of coefficients, the pool's progressive one at 1/8 110 MB.
+  const Entry smooth =
+      Put(dir, "smooth-100mp-progressive", "12288x8192 4:2:0 gradient, progressive",
+          SmoothGradientJpeg(12288, 8192, true));
+  const Entry smoothTwin = Put(dir, "smooth-100mp-baseline", "its baseline twin",
+                               SmoothGradientJpeg(12288, 8192, false));
+  // Beyond the bounds for libjpeg's decode (288 MB of coefficients, 2 MiB of
+  // data), so fitted it goes to the pool's progressive decoder alone, which
+  // keeps only the DC; the padding is in the DC scan it decodes.
+  const Entry dcPadded =
+      Put(dir, "prog-12000-dc-scan-2MiB", "grey progressive 12000^2, 2 MiB of 0x55 in its DC scan",
+          PadFirstScan(ForgeSize(greyProg, 12000, 12000), 2 << 20, '\x55'));
   constexpr int kBig = 23168;
   constexpr qsizetype kClaim = 1200 * 1024;
   std::vector<Entry> corpus = {
       Put(dir, "photo-24mp", "reference: 6000x4000 4:2:0 q90 baseline", Photo(6000, 4000, false)),
       Put(dir, "photo-24mp-progressive", "reference: the same, progressive", photoProg),
       Put(dir, "photo-50mp-progressive", "reference: 8640x5760, progressive", photo50Prog),
+      smooth,
+      AtOwnSize(smooth),
+      smoothTwin,
+      AtOwnSize(smoothTwin),
       // The first scan (the DC of all three components) written again and
       // again: libjpeg warns of an inconsistent progression and decodes them all.
       Put(dir, "prog-24mp-dc-first-x100", "the 24 MP progressive photo, first scan 100 times",
@@ -242,6 +279,8 @@ int main(int argc, char** argv) {
       // at the free work allowance.
       Put(dir, "prog-16000-6scans-4MiB", "grey progressive 16000^2, own 6 scans, 4 MiB data",
           PadBeforeEnd(ForgeSize(greyProg, 16000, 16000), 4 << 20, '\x55')),
+      dcPadded,
+      AtOwnSize(dcPadded),
       Put(dir, "arith-seq-5792-32KB", "grey arithmetic sequential 5792^2, 32 KB data",
           PadBeforeEnd(ForgeSize(Encode(64, 64, true, false, true), 5792, 5792), 32 * 1024,
                        '\x55')),
@@ -258,7 +297,7 @@ int main(int argc, char** argv) {
   double reference = 0;
   for (const Entry& e : corpus) {
     std::vector<Result> runs;
-    for (int k = 0; k < kRuns; ++k) runs.push_back(ShowInChild(e.path));
+    for (int k = 0; k < kRuns; ++k) runs.push_back(ShowInChild(e.path, e.ownSize));
     std::vector<double> ms;
     long peak = 0;
     for (const Result& r : runs) {
@@ -274,7 +313,8 @@ int main(int argc, char** argv) {
       std::snprintf(result, sizeof result, "shown (%dx%d decoded)", r.decoded.width(),
                     r.decoded.height());
     } else {
-      std::snprintf(result, sizeof result, "refused: %s", VerdictName(r.verdict));
+      std::snprintf(result, sizeof result, "refused%s: %s", r.verdict >= 100 ? " at its scale" : "",
+                    VerdictName(r.verdict));
     }
     std::printf("| %s | %s | %lld | %s | %.1f | %.1f | %.2f |\n", e.name.c_str(), e.how.c_str(),
                 static_cast<long long>(e.bytes), result, median, peak / 1024.0,

@@ -134,6 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image.isNull() || picture.lastDecodeWarned()) continue;
     const QImage want = single.Decode(cover);
     if (single.lastDecodeWarned() || want == image) continue;
+    // A file whose decode by libjpeg is beyond the bounds shows only through
+    // the pool's progressive decoder, at the scales where that costs little.
+    if (want.isNull() && single.lastVerdict() != JpegVerdict::kAccepted) continue;
     if (!rounding || want.size() != image.size() ||
         Psnr(want.constBits(), image.constBits(), static_cast<std::size_t>(want.sizeInBytes())) <
             kSplitMinPsnr) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/FrmOrvex.h"
+#include "components/DesktopEntry.h"
 #include "components/DriveTool.h"
 #include "components/HostNames.h"
 #include "components/Icons.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   // Lets the desktop match the window to its menu entry (icon, name).
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
+  SetUpDesktopEntry();
   parser.process(app);
   DriveTool drives;
   const OpenTarget start =

@@ -11,8 +11,10 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -69,6 +71,59 @@ QFont GothicFont(int points) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// User actions
+
+class FrmOrvex::Action {
+ public:
+  explicit Action(FrmOrvex& window) : m_Window(window) {
+    std::vector<ActionFrame>& frames = window.m_Actions;
+    const int level = QThread::currentThread()->loopLevel();
+    if (!frames.empty() && frames.back().loopLevel == level) {
+      ++frames.back().depth;
+    } else {
+      frames.push_back({level, 1, 0});
+    }
+  }
+  ~Action() {
+    std::vector<ActionFrame>& frames = m_Window.m_Actions;
+    if (--frames.back().depth > 0) return;
+    const unsigned work = frames.back().pending;
+    frames.pop_back();
+    m_Window.Finish(work);
+  }
+  Action(const Action&) = delete;
+  Action& operator=(const Action&) = delete;
+
+ private:
+  FrmOrvex& m_Window;
+};
+
+bool FrmOrvex::Defer(PendingWork work) {
+  if (m_Actions.empty()) return false;
+  m_Actions.back().pending |= work;
+  return true;
+}
+
+void FrmOrvex::Finish(unsigned work) {
+  if ((work & kShow) != 0) m_Display->ShowPicture();
+  if ((work & kBuildList) != 0) {
+    m_Navigation->BuildListMenu();
+    m_ListMarksStale = true;
+  }
+  if ((work & kRefresh) != 0) RefreshNow();
+}
+
+void FrmOrvex::RefreshNow() const {
+  if (!m_Started) return;
+  // The List menu's marks follow the current index and the running timer,
+  // which are among the commands' facts, and the menu's items.
+  if (m_Commands->RefreshCommands() || m_ListMarksStale) {
+    m_Navigation->RefreshListMenu(!SlideRunning());
+    m_ListMarksStale = false;
+  }
+}
 
 FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_Drives(drives) {
   SubstituteGothic();
@@ -166,7 +221,7 @@ void FrmOrvex::ComposeBandBar() {
 void FrmOrvex::ComposeStatusBar() {
   auto* bar = new StatusBar(m_Client);
   bar->setObjectName(QStringLiteral("stbOrvex"));
-  bar->AddPanel(QStringLiteral("Path"), Qt::AlignLeft, false, 0, 96);
+  bar->AddPanel(QStringLiteral("Path"), Qt::AlignLeft, false, 0, 96)->SetElideMiddle(true);
   bar->AddPanel(QStringLiteral("Scale"), Qt::AlignLeft, false, 53, 53);
   StatusPanel* slide = bar->AddPanel(QStringLiteral("Slide"), Qt::AlignHCenter, true, 67, 67);
   slide->setText(QStringLiteral("60秒"));
@@ -187,8 +242,12 @@ void FrmOrvex::ComposeMenus() {
 
 void FrmOrvex::ConnectEvents() {
   m_Client->installEventFilter(this);
-  connect(m_Band, &BandBar::heightChanged, this, [this](int) { Resize(); });
+  connect(m_Band, &BandBar::heightChanged, this, [this](int) {
+    const Action action(*this);
+    Resize();
+  });
   connect(m_Menus.get(), &CommandMenus::ItemTriggered, this, [this](MenuId menu, int index) {
+    const Action action(*this);
     switch (menu) {
       case MenuId::Folder:
         mnuF_Click(index);
@@ -210,53 +269,99 @@ void FrmOrvex::ConnectEvents() {
         break;
     }
   });
+  // Each handler below is one user action (see Action).
   connect(m_Menus->ToolBar(), &QToolBar::actionTriggered, this, [this](QAction* button) {
+    const Action action(*this);
     m_Input->tlbOrvex_ButtonClick(button->property("key").toString());
   });
   QSlider* slider = m_Display->ScaleSlider();
-  connect(slider, &QSlider::valueChanged, this, [this] { m_Display->sldScale_Change(); });
-  connect(slider, &QSlider::sliderMoved, this, [this] { m_Display->sldScale_Scroll(); });
+  connect(slider, &QSlider::valueChanged, this, [this] {
+    const Action action(*this);
+    m_Display->sldScale_Change();
+  });
+  connect(slider, &QSlider::sliderMoved, this, [this] {
+    const Action action(*this);
+    m_Display->sldScale_Scroll();
+  });
 
   FolderPane* pane = m_Folders->Pane();
   connect(pane, &FolderPane::ItemClick, this,
           [this](QListWidgetItem* item) { lsvFolder_ItemClick(item); });
-  connect(pane, &FolderPane::DblClick, this, [this] { m_Folders->lsvFolder_DblClick(); });
-  connect(pane, &FolderPane::KeyDown, this,
-          [this](int key, bool& consumed) { m_Folders->lsvFolder_KeyDown(key, consumed); });
+  connect(pane, &FolderPane::DblClick, this, [this] {
+    const Action action(*this);
+    m_Folders->lsvFolder_DblClick();
+  });
+  connect(pane, &FolderPane::KeyDown, this, [this](int key, bool& consumed) {
+    const Action action(*this);
+    m_Folders->lsvFolder_KeyDown(key, consumed);
+  });
   connect(pane, &FolderPane::MouseDown, this, [this](Qt::MouseButton button, float x, float y) {
+    const Action action(*this);
     m_Folders->lsvFolder_MouseDown(button, x, y);
   });
 
   PictureBox* frame = m_Display->Frame();
   ImageView* image = m_Display->Image();
-  connect(frame, &PictureBox::gotFocus, this, [this] { m_Input->picFrame_GotFocus(); });
-  connect(m_Display->View(), &PictureBox::gotFocus, this, [this] { m_Input->picView_GotFocus(); });
-  connect(m_Display->PageBar(), &PictureBox::gotFocus, this,
-          [this] { m_Input->picPage_GotFocus(); });
-  connect(frame, &PictureBox::mousePressed, this,
-          [this](Qt::MouseButton b) { m_Input->picFrame_MouseDown(b); });
+  connect(frame, &PictureBox::gotFocus, this, [this] {
+    const Action action(*this);
+    m_Input->picFrame_GotFocus();
+  });
+  connect(m_Display->View(), &PictureBox::gotFocus, this, [this] {
+    const Action action(*this);
+    m_Input->picView_GotFocus();
+  });
+  connect(m_Display->PageBar(), &PictureBox::gotFocus, this, [this] {
+    const Action action(*this);
+    m_Input->picPage_GotFocus();
+  });
+  connect(frame, &PictureBox::mousePressed, this, [this](Qt::MouseButton b) {
+    const Action action(*this);
+    m_Input->picFrame_MouseDown(b);
+  });
   QPushButton* slideButton = m_Slides->SlideButton();
   connect(frame, &PictureBox::doubleClicked, slideButton, &QPushButton::click);
-  connect(image, &ImageView::clicked, this, [this] { m_Input->imgView_Click(); });
-  connect(image, &ImageView::mousePressed, this,
-          [this](Qt::MouseButton b) { m_Input->imgView_MouseDown(b); });
+  connect(image, &ImageView::clicked, this, [this] {
+    const Action action(*this);
+    m_Input->imgView_Click();
+  });
+  connect(image, &ImageView::mousePressed, this, [this](Qt::MouseButton b) {
+    const Action action(*this);
+    m_Input->imgView_MouseDown(b);
+  });
   connect(image, &ImageView::doubleClicked, slideButton, &QPushButton::click);
 
   FileList* files = m_Navigation->Files();
-  connect(files, &FileList::Click, this, [this] { m_Navigation->lstFile_Click(); });
+  connect(files, &FileList::Click, this, [this] {
+    const Action action(*this);
+    m_Navigation->lstFile_Click();
+  });
   connect(files, &FileList::KeyCommand, this, [this](Command command) { RunCommand(command); });
-  connect(slideButton, &QPushButton::clicked, this, [this] { m_Slides->cmdSlide_Click(); });
-  connect(m_Slides->Timer(), &QTimer::timeout, this, [this] { m_Slides->timSlide_Timer(); });
+  // The List menu's items go through the window's handler, as one action.
+  m_Navigation->SetItemHandler([this](int index) { mnuL_Click(index); });
+  connect(slideButton, &QPushButton::clicked, this, [this] {
+    const Action action(*this);
+    m_Slides->cmdSlide_Click();
+  });
+  connect(m_Slides->Timer(), &QTimer::timeout, this, [this] {
+    const Action action(*this);
+    m_Slides->timSlide_Timer();
+  });
 
   // A menu head's Click (the menu about to open) brings the commands up to
-  // date; the List menu's also scrolls to the current picture.
+  // date, every state computed again; the List menu's also scrolls to the
+  // current picture.
   for (const MenuId id :
        {MenuId::Folder, MenuId::Move, MenuId::View, MenuId::Slide, MenuId::Popup}) {
     QMenu* head = m_Menus->Menu(id);
-    connect(head, &QMenu::aboutToShow, this, [this] { RefreshCommands(); });
+    connect(head, &QMenu::aboutToShow, this, [this] {
+      m_Commands->Invalidate();
+      RefreshCommands();
+    });
   }
-  connect(m_Navigation->ListMenu(), &QMenu::aboutToShow, this,
-          [this] { m_Navigation->mnuList_Click(); });
+  connect(m_Navigation->ListMenu(), &QMenu::aboutToShow, this, [this] {
+    m_Commands->Invalidate();
+    m_Navigation->mnuList_Click();
+  });
 
   m_Input->WatchKeys();
 }
@@ -293,31 +398,44 @@ void FrmOrvex::Load() {
 
   m_Slides->SlidePanel()->setEnabled(false);
 
-  RestorePlacement();
-  show();
-  repaint();
+  {
+    // Showing the window, listing, showing the picture, the slide mode, the
+    // List menu, the view mode and the refresh are one action: the picture
+    // they leave on screen is read and decoded once, after the layout of the
+    // saved view mode. The window is painted before any folder is read, with
+    // the picture area still empty.
+    const Action action(*this);
+    RestorePlacement();
+    show();
+    if (m_FitFramePending) windowHandle()->installEventFilter(this);
+    FitFramedPlacement();  // where the frame is known as soon as the window shows
+    repaint();
 
-  if (m_Start.ok) {
-    OpenPath(m_Start);
-  } else {
-    ListFolder(m_Folders->ListedPath(), QString());
+    if (m_Start.ok) {
+      OpenPath(m_Start);
+    } else {
+      ListFolder(m_Folders->ListedPath(), QString());
+    }
+    ShowPicture();
+    m_Slides->SetSlideMode(false);
+    BuildListMenu();
+    m_Menus->Item(Command::Loop)->setChecked(m_Slides->Loop());
+    m_Menus->Item(Command::ToolBar)->setChecked(!m_Band->isHidden());
+    m_Menus->Item(Command::PageBar)->setChecked(!m_Display->PageBar()->isHidden());
+    m_Menus->Item(Command::StatusBar)->setChecked(!m_Status->isHidden());
+    RunCommand(ViewCommand(m_Display->ViewMode()));
+    m_Menus->Button(Command::Loop)->setChecked(m_Slides->Loop());
+    RefreshCommands();
   }
-  ShowPicture();
-  SetSlideMode(false);
-  BuildListMenu();
-  m_Menus->Item(Command::Loop)->setChecked(m_Slides->Loop());
-  m_Menus->Item(Command::ToolBar)->setChecked(!m_Band->isHidden());
-  m_Menus->Item(Command::PageBar)->setChecked(!m_Display->PageBar()->isHidden());
-  m_Menus->Item(Command::StatusBar)->setChecked(!m_Status->isHidden());
-  RunCommand(ViewCommand(m_Display->ViewMode()));
-  m_Menus->Button(Command::Loop)->setChecked(m_Slides->Loop());
-  RefreshCommands();
   repaint();
   m_Folders->Pane()->setFocus();
 }
 
 void FrmOrvex::OpenPath(const OpenTarget& target) {
   if (!target.ok) return;
+  // The folder's first picture, current after the listing, is never shown:
+  // the target's picture replaces it within the same action.
+  const Action action(*this);
   ListFolder(target.listPath, target.selectKey);
   if (target.fileName.isEmpty()) return;
   FileList* files = m_Navigation->Files();
@@ -352,6 +470,7 @@ void FrmOrvex::dropEvent(QDropEvent* event) {
   const OpenTarget target = DropTarget(event->mimeData());
   if (!target.ok) return;
   event->acceptProposedAction();
+  const Action action(*this);
   OpenPath(target);
   RefreshCommands();
 }
@@ -377,8 +496,33 @@ void FrmOrvex::RestorePlacement() {
   QList<QRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
   if (!PlacementFits(*saved, screens)) return;
-  setGeometry(QRect(saved->position, saved->size));
+  // A window saved on a larger screen, or at another scale, comes back inside
+  // this one. The frame is not known before the window manager has put one
+  // round the window; FitFramedPlacement takes it into account then.
+  const QRect inside = geometry();
+  const QRect outer = frameGeometry();
+  const QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(),
+                       outer.right() - inside.right(), outer.bottom() - inside.bottom());
+  const WindowPlacement fitted = FitPlacement(*saved, LandingArea(*saved, screens), frame);
+  setGeometry(QRect(fitted.position, fitted.size));
+  m_FitFramePending = !saved->maximised;
   if (saved->maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void FrmOrvex::FitFramedPlacement() {
+  if (!m_FitFramePending || isMaximized() || isFullScreen() || !isVisible()) return;
+  const QRect inside = geometry();
+  const QRect outer = frameGeometry();
+  if (outer == inside) return;  // no frame yet
+  m_FitFramePending = false;
+  windowHandle()->removeEventFilter(this);
+  const QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(),
+                       outer.right() - inside.right(), outer.bottom() - inside.bottom());
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  const WindowPlacement now{inside.topLeft(), inside.size(), false};
+  const WindowPlacement fitted = FitPlacement(now, LandingArea(now, screens), frame);
+  if (fitted != now) setGeometry(QRect(fitted.position, fitted.size));
 }
 
 void FrmOrvex::closeEvent(QCloseEvent* event) {
@@ -419,6 +563,8 @@ void FrmOrvex::Unload() {
 
 bool FrmOrvex::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_Client && event->type() == QEvent::Resize) Resize();
+  // A window manager maps the window once it has framed it.
+  if (watched == windowHandle() && event->type() == QEvent::Expose) FitFramedPlacement();
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -466,6 +612,7 @@ void FrmOrvex::LayOutRegions() {
 // Full screen
 
 void FrmOrvex::ToggleFullScreen() {
+  const Action action(*this);
   if (m_FullScreen) {
     LeaveFullScreen();
   } else {
@@ -474,6 +621,7 @@ void FrmOrvex::ToggleFullScreen() {
 }
 
 void FrmOrvex::Escape() {
+  const Action action(*this);
   // During a show Esc keeps its one meaning, pause and resume.
   const bool leave = m_FullScreen && !SlideMode();
   m_Slides->SlideButton()->click();
@@ -550,19 +698,23 @@ void FrmOrvex::LeaveFullScreen() {
 // ---------------------------------------------------------------------------
 // Viewer routines, each handed to the subsystem that owns it
 
-void FrmOrvex::ShowPicture() { m_Display->ShowPicture(); }
+void FrmOrvex::ShowPicture() {
+  if (!Defer(kShow)) Finish(kShow);
+}
 void FrmOrvex::RefreshCommands() {
   if (!m_Started) return;
-  m_Commands->RefreshCommands();
-  m_Navigation->RefreshListMenu(!SlideRunning());
+  if (!Defer(kRefresh)) Finish(kRefresh);
 }
-void FrmOrvex::BuildListMenu() { m_Navigation->BuildListMenu(); }
+void FrmOrvex::BuildListMenu() {
+  if (!Defer(kBuildList)) Finish(kBuildList);
+}
 void FrmOrvex::ListFolder(const QString& path, const QString& selectKey) {
+  const Action action(*this);
   m_Folders->ListFolder(path, selectKey);
 }
-void FrmOrvex::SetSlideMode(bool start) { m_Slides->SetSlideMode(start); }
 void FrmOrvex::LockFolderPane(bool locked) { m_Folders->SetLocked(locked); }
 void FrmOrvex::RunCommand(Command command) {
+  const Action action(*this);
   const CommandDef& def = DefOf(command);
   switch (def.menu) {
     case MenuId::Folder:
@@ -605,7 +757,10 @@ void FrmOrvex::SetBarVisible(Command bar, bool visible) {
   }
   BarWidget(bar)->setVisible(visible);
 }
-void FrmOrvex::ZoomPicture(int steps) { m_Display->Zoom(steps); }
+void FrmOrvex::ZoomPicture(int steps) {
+  const Action action(*this);
+  m_Display->Zoom(steps);
+}
 
 int FrmOrvex::FileCount() const { return m_Navigation->Files()->ListCount(); }
 int FrmOrvex::FileIndex() const { return m_Navigation->Files()->ListIndex(); }
@@ -617,15 +772,47 @@ bool FrmOrvex::SlideRunning() const { return m_Slides->ShowState() == SlideShowS
 bool FrmOrvex::ParentListed() const { return m_Folders->ParentListed(); }
 bool FrmOrvex::FolderPaneFocused() const { return m_Folders->PaneFocused(); }
 bool FrmOrvex::ItemEnabled(MenuId menu, int index) const {
+  // A guard sees the states that a refresh asked for earlier in the same
+  // action gives; that refresh stays asked for, so the List menu rebuilt
+  // after it still gets its marks. Items that are always enabled need none.
+  if (!m_Actions.empty() && (m_Actions.back().pending & kRefresh) != 0) {
+    const std::optional<Command> command = CommandAt(menu, index);
+    if (command && DefOf(*command).enabled != EnabledRule::Always) RefreshNow();
+  }
   return ItemMayRun(m_Menus->Items(menu), index);
 }
 bool FrmOrvex::ItemChecked(Command command) const { return m_Menus->Item(command)->isChecked(); }
 
-void FrmOrvex::lsvFolder_ItemClick(QListWidgetItem* item) { m_Folders->lsvFolder_ItemClick(item); }
-void FrmOrvex::mnuF_Click(int index) { m_Folders->mnuF_Click(index); }
-void FrmOrvex::mnuM_Click(int index) { m_Navigation->mnuM_Click(index); }
-void FrmOrvex::mnuV_Click(int index) { m_Display->mnuV_Click(index); }
-void FrmOrvex::mnuS_Click(int index) { m_Slides->mnuS_Click(index); }
-void FrmOrvex::mnuL_Click(int index) { m_Navigation->mnuL_Click(index); }
-void FrmOrvex::mnuH_Click(int index) { m_Input->mnuH_Click(index); }
-void FrmOrvex::mnuP_Click(int index) { m_Input->mnuP_Click(index); }
+// Each handler is one user action (see Action).
+void FrmOrvex::lsvFolder_ItemClick(QListWidgetItem* item) {
+  const Action action(*this);
+  m_Folders->lsvFolder_ItemClick(item);
+}
+void FrmOrvex::mnuF_Click(int index) {
+  const Action action(*this);
+  m_Folders->mnuF_Click(index);
+}
+void FrmOrvex::mnuM_Click(int index) {
+  const Action action(*this);
+  m_Navigation->mnuM_Click(index);
+}
+void FrmOrvex::mnuV_Click(int index) {
+  const Action action(*this);
+  m_Display->mnuV_Click(index);
+}
+void FrmOrvex::mnuS_Click(int index) {
+  const Action action(*this);
+  m_Slides->mnuS_Click(index);
+}
+void FrmOrvex::mnuL_Click(int index) {
+  const Action action(*this);
+  m_Navigation->mnuL_Click(index);
+}
+void FrmOrvex::mnuH_Click(int index) {
+  const Action action(*this);
+  m_Input->mnuH_Click(index);
+}
+void FrmOrvex::mnuP_Click(int index) {
+  const Action action(*this);
+  m_Input->mnuP_Click(index);
+}

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "components/OpenPath.h"
 #include "components/WindowPlacement.h"
@@ -56,6 +57,9 @@ class FrmOrvex : public QMainWindow, public Viewer {
   // Lists the target's folder with its item selected, as a click on that item
   // would, and makes its picture current.
   void OpenPath(const OpenTarget& target);
+  // Lists a folder in the pane as start-up does, with its item `selectKey`
+  // (or the first) selected and handled as clicked: one action.
+  void ListFolder(const QString& path, const QString& selectKey);
 
   // The window's own elements: the inner area, the band bar and the status
   // bar; and the subsystems, which own the rest.
@@ -63,18 +67,22 @@ class FrmOrvex : public QMainWindow, public Viewer {
   BandBar* Band() const { return m_Band; }
   StatusBar* Status() const { return m_Status; }
   CommandMenus& Menus() { return *m_Menus; }
+  const CommandState& CommandStates() const { return *m_Commands; }
   FolderCommands& Folders() { return *m_Folders; }
   PictureDisplay& Display() { return *m_Display; }
   Navigation& Sequence() { return *m_Navigation; }
   SlideShow& Slides() { return *m_Slides; }
   InputRouting& Input() { return *m_Input; }
 
-  // Viewer routines.
+  // Viewer routines. While a user action runs (an event handler of the
+  // window, start-up, a drop), ShowPicture, BuildListMenu and
+  // RefreshCommands are noted and done once each, in that order, when the
+  // action ends: what the action leaves on screen is shown and decoded once,
+  // and nothing is shown only to be replaced in the same event. Outside an
+  // action they run at once.
   void ShowPicture() override;
   void RefreshCommands() override;
   void BuildListMenu() override;
-  void ListFolder(const QString& path, const QString& selectKey) override;
-  void SetSlideMode(bool start) override;
   void RunCommand(Command command) override;
   void LockFolderPane(bool locked) override;
   void Resize() override;
@@ -126,6 +134,24 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // One user action: the showing, the List menu's rebuild and the refresh
+  // asked for while it lives are done when the outermost one ends. An action
+  // that starts inside a nested event loop (a modal dialog, a popup menu) is
+  // an action of its own, done when it ends.
+  class Action;
+  enum PendingWork : unsigned { kShow = 1, kBuildList = 2, kRefresh = 4 };
+  struct ActionFrame {
+    int loopLevel;     // of the event loop the action runs in
+    int depth;         // actions nested in it by direct calls
+    unsigned pending;  // PendingWork asked for so far
+  };
+  // Notes `work` for the running action; false when none runs.
+  bool Defer(PendingWork work);
+  void Finish(unsigned work);
+  // The refresh itself. It changes only the commands' and the List menu's
+  // states, never the window's own fields, so a query may run it.
+  void RefreshNow() const;
+
   void Compose();
   void ComposeMenus();
   void ComposeBandBar();
@@ -135,9 +161,13 @@ class FrmOrvex : public QMainWindow, public Viewer {
   OpenTarget DropTarget(const QMimeData* data) const;
   void Unload();
   // The window's place and size in the settings file (key "Window"); a saved
-  // place that no screen shows is not used.
+  // place that no screen shows is not used, and one too large for its screen
+  // is fitted into it.
   void RestorePlacement();
   WindowPlacement Placement() const;
+  // Once the window manager has framed a restored window, the frame is kept
+  // on the screen too (once; the user may move it anywhere afterwards).
+  void FitFramedPlacement();
   void LayOutRegions();  // the bars, the folder pane and the frame
   void EnterFullScreen();
   void LeaveFullScreen();
@@ -177,6 +207,10 @@ class FrmOrvex : public QMainWindow, public Viewer {
   // began (see Placement).
   QRect m_NormalBeforeFullScreen;
   bool m_Unloaded = false;
-  bool m_Started = false;  // start-up has reached the command refresh
+  bool m_Started = false;              // start-up has reached the command refresh
+  bool m_FitFramePending = false;      // a restored place waits for its frame
+  std::vector<ActionFrame> m_Actions;  // the running actions, innermost last
+  // The List menu was rebuilt since its marks were last refreshed.
+  mutable bool m_ListMarksStale = true;
   OpenTarget m_Start;
 };

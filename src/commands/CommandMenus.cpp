@@ -35,7 +35,8 @@ void CommandMenus::ComposeToolBar(QWidget* parent) {
     }
     const CommandDef& def = DefOf(*command);
     const QString key = QString::fromLatin1(def.buttonKey);
-    auto* button = new QAction(ToolbarIcon(key), QString::fromUtf16(def.tooltip), toolbar);
+    auto* button =
+        new QAction(ToolbarIcon(key, toolbar->palette()), QString::fromUtf16(def.tooltip), toolbar);
     button->setObjectName(QString::fromLatin1(def.buttonName));
     button->setProperty("key", key);
     button->setToolTip(QString::fromUtf16(def.tooltip));
@@ -48,8 +49,8 @@ void CommandMenus::ComposeToolBar(QWidget* parent) {
     toolbar->addAction(button);
     m_Buttons[static_cast<std::size_t>(*command)] = button;
   }
-  // The band is as wide as its buttons need, so no button ever hides
-  // behind an overflow arrow.
+  // The band is as wide as its buttons need; only a window too narrow for
+  // them hides the last ones behind the toolbar's overflow button.
   toolbar->layout()->setSpacing(0);
   toolbar->layout()->setContentsMargins(0, 0, 0, 0);
   m_ToolBar = toolbar;

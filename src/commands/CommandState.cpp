@@ -8,7 +8,19 @@
 CommandState::CommandState(const Viewer& viewer, CommandMenus& menus)
     : m_Viewer(viewer), m_Menus(menus) {}
 
-void CommandState::RefreshCommands() {
+std::vector<bool> CommandState::Marks() const {
+  std::vector<bool> marks;
+  for (const CommandDef& def : CommandTable()) {
+    if (!def.checkable) continue;
+    const QAction* item = m_Menus.Item(def.command);
+    const QAction* popup = m_Menus.PopupItem(def.command);
+    marks.push_back(item && item->isChecked());
+    marks.push_back(popup && popup->isChecked());
+  }
+  return marks;
+}
+
+bool CommandState::RefreshCommands() {
   CommandFacts facts;
   facts.count = m_Viewer.FileCount();
   facts.listEnabled = m_Viewer.FolderSelected();
@@ -16,6 +28,10 @@ void CommandState::RefreshCommands() {
   facts.timerRunning = m_Viewer.SlideRunning();
   facts.slideMode = m_Viewer.SlideMode();
   facts.parentListed = m_Viewer.ParentListed();
+  // The states follow from the facts and the marks alone. The marks are
+  // compared as well as the facts: a checkable popup item that the user
+  // chose was toggled by its menu on the way to the command.
+  if (m_Facts == facts && Marks() == m_Marks) return false;
 
   // Each command's state is computed once and written to its button, its
   // menu item and its popup item alike. Setting a state an action already
@@ -32,4 +48,8 @@ void CommandState::RefreshCommands() {
     QAction* popup = m_Menus.PopupItem(def.command);
     if (popup && def.checkable) popup->setChecked(m_Menus.Item(def.command)->isChecked());
   }
+  m_Facts = facts;
+  m_Marks = Marks();
+  ++m_Refreshes;
+  return true;
 }

@@ -49,7 +49,10 @@ void BandBar::LayoutBands() {
     if (b.caption) {
       b.caption->setGeometry(x + kGrip, y, captionWidth, bandHeight);
     }
-    const int childWidth = last ? bandWidth - kGrip - captionWidth : b.width;
+    // A child never reaches past the bar's right edge: a toolbar given less
+    // than it needs shows its overflow button for the rest.
+    const int room = std::max(1, width() - x - kGrip - captionWidth);
+    const int childWidth = last ? bandWidth - kGrip - captionWidth : std::min(b.width, room);
     b.child->setGeometry(x + kGrip + captionWidth, y + kPadding, childWidth,
                          bandHeight - 2 * kPadding);
     x += bandWidth;

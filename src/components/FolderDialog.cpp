@@ -1,8 +1,43 @@
 #include "FolderDialog.h"
 
+#include "DirectoryEnum.h"
 #include "DriveMap.h"
+#include "HostNames.h"
 
 #include <QFileDialog>
+#include <QStringList>
+
+namespace {
+
+// Qt's folder dialog reads names as UTF-8, each stray byte a U+FFFD, so the folder it
+// answers for a name that is not UTF-8 names nothing on disk. Each such part of the answer is
+// matched against the names of its folder read the way the dialog read them; a part that
+// matches exactly one name becomes that name. A part that matches none or several stays as it
+// is, and the folder cannot be opened (the pane then lists the drives, as for any folder that
+// cannot be opened).
+QString ReachableFolder(const QString& chosen) {
+  if (!chosen.contains(QChar(0xFFFD)) || !chosen.startsWith(QLatin1Char('/'))) return chosen;
+  QString path;
+  for (const QString& part : chosen.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    const QString folder = path.isEmpty() ? QStringLiteral("/") : path;
+    QString name = part;
+    std::vector<DirEntry> entries;
+    if (part.contains(QChar(0xFFFD)) && ReadDirectory(folder, entries)) {
+      int matches = 0;
+      for (const DirEntry& entry : entries) {
+        if (entry.isFolder && QString::fromUtf8(HostNames::ToBytes(entry.name)) == part) {
+          name = entry.name;
+          ++matches;
+        }
+      }
+      if (matches != 1) name = part;
+    }
+    path += QLatin1Char('/') + name;
+  }
+  return path.isEmpty() ? QStringLiteral("/") : path;
+}
+
+}  // namespace
 
 QString FolderDialog::BrowseFolder(QWidget* owner, const QString& start, const DriveMap& drives,
                                    const Chooser& chooser) {
@@ -15,5 +50,5 @@ QString FolderDialog::BrowseFolder(QWidget* owner, const QString& start, const D
                                              QFileDialog::ShowDirsOnly);
   }
   if (host.isEmpty()) return QString();
-  return drives.ToKey(host);
+  return drives.ToKey(ReachableFolder(host));
 }

@@ -15,7 +15,8 @@ class FolderDialog {
 
   // Lets the user choose a folder, starting at `start` (a drive path, or empty for the
   // dialog's own choice). Returns the chosen folder as a drive path of `drives`, or "" when the
-  // user cancelled or chose a folder that such a path cannot name.
+  // user cancelled or chose a folder outside every drive. A folder whose name is not UTF-8
+  // (which the dialog shows with U+FFFD) is found again by how the dialog read its name.
   static QString BrowseFolder(QWidget* owner, const QString& start, const DriveMap& drives,
                               const Chooser& chooser = {});
 };

@@ -78,14 +78,6 @@ void ShowControls(QString& text) {
   }
 }
 
-bool NeedsShowing(QStringView text) {
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) return true;
-  }
-  return false;
-}
-
 int HexDigit(QChar c) {
   const char16_t u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
@@ -153,12 +145,18 @@ bool HasEscapes(QStringView text) {
   return false;
 }
 
-QString Readable(QStringView name) {
-  QString text;
-  if (!HasEscapes(name)) {
-    if (!NeedsShowing(name)) return name.toString();
-    text = name.toString();
-  } else {
+QString Readable(const QString& name) {
+  // One look decides: most names are plain text and come back shared, uncopied.
+  bool escapes = false;
+  bool controls = false;
+  for (const QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) controls = true;
+    if (IsEscape(u)) escapes = true;
+  }
+  if (!escapes && !controls) return name;
+  QString text = name;
+  if (escapes) {
     // ICU's code page 932 (the Shift_JIS of Japanese Windows), which reports
     // a cut or foreign sequence as an error.
     QStringDecoder cp932("windows-31j", QStringConverter::Flag::Stateless);

@@ -35,7 +35,7 @@ bool HasEscapes(QStringView text);
 // page 932 (Shift_JIS) where they decode as such, else each stray byte as
 // U+FFFD; control characters as their visible symbols (a tab as "␉", a
 // newline as "␊").
-QString Readable(QStringView name);
+QString Readable(const QString& name);
 
 // A name as a part of a drive path ("\" becomes U+DC5C), and back.
 QString KeyPart(QStringView name);

@@ -6,6 +6,10 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPolygonF>
+#include <algorithm>
+#include <initializer_list>
+
+#include "components/Contrast.h"
 
 namespace {
 
@@ -82,14 +86,32 @@ void DrawDrive(QPainter& p, qreal s, const QColor& body, const QString& mark) {
   p.drawText(QRectF(s * 0.1, s * 0.3, s * 0.6, s * 0.42), Qt::AlignCenter, mark);
 }
 
-QPixmap Drawn(const QString& key, int size) {
+// The light palette's ink, for the folder pane and wherever no palette is
+// given.
+const ToolbarInk kLightInk{QColor(40, 80, 160), QColor(40, 80, 160).darker(130), Qt::white};
+
+QColor Mix(const QColor& a, const QColor& b, double weight) {
+  return QColor::fromRgbF(static_cast<float>(a.redF() * weight + b.redF() * (1 - weight)),
+                          static_cast<float>(a.greenF() * weight + b.greenF() * (1 - weight)),
+                          static_cast<float>(a.blueF() * weight + b.blueF() * (1 - weight)));
+}
+
+// Least contrast of `color` against any of `others`.
+double LeastContrast(const QColor& color, std::initializer_list<QColor> others) {
+  double least = 21;
+  for (const QColor& other : others) least = std::min(least, ContrastRatio(color, other));
+  return least;
+}
+
+QPixmap Drawn(const QString& key, int size, const ToolbarInk& colours = kLightInk) {
   QPixmap pm(size, size);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   const qreal s = size;
-  const QColor ink(40, 80, 160);
-  p.setPen(QPen(ink.darker(130), qMax(1.0, s / 16)));
+  const QColor ink = colours.ink;
+  const QColor face = colours.face;
+  p.setPen(QPen(colours.edge, qMax(1.0, s / 16)));
   p.setBrush(ink);
   if (key == QLatin1String("Up") || key == QLatin1String("Parent")) {
     DrawArrow(p, s, -90, false);
@@ -103,7 +125,7 @@ QPixmap Drawn(const QString& key, int size) {
     DrawArrow(p, s, 0, true);
   } else if (key == QLatin1String("Original") || key == QLatin1String("Frame") ||
              key == QLatin1String("Scale")) {
-    p.setBrush(Qt::white);
+    p.setBrush(face);
     p.drawRect(QRectF(s * 0.1, s * 0.15, s * 0.8, s * 0.7));
     p.setBrush(ink);
     if (key == QLatin1String("Original")) {
@@ -125,8 +147,9 @@ QPixmap Drawn(const QString& key, int size) {
     p.setPen(QPen(ink, qMax(1.5, s / 8)));
     p.drawArc(QRectF(s * 0.18, s * 0.18, s * 0.64, s * 0.64), 60 * 16, 300 * 16);
   } else if (key == QLatin1String("Time")) {
-    p.setBrush(Qt::white);
+    p.setBrush(face);
     p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+    p.setPen(QPen(ink, qMax(1.0, s / 16)));
     p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.5, s * 0.22));
     p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.72, s * 0.5));
   } else if (key == QLatin1String("Folder1")) {
@@ -189,18 +212,42 @@ void SetUpIconTheme() {
   QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
 }
 
-QIcon DrawnIcon(const QString& key, int size) {
-  const QPixmap pm = Drawn(key, size);
+QIcon DrawnIcon(const QString& key, int size, const ToolbarInk& ink) {
+  const QPixmap pm = Drawn(key, size, ink);
   if (pm.isNull()) return {};
   QIcon icon(pm);
-  if (size != 16) icon.addPixmap(Drawn(key, 16));
+  if (size != 16) icon.addPixmap(Drawn(key, 16, ink));
   return icon;
+}
+
+QIcon DrawnIcon(const QString& key, int size) { return DrawnIcon(key, size, kLightInk); }
+
+ToolbarInk ToolbarInkFor(const QPalette& palette) {
+  const QColor window = palette.color(QPalette::Active, QPalette::Window);
+  const QColor button = palette.color(QPalette::Active, QPalette::Button);
+  // Ink and edge move away from the toolbar's lightness, the face toward it
+  // and past it: a dark face on a dark toolbar, its edge drawing its outline.
+  const bool darkBar = RelativeLuminance(window) < 0.18;
+  const QColor away = darkBar ? QColor(Qt::white) : QColor(Qt::black);
+  const QColor face = darkBar ? QColor(Qt::black) : QColor(Qt::white);
+  constexpr int kSteps = 64;
+  QColor ink = kLightInk.ink;
+  for (int step = 1;
+       step <= kSteps && (LeastContrast(ink, {window, button}) < kToolbarInkContrast ||
+                          ContrastRatio(ink, face) < kToolbarInkContrast);
+       ++step) {
+    ink = Mix(away, kLightInk.ink, static_cast<double>(step) / kSteps);
+  }
+  const QColor edge = Mix(away, ink, 0.3);
+  return {ink, edge, face};
 }
 
 // The toolbar draws its own pictures: the theme's 16-pixel action icons are
 // grey line drawings whose disabled look can hardly be told from the enabled
 // one, and which buttons are enabled is what the toolbar has to show.
-QIcon ToolbarIcon(const QString& key) { return DrawnIcon(key, 16); }
+QIcon ToolbarIcon(const QString& key, const QPalette& palette) {
+  return DrawnIcon(key, 16, ToolbarInkFor(palette));
+}
 
 QIcon FolderIcon(const QString& key) { return Themed(key, 32); }
 

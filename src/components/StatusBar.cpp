@@ -1,5 +1,8 @@
 #include "components/StatusBar.h"
 
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 StatusPanel::StatusPanel(const QString& key, QWidget* parent) : QLabel(parent), m_Key(key) {
@@ -14,6 +17,49 @@ StatusPanel::StatusPanel(const QString& key, QWidget* parent) : QLabel(parent), 
 void StatusPanel::SetRaised(bool raised) {
   setFrameStyle(QFrame::Panel | (raised ? QFrame::Raised : QFrame::Sunken));
   setLineWidth(1);
+}
+
+void StatusPanel::SetElideMiddle(bool elide) {
+  m_ElideMiddle = elide;
+  update();
+}
+
+QRect StatusPanel::TextRect() const {
+  const int m = margin();
+  return contentsRect().adjusted(m, m, -m, -m);
+}
+
+QString StatusPanel::ShownText() const {
+  if (!m_ElideMiddle) return text();
+  // Glyphs from a fallback face can make the elided text a little wider than
+  // asked for: ask for less until it fits.
+  const int room = TextRect().width();
+  const QFontMetrics metrics = fontMetrics();
+  QString shown = metrics.elidedText(text(), Qt::ElideMiddle, room);
+  for (int ask = room - 1; ask > 0 && metrics.horizontalAdvance(shown) > room; --ask) {
+    shown = metrics.elidedText(text(), Qt::ElideMiddle, ask);
+  }
+  return shown;
+}
+
+bool StatusPanel::event(QEvent* event) {
+  // The tool tip is the whole text, and only while the panel shows less.
+  if (m_ElideMiddle && event->type() == QEvent::ToolTip) {
+    setToolTip(ShownText() != text() ? text() : QString());
+  }
+  return QLabel::event(event);
+}
+
+void StatusPanel::paintEvent(QPaintEvent* event) {
+  if (!m_ElideMiddle) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  drawFrame(&painter);
+  style()->drawItemText(&painter, TextRect(),
+                        static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+                        palette(), isEnabled(), ShownText(), foregroundRole());
 }
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }

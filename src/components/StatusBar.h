@@ -13,12 +13,25 @@ class StatusPanel : public QLabel {
   StatusPanel(const QString& key, QWidget* parent);
   const QString& Key() const { return m_Key; }
   void SetRaised(bool raised);
+  // A panel that elides its text in the middle when the text is longer than
+  // the panel is wide (a path keeps its drive and its last folder), with the
+  // whole text in its tool tip. text() stays the whole text.
+  void SetElideMiddle(bool elide);
+  // The text as the panel draws it.
+  QString ShownText() const;
 
   int m_Width = 0;  // fixed width in pixels, or 0 to take what is left
   int m_MinWidth = 0;
 
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
  private:
+  QRect TextRect() const;
+
   QString m_Key;
+  bool m_ElideMiddle = false;
 };
 
 class StatusBar : public QWidget {

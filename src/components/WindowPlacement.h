@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -34,3 +35,13 @@ std::optional<WindowPlacement> ParsePlacement(const QString& text);
 // True when at least kPlacementMinVisible x kPlacementMinVisible pixels of
 // the window lie on one of the screens (their available areas).
 bool PlacementFits(const WindowPlacement& placement, const QList<QRect>& screens);
+// The available area of the screen that shows the most of the window; an
+// empty rectangle when none shows any of it.
+QRect LandingArea(const WindowPlacement& placement, const QList<QRect>& screens);
+// The placement moved and shrunk as little as needed for the window with its
+// frame (`frame`, around the inside) to lie inside `area`: each way, a window
+// too large for the area takes the whole area, and one that fits keeps its
+// place unless it hangs over an edge, when it moves in just far enough. The
+// maximised flag is kept.
+WindowPlacement FitPlacement(const WindowPlacement& placement, const QRect& area,
+                             const QMargins& frame = {});

@@ -22,7 +22,7 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameF
 
 Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
                        const FrameFacts& facts, int denominator, const OutputTarget& target,
-                       WorkerPool& pool, int threads) {
+                       WorkerPool& pool, int threads, Paths paths) {
   if (jpeg == nullptr || target.pixels == nullptr || threads < 1) return Outcome::kNotHandled;
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) {
     return Outcome::kNotHandled;
@@ -34,11 +34,12 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
     return Outcome::kNotHandled;
   }
   threads = std::min(threads, pool.size());
-  if (RestartBandsApply(layout, threads)) {
+  const bool all = paths == Paths::kAll;
+  if (all && RestartBandsApply(layout, threads)) {
     return DecodeRestartBands(jpeg, size, layout, denominator, target, pool, threads);
   }
   const bool sequentialHuffman = layout.frameMarker == 0xC0 || layout.frameMarker == 0xC1;
-  if (sequentialHuffman && layout.scans.front().restartInterval == 0 && threads >= 2 &&
+  if (all && sequentialHuffman && layout.scans.front().restartInterval == 0 && threads >= 2 &&
       target.pixelFormat == TJPF_BGRX) {
     // Baseline without restart markers: the self-synchronising split, when the
     // data is long enough for two chunks at least.
@@ -66,7 +67,7 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
       return Outcome::kDecoded;
     }
   }
-  if (ProgressiveDcApplies(layout, denominator)) {
+  if (all && ProgressiveDcApplies(layout, denominator)) {
     return DecodeProgressiveDc(jpeg, size, layout, denominator, target);
   }
   return Outcome::kNotHandled;

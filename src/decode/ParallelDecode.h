@@ -28,9 +28,26 @@ struct OutputTarget {
   int pixelFormat = -1;  // TJPF_*
 };
 
+// Every path either declines before it writes to the target or writes every
+// pixel of it; only a failure of the machine itself (memory) in the middle of
+// a restart-band decode leaves a target written in part.
 enum class Outcome {
-  kNotHandled,  // no parallel path for this file, or it met anything unexpected
-  kDecoded,     // every row of the target holds the picture, without warnings
+  kNotHandled,  // no parallel path for this file, or it met anything unexpected;
+                // the target is untouched
+  kDecoded,     // every pixel of the target holds the picture, without warnings
+  kWarned,      // every pixel written, and libjpeg warned about damaged data it
+                // read past (as the single-threaded decode of the file does)
+  kAbandoned,   // stopped after writing part of the target: nothing of it may
+                // be shown, and the caller decodes the file as it always did
+};
+
+// Which paths a decode may take.
+enum class Paths {
+  kAll,
+  // Only the progressive decoder, which at a reduced scale keeps only the
+  // coefficients that scale shows (PlanProgressiveDecode): for a file whose
+  // decode by libjpeg, which keeps them all, the reader's bounds refuse.
+  kProgressiveOnly,
 };
 
 // Decodes jpeg[0, size) at scale 1/denominator (1, 2, 4 or 8) into target with
@@ -38,14 +55,16 @@ enum class Outcome {
 // bit-identical to TurboJPEG's decode of the same file at the same scale and
 // pixel format; baseline files without them (the split decoder) and
 // progressive files (index pass and band jobs), B, G, R, X only, differ from it by
-// rounding, above 50 dB PSNR. A file that makes any band, chunk or scan warn
+// rounding, above 50 dB PSNR. Restart bands read past damaged data as libjpeg
+// does (kWarned); on the other paths a file that makes any chunk or scan warn
 // or fail gives kNotHandled.
 Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const FrameFacts& facts,
                        int denominator, const OutputTarget& target, WorkerPool& pool, int threads);
 // The same with the record of the marker walk over these bytes, which the
-// picture reader has made already (the overload above walks them itself).
+// picture reader has made already (the overload above walks them itself),
+// and the paths it may take.
 Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
                        const FrameFacts& facts, int denominator, const OutputTarget& target,
-                       WorkerPool& pool, int threads);
+                       WorkerPool& pool, int threads, Paths paths = Paths::kAll);
 
 }  // namespace decode

@@ -8,12 +8,9 @@
 #include <mutex>
 
 #include "decode/EntropyDecoder.h"
+#include "decode/Kernels.h"
 #include "decode/ProgressiveDc.h"
 #include "decode/Reconstruct.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // Lambdas of the hot loops are inlined into them, so that the bit reader
 // stays in registers.
@@ -125,18 +122,6 @@ RefineTable MakeRefineTable(const HuffmanDecoder& h) {
   return t;
 }
 
-// Whether this processor has a population count and a bit deposit that takes
-// a cycle or so (AMD's families 15h and 17h have it in microcode: hundreds).
-bool FastBitInstructions() {
-#if defined(__x86_64__)
-  static const bool fast = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2") &&
-                           !__builtin_cpu_is("amdfam15h") && !__builtin_cpu_is("amdfam17h");
-  return fast;
-#else
-  return false;
-#endif
-}
-
 struct Scratch {
   std::unique_ptr<std::int16_t[]> m_Store;
   std::size_t m_StoreElems = 0;
@@ -221,13 +206,29 @@ ORVEX_DECODE_INLINE void SkipBits(BitReader& r, int n) {
   r.Skip(n);
 }
 
+// A first DC scan codes each block of its components in one bit at least, so
+// a frame with more blocks than such a scan has bits is damaged: refused, the
+// work and the store stay bounded by the data even where nothing checked the
+// frame's size against it before.
+bool FirstDcScansHoldTheirBlocks(const ProgressiveFrame& f) {
+  for (const ProgressiveScan& s : f.scans) {
+    if (s.ss != 0 || s.ah != 0) continue;
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < s.count; ++i) {
+      const ProgressiveComponent& pc = f.comp[s.comp[i]];
+      blocks += static_cast<std::uint64_t>(pc.blocksW) * static_cast<std::uint64_t>(pc.blocksH);
+    }
+    if (s.end < s.begin || blocks > 8 * static_cast<std::uint64_t>(s.end - s.begin)) return false;
+  }
+  return true;
+}
+
 class ProgressiveDecoder {
  public:
-  // fastBits: run the copy of the loops that needs fast bit count and
-  // deposit instructions (FastBitInstructions()).
+  // loops: the compiled copy of the scan loops that runs (see ScanLoops).
   ProgressiveDecoder(const ProgressiveFrame& f, const unsigned char* jpeg, Scratch& s,
-                     bool fastBits)
-      : m_F(f), m_Jpeg(jpeg), m_S(s), m_FastBits(fastBits) {}
+                     ScanLoops loops)
+      : m_F(f), m_Jpeg(jpeg), m_S(s), m_Loops(loops) {}
 
   // full[c]: whether component c needs its AC coefficients; the AC scans of
   // the others are left out. The picture is decoded in `bands` bands of MCU
@@ -250,19 +251,8 @@ class ProgressiveDecoder {
       maskOffset[c] = masks;
       if (full[c]) masks += blocks;
     }
-    if (elems * sizeof(std::int16_t) > kMaxStoreBytes) return false;
-    // A first DC scan codes each block of its components in one bit at
-    // least, so a frame with more blocks than such a scan has bits is
-    // damaged: refused here, the work and the store stay bounded by the data
-    // even where nothing checked the frame's size against it before.
-    for (const ProgressiveScan& s : m_F.scans) {
-      if (s.ss != 0 || s.ah != 0) continue;
-      std::uint64_t blocks = 0;
-      for (int i = 0; i < s.count; ++i) {
-        const ProgressiveComponent& pc = m_F.comp[s.comp[i]];
-        blocks += static_cast<std::uint64_t>(pc.blocksW) * static_cast<std::uint64_t>(pc.blocksH);
-      }
-      if (s.end < s.begin || blocks > 8 * static_cast<std::uint64_t>(s.end - s.begin)) return false;
+    if (elems * sizeof(std::int16_t) > kMaxStoreBytes || !FirstDcScansHoldTheirBlocks(m_F)) {
+      return false;
     }
 
     // The Huffman decoders, built once per table definition that a scan uses.
@@ -444,22 +434,30 @@ class ProgressiveDecoder {
   }
 
   // Decodes (or indexes) band b of scan j from `at`, leaving `at` where the
-  // band ends. Where the processor has fast bit counting and deposit
-  // instructions, a copy of the loops compiled for them runs.
+  // band ends, with the copy of the loops the kernel table chose; the one
+  // for bit deposit is compiled for the instructions it needs.
   template <Pass P>
   bool RunBand(int j, int b, ScanPoint& at) {
+    switch (m_Loops) {
 #if defined(__x86_64__)
-    if (m_FastBits) return RunBandFast<P>(j, b, at);
+      case ScanLoops::kBitDeposit:
+        return RunBandBitDeposit<P>(j, b, at);
 #endif
-    return RunBandWith<P, false>(j, b, at);
+#if defined(__SSE2__)
+      case ScanLoops::kSse2:
+        return RunBandWith<P, ScanLoops::kSse2>(j, b, at);
+#endif
+      default:
+        return RunBandWith<P, ScanLoops::kPlain>(j, b, at);
+    }
   }
 #if defined(__x86_64__)
   template <Pass P>
-  __attribute__((target("popcnt,bmi2"))) bool RunBandFast(int j, int b, ScanPoint& at) {
-    return RunBandWith<P, true>(j, b, at);
+  __attribute__((target("popcnt,bmi2"))) bool RunBandBitDeposit(int j, int b, ScanPoint& at) {
+    return RunBandWith<P, ScanLoops::kBitDeposit>(j, b, at);
   }
 #endif
-  template <Pass P, bool kFast>
+  template <Pass P, ScanLoops L>
   ORVEX_DECODE_INLINE bool RunBandWith(int j, int b, ScanPoint& at) {
     const ProgressiveScan& s = *m_Scans[j];
     BitReader br = at.br;  // a local copy lives in registers
@@ -469,7 +467,7 @@ class ProgressiveDecoder {
       ok = s.ah == 0 ? DcFirst<P>(j, b, br, bad, at.last) : DcRefine<P>(j, b, br, bad);
     } else {
       ok = s.ah == 0 ? AcFirst<P>(j, b, br, bad, at.eobrun)
-                     : AcRefine<P, kFast>(j, b, br, bad, at.eobrun);
+                     : AcRefine<P, L>(j, b, br, bad, at.eobrun);
     }
     at.br = br;
     return ok && !bad;
@@ -637,7 +635,7 @@ class ProgressiveDecoder {
     return ok;
   }
 
-  template <Pass P, bool kFast>
+  template <Pass P, ScanLoops L>
   ORVEX_DECODE_INLINE bool AcRefine(int j, int b, BitReader& br, bool& bad, std::uint32_t& run) {
     const ProgressiveScan& s = *m_Scans[j];
     const HuffmanDecoder& h = *m_Decoders[static_cast<std::size_t>(s.acTable[0])];
@@ -680,7 +678,7 @@ class ProgressiveDecoder {
         ForBand<P>(j, b, br, bad, [&](BitReader& r, auto* coef, int) ORVEX_DECODE_LAMBDA {
           std::uint64_t nonzero;
           if constexpr (P == Pass::kDecode) {
-            nonzero = NonzeroMask(coef) & band;
+            nonzero = NonzeroMask<L>(coef) & band;
           } else {
             nonzero = *coef & band;
           }
@@ -713,7 +711,8 @@ class ProgressiveDecoder {
                 }
                 zeros = std::uint64_t{1} << run;
               }
-              const std::uint64_t next = NthSetBitMask<kFast>(~nonzero & from, zeros);
+              const std::uint64_t next =
+                  NthSetBitMask<L == ScanLoops::kBitDeposit>(~nonzero & from, zeros);
               if (next == 0) {
                 if (value != 0) return false;  // past the band
                 correct(r, coef, nonzero & from);
@@ -743,23 +742,12 @@ class ProgressiveDecoder {
   }
 
   // Bit k set for each nonzero coefficient coef[k].
-  static std::uint64_t NonzeroMask(const std::int16_t* coef) {
+  template <ScanLoops L>
+  static ORVEX_DECODE_INLINE std::uint64_t NonzeroMask(const std::int16_t* coef) {
 #if defined(__SSE2__)
-    std::uint64_t zero = 0;
-    const __m128i none = _mm_setzero_si128();
-    for (int q = 0; q < 4; ++q) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 16 * q));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 16 * q + 8));
-      const __m128i z = _mm_packs_epi16(_mm_cmpeq_epi16(a, none), _mm_cmpeq_epi16(b, none));
-      zero |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(z)))
-              << (16 * q);
-    }
-    return ~zero;
-#else
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 64; ++k) mask |= static_cast<std::uint64_t>(coef[k] != 0) << k;
-    return mask;
+    if constexpr (L != ScanLoops::kPlain) return NonzeroMaskSse2(coef);
 #endif
+    return NonzeroMaskPlain(coef);
   }
 
   const ProgressiveFrame& m_F;
@@ -771,8 +759,8 @@ class ProgressiveDecoder {
   std::array<std::int16_t*, 3> m_Base{};
   std::array<std::uint64_t*, 3> m_MaskBase{};
   std::array<int, 3> m_MaskStride{};
-  std::uint64_t m_NoMask = 0;  // the word of every block without a nonzero set
-  bool m_FastBits = false;     // the loops for fast bit count and deposit run
+  std::uint64_t m_NoMask = 0;             // the word of every block without a nonzero set
+  ScanLoops m_Loops = ScanLoops::kPlain;  // the copy of the scan loops that runs
   std::vector<std::unique_ptr<HuffmanDecoder>> m_Decoders;
   std::vector<std::unique_ptr<RefineTable>> m_Refine;  // per table a refinement scan uses
   std::vector<const ProgressiveScan*> m_Scans;         // the scans decoded here
@@ -822,6 +810,29 @@ bool ProgressiveDecodable(const unsigned char* jpeg, std::size_t size) {
   return ReadProgressiveFrame(jpeg, size, f);
 }
 
+bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
+                           int denominator, ProgressivePlan& out) {
+  if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
+  ProgressiveFrame f;
+  if (!ReadProgressiveFrame(jpeg, size, layout, f)) return false;
+  std::array<ComponentPlan, 3> plan{};
+  if (!PlanComponents(f, denominator, plan) || !FirstDcScansHoldTheirBlocks(f)) return false;
+  ProgressivePlan p;
+  for (int c = 0; c < f.components; ++c) {
+    const ProgressiveComponent& pc = f.comp[c];
+    const std::uint64_t blocks =
+        static_cast<std::uint64_t>(pc.gridW) * static_cast<std::uint64_t>(pc.gridH);
+    p.full[c] = plan[c].size > 1;
+    // A full component's 64 coefficients and its word of nonzero ones; the
+    // others' DC.
+    p.storeBytes += blocks * (p.full[c] ? 64 * sizeof(std::int16_t) + sizeof(std::uint64_t)
+                                        : sizeof(std::int16_t));
+  }
+  if (p.storeBytes > kMaxStoreBytes) return false;
+  out = p;
+  return true;
+}
+
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
                               const SplitTarget& target, int threads, const RunTasks& run,
                               const JpegLayout* layout) {
@@ -842,7 +853,7 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 
   ScratchLease lease;
   Scratch& s = *lease;
-  ProgressiveDecoder decoder(f, jpeg, s, FastBitInstructions());
+  ProgressiveDecoder decoder(f, jpeg, s, Kernels().scanLoops);
   std::array<bool, 3> full{};
   for (int c = 0; c < f.components; ++c) full[c] = plan[c].size > 1;
   if (!decoder.Prepare(full, threads, threads * kBandsPerThread, run)) return false;
@@ -899,11 +910,13 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
                              const RunTasks& run, ProgressiveFrame& frame,
-                             std::vector<std::vector<std::int16_t>>& coefficients, bool portable) {
+                             std::vector<std::vector<std::int16_t>>& coefficients,
+                             const DecodeKernels* kernels) {
   ProgressiveFrame f;
   if (!ReadProgressiveFrame(jpeg, size, f)) return false;
   ScratchLease lease;
-  ProgressiveDecoder decoder(f, jpeg, *lease, !portable && FastBitInstructions());
+  ProgressiveDecoder decoder(f, jpeg, *lease,
+                             (kernels != nullptr ? *kernels : Kernels()).scanLoops);
   if (!decoder.Prepare({true, true, true}, threads, threads * kBandsPerThread, run)) return false;
   if (!decoder.Decode(run, [](int) { return true; })) return false;
   coefficients.assign(static_cast<std::size_t>(f.components), {});

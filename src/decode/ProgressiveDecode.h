@@ -17,10 +17,12 @@
 // with libjpeg instead.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "decode/Kernels.h"
 #include "decode/ProgressiveScans.h"
 #include "decode/SplitDecode.h"
 
@@ -28,6 +30,19 @@ namespace decode {
 
 // Whether the progressive decoder takes this file at all.
 bool ProgressiveDecodable(const unsigned char* jpeg, std::size_t size);
+
+// What ProgressiveDecodePicture keeps at 1/denominator, known before it
+// decodes: which components keep every coefficient (the others only their DC,
+// and their AC scans are left out), and the bytes of its coefficient store.
+struct ProgressivePlan {
+  std::array<bool, 3> full{};
+  std::uint64_t storeBytes = 0;
+};
+// False when the decoder would not take the file at that scale (it would
+// decline before decoding); out is filled otherwise. layout is the record of
+// the marker walk over these bytes.
+bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
+                           int denominator, ProgressivePlan& out);
 
 // The picture at 1/denominator (1, 2, 4 or 8) into target (B, G, R, 0xFF), on
 // at most `threads` tasks of run at a time. layout, when given, is the record
@@ -38,12 +53,12 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 
 // The quantised coefficients, for the tests: coefficients[c] holds component
 // c's blocks row by row over its MCU grid (gridW by gridH blocks), 64 each in
-// natural order. portable: without the loops for processors with fast bit
-// count and deposit instructions, even on one that has them.
+// natural order. kernels: the table whose copy of the scan loops runs
+// (Kernels() when null).
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
                              const RunTasks& run, ProgressiveFrame& frame,
                              std::vector<std::vector<std::int16_t>>& coefficients,
-                             bool portable = false);
+                             const DecodeKernels* kernels = nullptr);
 
 // The entropy-coded bytes of each scan, for the benchmark's report.
 std::vector<std::size_t> ProgressiveScanBytes(const unsigned char* jpeg, std::size_t size);

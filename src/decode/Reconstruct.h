@@ -11,11 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include "decode/Kernels.h"
+
 namespace decode {
 
 class ScaledIdct {
  public:
-  explicit ScaledIdct(const std::array<std::uint16_t, 64>& quant);
+  // The transforms of kernels (the table the decoders use unless told).
+  explicit ScaledIdct(const std::array<std::uint16_t, 64>& quant,
+                      const DecodeKernels& kernels = Kernels());
   // Writes size x size samples for one block. coef holds 64 coefficients in
   // natural order, or only the DC one when dcOnly. False when a sample before
   // limiting lies more than kMaxOvershoot from the middle grey: only damaged
@@ -34,28 +38,18 @@ class ScaledIdct {
   // The 2x2 transform of a block given as its DC and n AC coefficients, each
   // a 32-bit word value * 64 + natural index (in memory as std::memcpy puts
   // it, no alignment needed); the same result and range check as Run.
-  bool Run2Sparse(int dc, const void* words, int n, std::uint8_t* out, std::ptrdiff_t stride) const;
+  bool Run2Sparse(int dc, const void* words, int n, std::uint8_t* out,
+                  std::ptrdiff_t stride) const {
+    return m_Kernels->idct2Sparse(m_Tables, dc, words, n, out, stride);
+  }
 
   // libjpeg's range table gives the clamped value for samples (before the
   // level shift) in -512..511; a margin for the rounding of this transform.
   static constexpr int kMaxOvershoot = 500;
 
  private:
-  template <int S>
-  bool RunSized(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride,
-                std::uint32_t rowBits) const;
-  bool Run2(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride) const;
-  // RunSized<8> for processors with AVX (chosen at run time).
-  bool RunSized8Avx(const std::int16_t* coef, std::uint8_t* out, std::ptrdiff_t stride,
-                    std::uint32_t rowBits) const;
-  std::array<float, 64> m_Qf{};
-  // For 2x2: quantiser times both first-sample basis values.
-  std::array<float, 64> m_Q2{};
-  // The same with 0 for the coefficients a 2x2 transform does not use, and
-  // which of the four partial sums each one adds to.
-  std::array<float, 64> m_W2{};
-  std::array<std::uint8_t, 64> m_Quad2{};
-  int m_Q0 = 0;
+  IdctTables m_Tables;
+  const DecodeKernels* m_Kernels;
 };
 
 // How one component's samples become the picture's: the transform size, the

@@ -141,7 +141,13 @@ Outcome DecodeRestartBands(const unsigned char* p, std::size_t n, const JpegLayo
   const bool context = NeedsVerticalContext(l, d);
   const int bands = std::min(units, context ? threads : threads * kBandsPerThread);
   const int outRowsPerMcu = g.mcuHeight / d;
+  // From here on the target is written. A band whose data is damaged is read
+  // past as the whole file's decode reads past it (each interval starts
+  // afresh at its marker, which was found in turn above), so every band is
+  // decoded to its end and its warnings counted; libjpeg fails a band of such
+  // a scan only when memory runs out.
   std::atomic<bool> failed{false};
+  std::atomic<int> warnings{0};
   std::atomic<int> nextBand{0};
   auto decodeBand = [&](int b) {
     const int u0 = units * b / bands;
@@ -164,15 +170,28 @@ Outcome DecodeRestartBands(const unsigned char* p, std::size_t n, const JpegLayo
       return;
     }
     const int bandHeight = std::min(re * g.mcuHeight, l.height) - rs * g.mcuHeight;
+    // libjpeg passes a restart marker (and warns of bytes no block used
+    // before it) only as it starts the next interval. A band that ends at a
+    // marker without a context row below therefore keeps that marker and
+    // reads on into one MCU row with no data, which it drops: bytes before
+    // the marker warn here as they do in the whole file's decode. Where the
+    // band has context rows, the band below passes that marker itself.
+    const bool readOn = !context && u1 < units;
+    const int frameHeight =
+        bandHeight + (readOn ? std::min(g.mcuHeight, l.height - re * g.mcuHeight) : 0);
     std::vector<unsigned char> band;
-    band.reserve(header.size() + (end - begin) + 2);
+    band.reserve(header.size() + (end - begin) + 4);
     band.insert(band.end(), header.begin(), header.end());
-    band[sofHeightAt] = static_cast<unsigned char>(bandHeight >> 8);
-    band[sofHeightAt + 1] = static_cast<unsigned char>(bandHeight & 0xFF);
+    band[sofHeightAt] = static_cast<unsigned char>(frameHeight >> 8);
+    band[sofHeightAt + 1] = static_cast<unsigned char>(frameHeight & 0xFF);
     band.insert(band.end(), p + begin, p + end);
     for (std::size_t m = i0; m + 1 < i1; ++m) {
       band[header.size() + (markers[m].at - begin) + 1] =
           static_cast<unsigned char>(0xD0 + ((m - i0) & 7));
+    }
+    if (readOn) {
+      band.push_back(0xFF);
+      band.push_back(static_cast<unsigned char>(0xD0 + ((i1 - 1 - i0) & 7)));
     }
     band.push_back(0xFF);
     band.push_back(0xD9);
@@ -184,16 +203,21 @@ Outcome DecodeRestartBands(const unsigned char* p, std::size_t n, const JpegLayo
     req.denominator = d;
     req.pixelFormat = target.pixelFormat;
     req.expectWidth = target.width;
-    req.expectHeight = (bandHeight + d - 1) / d;
+    req.expectHeight = (frameHeight + d - 1) / d;
+    req.readPast = readOn ? 1 : 0;
     req.keepFrom = r0 * outRowsPerMcu - outTop;
     req.keepTo = std::min(r1 * outRowsPerMcu, target.height) - outTop;
     req.row = [&](int y) { return target.pixels + std::ptrdiff_t(outTop + y) * target.stride; };
+    int bandWarnings = 0;
+    req.warnings = &bandWarnings;
     if (failed || !DecodeBand(req)) failed = true;
+    warnings += bandWarnings;
   };
   pool.Run(std::min(threads, bands), [&](int) {
     for (int b = nextBand++; b < bands && !failed; b = nextBand++) decodeBand(b);
   });
-  return failed ? Outcome::kNotHandled : Outcome::kDecoded;
+  if (failed) return Outcome::kAbandoned;
+  return warnings > 0 ? Outcome::kWarned : Outcome::kDecoded;
 }
 
 }  // namespace decode

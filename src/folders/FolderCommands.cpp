@@ -131,9 +131,9 @@ void FolderCommands::OpenFolderItem(QListWidgetItem* item) {
   const QString key = FolderPane::Key(item);
   if (FolderPane::Text(item) == kParentText) {
     const QString parent = PathTool::ParentPath(key);
-    m_Viewer.ListFolder(parent.isEmpty() ? kDriveList : parent, key);
+    ListFolder(parent.isEmpty() ? kDriveList : parent, key);
   } else {
-    m_Viewer.ListFolder(key, QString());
+    ListFolder(key, QString());
   }
 }
 
@@ -222,7 +222,7 @@ void FolderCommands::mnuF_Click(int index) {
         {
           // Reading the chosen folder takes as long as entering one.
           const BusyPointer busy;
-          m_Viewer.ListFolder(answer, QString());
+          ListFolder(answer, QString());
         }
         m_Pane->setFocus();
       }

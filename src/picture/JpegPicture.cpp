@@ -1,6 +1,9 @@
 #include "picture/JpegPicture.h"
 
+#include "decode/LibjpegBand.h"
 #include "decode/ParallelDecode.h"
+#include "decode/ProgressiveDc.h"
+#include "decode/ProgressiveDecode.h"
 #include "decode/WorkerPool.h"
 
 #include <turbojpeg.h>
@@ -52,6 +55,7 @@ void JpegPicture::Close() {
   m_Adobe = false;
   m_Icc.clear();
   m_Layout = decode::JpegLayout{};
+  m_FullVerdict = JpegVerdict::kAccepted;
 }
 
 bool JpegPicture::Open(const QString& hostPath) {
@@ -78,7 +82,14 @@ bool JpegPicture::OpenBytes() {
     Close();
     return false;
   }
-  m_LastVerdict = CheckJpegBounds(layout, p, static_cast<std::uint64_t>(kMaxImageBytes));
+  m_LastVerdict = CheckJpegStructure(layout, p, static_cast<std::uint64_t>(kMaxImageBytes));
+  if (m_LastVerdict == JpegVerdict::kAccepted) {
+    m_FullVerdict = CheckDecodeCost(layout, FullDecodeCost(layout));
+    // Beyond the bounds whole, the file may still show at the smallest scale.
+    if (m_FullVerdict != JpegVerdict::kAccepted && PartialVerdict(8) != JpegVerdict::kAccepted) {
+      m_LastVerdict = m_FullVerdict;
+    }
+  }
   if (m_LastVerdict != JpegVerdict::kAccepted) {
     Close();
     return false;
@@ -279,22 +290,66 @@ void JpegPicture::ConvertToSrgb(QImage& image) const {
   image.convertToColorSpace(QColorSpace::SRgb);
 }
 
-bool JpegPicture::DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator,
-                               QImage& image, int pixelFormat) const {
+JpegVerdict JpegPicture::PartialVerdict(int denominator) const {
+  decode::ProgressivePlan plan;
+  if (!decode::PlanProgressiveDecode(m_Bytes.data(), m_Bytes.size(), m_Layout, denominator, plan)) {
+    return m_FullVerdict;
+  }
+  const std::array<bool, 4> acKept{plan.full[0], plan.full[1], plan.full[2], false};
+  return CheckDecodeCost(m_Layout, PartialDecodeCost(m_Layout, acKept, plan.storeBytes));
+}
+
+decode::Outcome JpegPicture::DecodeOnPool(const unsigned char* jpeg, std::size_t size,
+                                          int denominator, QImage& image, int pixelFormat,
+                                          decode::Paths paths) const {
   decode::WorkerPool& pool = decode::WorkerPool::Shared();
   const int threads = m_DecodeThreads == 0 ? pool.size() : std::min(m_DecodeThreads, pool.size());
-  if (threads <= 1) return false;
-  const decode::FrameFacts facts{m_StoredWidth, m_StoredHeight, m_Colorspace};
   const decode::OutputTarget target{image.bits(), image.bytesPerLine(), image.width(),
                                     image.height(), pixelFormat};
-  return decode::DecodeParallel(jpeg, size, m_Layout, facts, denominator, target, pool, threads) ==
-         decode::Outcome::kDecoded;
+  if (threads <= 1) {
+    // The scans a 1/8 picture does not show are left out on one thread too:
+    // the picture is the same, and what is read (so whether libjpeg warns)
+    // does not depend on the number of threads. Files only the pool's
+    // progressive decoder may take are not decoded on one thread.
+    if (paths != decode::Paths::kAll || !decode::ProgressiveDcApplies(m_Layout, denominator)) {
+      return decode::Outcome::kNotHandled;
+    }
+    return decode::DecodeProgressiveDc(jpeg, size, m_Layout, denominator, target);
+  }
+  const decode::FrameFacts facts{m_StoredWidth, m_StoredHeight, m_Colorspace};
+  return decode::DecodeParallel(jpeg, size, m_Layout, facts, denominator, target, pool, threads,
+                                paths);
+}
+
+bool JpegPicture::DecodeOnOneThread(int denominator, QImage& image, int pixelFormat,
+                                    bool& warned) const {
+  decode::BandRequest req;
+  req.jpeg = m_Bytes.data();
+  req.size = m_StreamSize;
+  req.denominator = denominator;
+  req.pixelFormat = pixelFormat;
+  req.expectWidth = image.width();
+  req.expectHeight = image.height();
+  req.keepFrom = 0;
+  req.keepTo = image.height();
+  req.maxScans = decode::kMaxScans;
+  int warnings = 0;
+  req.warnings = &warnings;
+  unsigned char* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  req.row = [bits, stride](int y) { return bits + static_cast<qsizetype>(y) * stride; };
+  // The decode ran to the end, or it is a file that cannot be decoded: rows
+  // it wrote before an error are no picture.
+  if (!decode::DecodeBand(req)) return false;
+  warned = warnings > 0;
+  return true;
 }
 
 QImage JpegPicture::Decode(QSize coverSize) {
   m_LastWarned = false;
   m_LastDenominator = 0;
   if (!IsOpen() || !EnsureHandle()) return {};
+  m_LastVerdict = JpegVerdict::kAccepted;
 
   int d = ScaleDenominator(size(), coverSize);
   auto bytesAt = [this](int den) {
@@ -313,20 +368,41 @@ QImage JpegPicture::Decode(QSize coverSize) {
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) return {};
 
+  // Every decoder writes every pixel of the image or reports that it did not;
+  // the image is not cleared first, so nothing of it may be shown unless one
+  // of them succeeded.
   const bool cmyk = m_Colorspace == TJCS_CMYK || m_Colorspace == TJCS_YCCK;
-  auto* tj = static_cast<tjhandle>(m_Tj);
-  const unsigned char* jpeg = m_Bytes.data();
   const int pixelFormat = cmyk ? TJPF_CMYK : kRgb32PixelFormat;
-  int rc = 0;
-  if (!DecodeOnPool(jpeg, m_StreamSize, d, image, pixelFormat)) {
-    rc = tjDecompress2(tj, jpeg, static_cast<unsigned long>(m_StreamSize), image.bits(), width,
-                       static_cast<int>(image.bytesPerLine()), height, pixelFormat,
-                       TJFLAG_LIMITSCANS);
+  bool warned = false;
+  if (m_FullVerdict != JpegVerdict::kAccepted) {
+    // libjpeg's decode is beyond the bounds: the pool's progressive decode at
+    // this scale, if its cost is within them, or nothing.
+    const JpegVerdict partial = PartialVerdict(d);
+    if (partial != JpegVerdict::kAccepted) {
+      m_LastVerdict = partial;
+      return {};
+    }
+    // That decoder never warns: it declines whatever libjpeg would warn of.
+    if (DecodeOnPool(m_Bytes.data(), m_StreamSize, d, image, pixelFormat,
+                     decode::Paths::kProgressiveOnly) != decode::Outcome::kDecoded) {
+      m_LastVerdict = m_FullVerdict;
+      return {};
+    }
+  } else {
+    switch (
+        DecodeOnPool(m_Bytes.data(), m_StreamSize, d, image, pixelFormat, decode::Paths::kAll)) {
+      case decode::Outcome::kDecoded:
+        break;
+      case decode::Outcome::kWarned:
+        warned = true;
+        break;
+      case decode::Outcome::kNotHandled:
+      case decode::Outcome::kAbandoned:
+        if (!DecodeOnOneThread(d, image, pixelFormat, warned)) return {};
+        break;
+    }
   }
-  if (rc != 0) {
-    if (tjGetErrorCode(tj) != TJERR_WARNING) return {};
-    m_LastWarned = true;
-  }
+  m_LastWarned = warned;
   if (cmyk) {
     ConvertCmyk(image);
   } else {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "decode/JpegLayout.h"
+#include "decode/ParallelDecode.h"
 #include "picture/FileBytes.h"
 #include "picture/JpegStructure.h"
 
@@ -46,7 +47,7 @@ class JpegPicture {
   void Close();
   bool IsOpen() const { return m_StoredWidth > 0; }
   // Why the last Open or OpenData refused a file that its marker walk could
-  // read (kAccepted otherwise).
+  // read, or the last Decode refused it at its scale (kAccepted otherwise).
   JpegVerdict lastVerdict() const { return m_LastVerdict; }
   // The number of scans of the open picture.
   int scanCount() const { return m_ScanCount; }
@@ -68,10 +69,16 @@ class JpegPicture {
 
   // Decodes at the smallest scale among 1/8, 1/4, 1/2 and 1 whose oriented result
   // still covers coverSize in both dimensions (scale 1 when coverSize exceeds the
-  // picture), coarser if the memory bound demands it. The result is Format_RGB32,
+  // picture), coarser if the memory bound demands it. A multi-scan file whose
+  // decode by libjpeg (which keeps every coefficient and decodes every scan,
+  // whatever the scale) is beyond the bounds is decoded only on the pool's
+  // progressive path, which at a reduced scale keeps only what the scale
+  // shows, and only where what that costs is within them; it is refused
+  // otherwise (lastVerdict says why). The result is Format_RGB32,
   // oriented, in sRGB where the embedded profile could be read. A decode that
   // only warned (damaged entropy data, a truncated file) still gives its image;
-  // a refusal gives a null image.
+  // a refusal, or a decode that stopped before the end (libjpeg's error after
+  // any number of warnings), gives a null image.
   QImage Decode(QSize coverSize);
   // Whether the last Decode succeeded with warnings only.
   bool lastDecodeWarned() const { return m_LastWarned; }
@@ -103,10 +110,15 @@ class JpegPicture {
   bool EnsureHandle();
   void ConvertCmyk(QImage& image) const;
   void ConvertToSrgb(QImage& image) const;
-  // The decode on the program's worker pool; false when it did not apply (the
-  // image then holds nothing usable).
-  bool DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator, QImage& image,
-                    int pixelFormat) const;
+  // The decode on the program's worker pool (kNotHandled when it did not apply).
+  decode::Outcome DecodeOnPool(const unsigned char* jpeg, std::size_t size, int denominator,
+                               QImage& image, int pixelFormat, decode::Paths paths) const;
+  // libjpeg's decode of the whole file on this thread, with TurboJPEG's
+  // settings: true when it ran to the end (warned: it read past damaged data).
+  bool DecodeOnOneThread(int denominator, QImage& image, int pixelFormat, bool& warned) const;
+  // The bounds on the memory and work of the pool's progressive decode at
+  // 1/denominator, for a file whose full decode they refuse.
+  JpegVerdict PartialVerdict(int denominator) const;
 
   bool OpenBytes();
 
@@ -115,6 +127,9 @@ class JpegPicture {
   std::size_t m_StreamSize = 0;
   int m_ScanCount = 0;
   JpegVerdict m_LastVerdict = JpegVerdict::kAccepted;
+  // The bounds' verdict on libjpeg's decode of the open picture; when it is not
+  // kAccepted, only the pool's progressive path may decode it.
+  JpegVerdict m_FullVerdict = JpegVerdict::kAccepted;
   int m_StoredWidth = 0;
   int m_StoredHeight = 0;
   int m_Orientation = 1;

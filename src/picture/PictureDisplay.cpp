@@ -3,7 +3,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
-#include <cmath>
 
 #include "components/DriveTool.h"
 #include "components/HostNames.h"
@@ -69,20 +68,6 @@ QColor SeparatedFill(const QColor& fill, const QColor& back, const QColor& text,
 }
 
 }  // namespace
-
-double RelativeLuminance(const QColor& color) {
-  auto linear = [](double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
-         0.0722 * linear(color.blueF());
-}
-
-double ContrastRatio(const QColor& a, const QColor& b) {
-  const double la = RelativeLuminance(a);
-  const double lb = RelativeLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 PageBarColors PageBarPalette(const QPalette& palette) {
   // The bar stands for a title bar: the filled part takes the colour of an
@@ -155,6 +140,7 @@ void PictureDisplay::Start() {
 }
 
 void PictureDisplay::ShowPicture() {
+  ++m_Showings;
   LoadAndLayout();
   DrawPageBar();
   m_ScalePanel->setText(ScaleText(m_Scale));
@@ -179,9 +165,10 @@ void PictureDisplay::LoadAndLayout() {
 
   JpegPicture jpeg;
   bool opened = false;
+  QString file;
   if (m_Viewer.FolderSelected() && !m_Viewer.CurrentFileName().isEmpty()) {
-    const DriveMap& drives = m_Drives.Map();
-    const QString host = drives.ToHost(m_Viewer.CurrentFile());
+    file = m_Viewer.CurrentFile();
+    const QString host = m_Drives.Map().ToHost(file);
     if (!host.isEmpty() && IsValidJpeg(host)) {
       opened = jpeg.Open(host);
     } else {
@@ -198,6 +185,8 @@ void PictureDisplay::LoadAndLayout() {
   if (opened) {
     const qreal dpr = image->devicePixelRatioF();
     const QSize shown = ScaledSize(own, m_Scale);
+    ++m_Decodes;
+    m_LastDecoded = file;
     const QImage decoded =
         jpeg.Decode(QSize(qCeil(shown.width() * dpr), qCeil(shown.height() * dpr)));
     holder->SetPicture(decoded, own);
@@ -214,7 +203,12 @@ void PictureDisplay::LoadAndLayout() {
   image->SetPicture(holder->Picture());
   m_ViewBox->move(0, 0);
   m_ViewBox->resize(image->size());
-  if (m_Scroll) m_Scroll->UpdateView();
+  if (m_Scroll) {
+    m_Scroll->UpdateView();
+    // A zoom keeps its point of the picture where it was on screen.
+    if (m_ZoomAnchor) m_Scroll->ScrollToPlace(m_ZoomAnchor->fraction, m_ZoomAnchor->point);
+  }
+  m_ZoomAnchor.reset();
   image->show();
   holder->ClearPicture();
 }
@@ -291,13 +285,15 @@ void PictureDisplay::mnuV_Click(int index) {
     m_Viewer.SetItemChecked(*command, shown);
     m_Viewer.SetBarVisible(*command, shown);
   }
-  ShowPicture();
+  // Through the viewer, which shows once what the command and the layout
+  // after it ask for.
+  m_Viewer.ShowPicture();
   m_Viewer.Resize();
   m_Viewer.RefreshCommands();
 }
 
 void PictureDisplay::sldScale_Change() {
-  ShowPicture();
+  m_Viewer.ShowPicture();
   m_Viewer.RefreshCommands();
 }
 
@@ -314,15 +310,16 @@ void PictureDisplay::Zoom(int steps, std::optional<QPoint> at) {
     const QSignalBlocker quiet(m_Slider);
     m_Slider->setValue(*to);
   }
+  // The showing that follows, now or at the end of the user's action, places it.
+  m_ZoomAnchor = ZoomAnchor{fraction, point};
   if (m_View == kViewScale) {
     sldScale_Change();
   } else {
     m_Viewer.RunCommand(Command::Scale);
   }
-  if (m_Scroll) m_Scroll->ScrollToPlace(fraction, point);
 }
 
 void PictureDisplay::sldScale_Scroll() {
-  ShowPicture();
+  m_Viewer.ShowPicture();
   m_Viewer.RefreshCommands();
 }

@@ -11,9 +11,11 @@
 #include <QColor>
 #include <QPalette>
 #include <QPoint>
+#include <QPointF>
 #include <memory>
 #include <optional>
 
+#include "components/Contrast.h"
 #include "picture/DisplayRules.h"
 #include "viewer/Viewer.h"
 
@@ -55,8 +57,16 @@ class PictureDisplay {
   // Shows the file list's current file by the view mode. Every call checks and
   // decodes the file again; no failure reaches the caller.
   void ShowPicture();
+  // How many showings ran and how many of them decoded a file, since the
+  // picture side was made; and the file (in the system's form) the last
+  // decode read. For tests that check how often a user's action decodes.
+  int Showings() const { return m_Showings; }
+  int Decodes() const { return m_Decodes; }
+  const QString& LastDecoded() const { return m_LastDecoded; }
   // The View command: 0 to 2 choose the view mode, 4 to 6 show or hide the
-  // band bar, the page bar and the status bar.
+  // band bar, the page bar and the status bar. It and the slider's handlers
+  // ask the viewer for the showing (Viewer::ShowPicture), which the window
+  // does once for the whole action.
   void mnuV_Click(int index);
   void sldScale_Change();
   void sldScale_Scroll();
@@ -98,6 +108,16 @@ class PictureDisplay {
   int m_View = kViewOriginal;
   StatusPanel* m_ScalePanel = nullptr;
   double m_Scale = 0;
+  // Where the next showing scrolls to after a zoom: the view's point at
+  // `fraction` of its size goes to `point` of the frame.
+  struct ZoomAnchor {
+    QPointF fraction;
+    QPoint point;
+  };
+  std::optional<ZoomAnchor> m_ZoomAnchor;
+  int m_Showings = 0;
+  int m_Decodes = 0;
+  QString m_LastDecoded;
   // What the last showing drew, and for which inner sizes.
   bool m_MessageShown = false;
   QSize m_MessageDrawnFor;
@@ -116,12 +136,6 @@ struct PageBarColors {
 };
 // The text is at least 4.5:1 against the fill and against the background.
 PageBarColors PageBarPalette(const QPalette& palette);
-
-// Relative luminance of a colour (0 black to 1 white, linear light) and the
-// contrast ratio of two colours (1 to 21), as readability guidelines define
-// them.
-double RelativeLuminance(const QColor& color);
-double ContrastRatio(const QColor& a, const QColor& b);
 
 // The text shown in the picture area for a file that fails the JPEG check.
 inline const char16_t kInvalidJpegText[] = u"不正なJPEGです";

@@ -42,10 +42,18 @@ Navigation::Navigation(Viewer& viewer, const DriveTool& drives, QWidget* parent)
   placeholder->setCheckable(true);
   QObject::connect(placeholder, &QAction::triggered, m_ListMenu, [this, placeholder] {
     placeholder->setChecked(!placeholder->isChecked());
-    mnuL_Click(0);
+    ChooseItem(0);
   });
   m_ListMenu->addAction(placeholder);
   m_Items = {placeholder};
+}
+
+void Navigation::ChooseItem(int index) {
+  if (m_ItemHandler) {
+    m_ItemHandler(index);
+  } else {
+    mnuL_Click(index);
+  }
 }
 
 void Navigation::lstFile_Click() {
@@ -127,7 +135,7 @@ void Navigation::BuildListMenu() {
       const int index = i + 1;
       QObject::connect(item, &QAction::triggered, menu, [this, item, index] {
         item->setChecked(!item->isChecked());
-        mnuL_Click(index);
+        ChooseItem(index);
       });
       created.push_back(item);
       m_Pool.push_back(item);

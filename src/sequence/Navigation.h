@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "viewer/Viewer.h"
@@ -32,6 +33,12 @@ class Navigation {
   // The List menu's item array: the placeholder, then one item per entry.
   const std::vector<QAction*>& ListItems() const { return m_Items; }
 
+  // What choosing a List item runs: by default mnuL_Click with the item's
+  // index; the window hands it to its own handler.
+  void SetItemHandler(std::function<void(int index)> handler) {
+    m_ItemHandler = std::move(handler);
+  }
+
   void lstFile_Click();
   void mnuM_Click(int index);
   void mnuL_Click(int index);
@@ -54,10 +61,13 @@ class Navigation {
   bool FocusFiles();
 
  private:
+  void ChooseItem(int index);
+
   Viewer& m_Viewer;
   FileList* m_Files = nullptr;
   QMenu* m_ListMenu = nullptr;
   std::vector<QAction*> m_Items;    // mnuL: the placeholder and the shown file items
   std::vector<QAction*> m_Pool;     // the List menu's file items, shown or hidden
   QStyle* m_ScrollStyle = nullptr;  // the List menu's own style, owned by the menu
+  std::function<void(int)> m_ItemHandler;
 };

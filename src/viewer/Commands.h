@@ -121,5 +121,6 @@ struct CommandFacts {
   bool timerRunning = false;
   bool slideMode = false;
   bool parentListed = false;  // the pane's first item is ".."
+  bool operator==(const CommandFacts&) const = default;
 };
 bool IsEnabled(EnabledRule rule, const CommandFacts& facts);

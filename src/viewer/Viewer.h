@@ -29,8 +29,6 @@ class Viewer {
   virtual void ShowPicture() = 0;
   virtual void RefreshCommands() = 0;
   virtual void BuildListMenu() = 0;
-  virtual void ListFolder(const QString& path, const QString& selectKey) = 0;
-  virtual void SetSlideMode(bool start) = 0;
   // Disables the folder pane while a slide show is on (the picture side takes
   // the focus the pane held), enables it again after.
   virtual void LockFolderPane(bool locked) = 0;

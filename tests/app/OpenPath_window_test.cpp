@@ -107,10 +107,10 @@ TEST_F(OpenPathWindowTest, DropOpensFoldersAndPicturesButNotDuringASlideShow) {
   ExpectShowing(Key("trip"), Key("trip/day"), "a.jpg", 0);
   EXPECT_FALSE(Drop(Host("trip/none.jpg")));
 
-  Window().SetSlideMode(true);
+  Window().Slides().SetSlideMode(true);
   EXPECT_FALSE(Drop(Host("start")));
   EXPECT_EQ(Window().Folders().ListedPath(), Key("trip"));
-  Window().SetSlideMode(false);
+  Window().Slides().SetSlideMode(false);
   EXPECT_TRUE(Drop(Host("start")));
   EXPECT_EQ(Window().Folders().ListedPath(), "C:");
 }

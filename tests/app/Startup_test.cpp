@@ -1,5 +1,6 @@
 // Start-up and shut-down of the real window: the first start, settings
 // carried from one window lifetime to the next, and bad settings files.
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QToolBar>
@@ -189,4 +190,29 @@ TEST_F(StartupTest, WindowPlacementOutlivesTheWindow) {
     EXPECT_EQ(w.size(), designed) << bad;
     EXPECT_LT(w.pos().x(), 9000) << bad;
   }
+}
+
+// A window saved larger than this screen (on another screen, or at another
+// scale) comes back inside the available area with its frame, close box and
+// status bar on the screen; one that fits keeps its place and size.
+TEST_F(StartupTest, SavedWindowLargerThanTheScreenIsFittedIntoIt) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  WriteSettings(QStringLiteral("[General]\nWindow=%1 %2 %3 %4 0\n")
+                    .arg(area.x() + 50)
+                    .arg(area.y() + 60)
+                    .arg(area.width() + 476)
+                    .arg(area.height() + 332));
+  FrmOrvex& w = StartWindow();
+  EXPECT_TRUE(area.contains(w.frameGeometry()))
+      << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+  // As large as the screen lets it be, less its frame.
+  EXPECT_EQ(w.frameGeometry().size(), area.size());
+  const QRect status(w.Status()->mapToGlobal(QPoint(0, 0)), w.Status()->size());
+  EXPECT_TRUE(w.Status()->isVisible());
+  EXPECT_TRUE(area.contains(status));
+  CloseWindow();
+
+  WriteSettings(
+      QStringLiteral("[General]\nWindow=%1 %2 300 200 0\n").arg(area.x() + 50).arg(area.y() + 60));
+  EXPECT_EQ(StartWindow().geometry(), QRect(area.x() + 50, area.y() + 60, 300, 200));
 }

@@ -2,9 +2,15 @@
 // and the real window following View items 4 to 6.
 #include "app/WindowLayout.h"
 
+#include <QHelpEvent>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
 #include "WindowFixture.h"
 #include "components/BandBar.h"
 #include "components/PictureBox.h"
+#include "components/StatusBar.h"
 #include "picture/ImageView.h"
 #include "picture/PictureHolder.h"
 
@@ -167,4 +173,52 @@ TEST_F(WindowLayoutTest, BandsWrapAndTheRegionsFollowTheBarsHeight) {
   QApplication::processEvents();
   EXPECT_EQ(Window().Band()->height(), oneRow);
   EXPECT_EQ(Window().Folders().Pane()->y(), oneRow);
+}
+
+// At 300 pixels and less the path panel shows a long path cut in the middle
+// (its drive and last folder kept, the whole path in the tool tip), and the
+// toolbar keeps its last buttons behind its overflow button.
+TEST_F(WindowLayoutTest, NarrowWindowElidesThePathAndOverflowsTheToolbar) {
+  const QString deep = QStringLiteral("写真フォルダー/2024年 夏の旅行/北海道 その一/first day");
+  MakeJpeg(deep + "/a.jpg");
+  StartWindow();
+  Window().setMinimumSize(0, 0);
+  Window().ListFolder(Key(deep.section('/', 0, 2)), QString());
+  const QString key = Key(deep);
+  StatusPanel* path = Window().Folders().PathPanel();
+  ClickItem(QStringLiteral("first day"));
+  ASSERT_EQ(path->text(), key);
+
+  QToolBar* toolbar = Window().Menus().ToolBar();
+  auto* overflow = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  for (int width : {481, 300, 240}) {
+    SCOPED_TRACE(width);
+    Window().resize(width, Window().height());
+    QApplication::processEvents();
+    const QString shown = path->ShownText();
+    const int room = path->contentsRect().width() - 2 * path->margin();
+    EXPECT_LE(path->fontMetrics().horizontalAdvance(shown), room);
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), path->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(path, &tip);
+    if (width == 481) {
+      EXPECT_EQ(shown, key);
+      EXPECT_TRUE(path->toolTip().isEmpty());
+      EXPECT_TRUE(!overflow || !overflow->isVisible());
+      continue;
+    }
+    EXPECT_NE(shown, key);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("C:\\"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("day"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(path->toolTip(), key);
+
+    // The toolbar ends inside the window, and its overflow button leads to
+    // the buttons that do not fit.
+    EXPECT_LE(toolbar->mapTo(&Window(), QPoint(toolbar->width(), 0)).x(), Window().width());
+    ASSERT_TRUE(overflow && overflow->isVisible());
+    QAction* last = toolbar->actions().last();
+    EXPECT_FALSE(toolbar->widgetForAction(last)->isVisible());
+    ASSERT_NE(overflow->menu(), nullptr);
+    EXPECT_TRUE(overflow->menu()->actions().contains(last));
+  }
 }

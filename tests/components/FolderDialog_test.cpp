@@ -1,5 +1,9 @@
 #include "components/FolderDialog.h"
 #include "components/DriveMap.h"
+#include "components/HostNames.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -29,5 +33,40 @@ TEST(FolderDialog, AnswersInDrivePathsAndEmptyForCancel) {
     EXPECT_EQ(FolderDialog::BrowseFolder(&owner, "", drives, chooser), c.key)
         << c.chosen.toStdString();
     EXPECT_EQ(seen, &owner);
+  }
+}
+
+// The dialog reads a name that is not UTF-8 with U+FFFD for its stray bytes; the answer still
+// leads to the folder with those bytes, when no other folder beside it reads the same.
+TEST(FolderDialog, ReachesFoldersWhoseNamesAreNotUtf8) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString root = dir.path();
+  const QByteArray base = HostNames::ToBytes(root);
+  for (const QByteArray& name : {QByteArray("\x8e\xca\x90\x5e"), QByteArray("a\xff"),
+                                 QByteArray("a\xfe"), QByteArray("\x8e\xca\x90\x5e/in\xe9")}) {
+    ASSERT_EQ(::mkdir((base + '/' + name).constData(), 0755), 0);
+  }
+  const DriveMap drives(root, {});
+  const QString photo = HostNames::FromBytes("\x8e\xca\x90\x5e");
+  const struct {
+    QString chosen;  // as the dialog answers
+    QString key;
+  } cases[] = {
+      {root + "/" + QString::fromUtf8("\x8e\xca\x90\x5e"), "C:\\" + photo},
+      {root + "/" + QString::fromUtf8("\x8e\xca\x90\x5e/in\xe9"),
+       "C:\\" + photo + "\\in" + QChar(0xDCE9)},
+      // Two folders read as "a\uFFFD": which one was meant is not known.
+      {root + "/" + QString::fromUtf8("a\xff"), "C:\\a" + QString(QChar(0xFFFD))},
+  };
+  for (const auto& c : cases) {
+    const auto chooser = [&](QWidget*, const QString&) { return c.chosen; };
+    EXPECT_EQ(FolderDialog::BrowseFolder(nullptr, "", drives, chooser), c.key)
+        << c.chosen.toStdString();
+  }
+  for (const QByteArray& name :
+       {QByteArray("\x8e\xca\x90\x5e/in\xe9"), QByteArray("\x8e\xca\x90\x5e"), QByteArray("a\xff"),
+        QByteArray("a\xfe")}) {
+    ::rmdir((base + '/' + name).constData());
   }
 }

@@ -10,7 +10,9 @@
 #include <turbojpeg.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,7 +60,7 @@ Decoded Reference(const QByteArray& jpeg, int d, int pixelFormat) {
 }
 
 decode::Outcome Parallel(const QByteArray& jpeg, int d, int pixelFormat, int threads,
-                         decode::WorkerPool& pool, Decoded& out) {
+                         decode::WorkerPool& pool, Decoded& out, unsigned char fill = 0xA5) {
   tjhandle tj = tjInitDecompress();
   int w = 0, h = 0, ss = 0, cs = 0;
   tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(jpeg.constData()),
@@ -67,7 +69,7 @@ decode::Outcome Parallel(const QByteArray& jpeg, int d, int pixelFormat, int thr
   out.width = (w + d - 1) / d;
   out.height = (h + d - 1) / d;
   // Filled with a pattern so that a row nobody wrote shows.
-  out.pixels.assign(std::size_t(out.width) * out.height * tjPixelSize[pixelFormat], 0xA5);
+  out.pixels.assign(std::size_t(out.width) * out.height * tjPixelSize[pixelFormat], fill);
   const decode::OutputTarget target{out.pixels.data(),
                                     std::ptrdiff_t(out.width) * tjPixelSize[pixelFormat], out.width,
                                     out.height, pixelFormat};
@@ -154,6 +156,101 @@ TEST(ParallelDecode, LeavesOtherFilesAndDamagedMarkersAlone) {
     ASSERT_TRUE(pic.OpenData(bad));
     EXPECT_FALSE(pic.Decode(QSize(200, 160)).isNull());
     EXPECT_TRUE(pic.lastDecodeWarned());
+  }
+}
+
+// Every path either declines before it writes anything or writes every byte
+// of the target: a target filled in two ways beforehand ends up the same, or
+// as it was.
+TEST(ParallelDecode, EveryPathWritesEveryPixelOrNothing) {
+  using M = JpegEncodeOptions::Model;
+  const QImage img = PhotoLike(230, 170, 9);
+  auto encode = [&](M model, bool progressive, int restartRows) {
+    JpegEncodeOptions o;
+    o.model = model;
+    o.quality = 90;
+    o.lumaH = o.lumaV = model == M::kYCbCr ? 2 : 1;
+    o.progressive = progressive;
+    o.restartRows = restartRows;
+    return EncodeJpeg(img, o);
+  };
+  auto cut = [](const QByteArray& whole) {
+    return whole.left(whole.size() * 7 / 10) + QByteArray("\xFF\xD9", 2);
+  };
+  QByteArray skipped = encode(M::kYCbCr, false, 1);
+  const qsizetype rst = skipped.indexOf("\xFF\xD3");
+  ASSERT_GT(rst, 0);
+  skipped.insert(rst, QByteArray(5, char(0x55)));
+  // A late band that ends in bytes libjpeg skips, after the others are written.
+  QByteArray lateDamage = encode(M::kYCbCr, false, 1);
+  const qsizetype last = lateDamage.lastIndexOf("\xFF\xD7");
+  ASSERT_GT(last, 0);
+  lateDamage.insert(last, QByteArray(3, char(0x55)));
+  std::vector<std::pair<std::string, QByteArray>> files = {
+      {"baseline", encode(M::kYCbCr, false, 0)},
+      {"baseline cut", cut(encode(M::kYCbCr, false, 0))},
+      {"restart", encode(M::kYCbCr, false, 1)},
+      {"restart, skipped bytes", skipped},
+      {"restart, late skipped bytes", lateDamage},
+      {"restart cut", cut(encode(M::kYCbCr, false, 1))},
+      {"restart CMYK", encode(M::kCmyk, false, 2)},
+      {"progressive", encode(M::kYCbCr, true, 0)},
+      {"progressive cut", cut(encode(M::kYCbCr, true, 0))},
+      {"progressive CMYK", encode(M::kCmyk, true, 0)},
+      {"progressive, header warns", WithJfifMajorVersion2(encode(M::kYCbCr, true, 0))},
+  };
+  for (NamedJpeg& f : JpegsThatFailAfterAWarning()) files.emplace_back(f.name, f.bytes);
+  decode::WorkerPool pool(8);
+  for (const auto& [name, jpeg] : files) {
+    const int format = name.find("CMYK") != std::string::npos ? TJPF_CMYK : TJPF_BGRX;
+    for (int d : {1, 2, 4, 8}) {
+      for (int threads : {2, 8}) {
+        SCOPED_TRACE(name + " 1/" + std::to_string(d) + ", " + std::to_string(threads) +
+                     " threads");
+        Decoded zeros, ones;
+        const decode::Outcome a = Parallel(jpeg, d, format, threads, pool, zeros, 0x00);
+        const decode::Outcome b = Parallel(jpeg, d, format, threads, pool, ones, 0xFF);
+        ASSERT_EQ(a, b);
+        ASSERT_NE(a, decode::Outcome::kAbandoned);
+        if (a == decode::Outcome::kNotHandled) {
+          EXPECT_EQ(std::count(zeros.pixels.begin(), zeros.pixels.end(), 0x00),
+                    std::ptrdiff_t(zeros.pixels.size()));
+          EXPECT_EQ(std::count(ones.pixels.begin(), ones.pixels.end(), 0xFF),
+                    std::ptrdiff_t(ones.pixels.size()));
+        } else {
+          EXPECT_TRUE(zeros.pixels == ones.pixels);
+        }
+      }
+    }
+  }
+  // The bands read past skipped bytes as the whole decode does, and warn
+  // where it warns.
+  const QByteArray clean = encode(M::kYCbCr, false, 1);
+  std::vector<QByteArray> eachMarker;
+  for (qsizetype at = clean.indexOf("\xFF\xD0"); at > 0;) {
+    eachMarker.push_back(QByteArray(clean).insert(at, QByteArray(5, char(0x55))));
+    qsizetype next = -1;
+    for (char m = char(0xD0); m <= char(0xD7); ++m) {
+      const qsizetype n = clean.indexOf(QByteArray("\xFF", 1) + m, at + 2);
+      if (n > 0 && (next < 0 || n < next)) next = n;
+    }
+    at = next;
+  }
+  ASSERT_GT(eachMarker.size(), 5u);
+  for (const QByteArray& jpeg : eachMarker) {
+    for (int d : {1, 2, 8}) {
+      Decoded got;
+      const decode::Outcome outcome = Parallel(jpeg, d, TJPF_BGRX, 8, pool, got);
+      tjhandle tj = tjInitDecompress();
+      std::vector<unsigned char> want(got.pixels.size());
+      const int rc = tjDecompress2(tj, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                   static_cast<unsigned long>(jpeg.size()), want.data(), got.width,
+                                   0, got.height, TJPF_BGRX, 0);
+      const bool warned = rc != 0 && tjGetErrorCode(tj) == TJERR_WARNING;
+      tjDestroy(tj);
+      EXPECT_EQ(outcome, warned ? decode::Outcome::kWarned : decode::Outcome::kDecoded) << d;
+      EXPECT_TRUE(got.pixels == want) << d;
+    }
   }
 }
 

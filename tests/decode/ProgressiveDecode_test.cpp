@@ -233,16 +233,21 @@ TEST(ProgressiveDecode, CoefficientsEqualLibjpegsOnAnyNumberOfThreads) {
     Oracle oracle;
     ASSERT_TRUE(LibjpegCoefficients(jpeg, oracle));
     ASSERT_EQ(oracle.warnings, 0);
-    // Both copies of the loops: the one for processors with fast bit count
-    // and deposit instructions (where this one has them) and the portable one.
-    for (const auto& [threads, portable] :
-         {std::pair{1, false}, {2, false}, {3, false}, {8, false}, {1, true}, {3, true}}) {
+    // Every copy of the scan loops this processor runs (the plain one, SSE2,
+    // bit deposit where it has a fast one), the chosen one on several counts.
+    std::vector<std::pair<int, const decode::DecodeKernels*>> runs;
+    for (const int threads : {1, 2, 3, 8}) runs.emplace_back(threads, nullptr);
+    for (const decode::DecodeKernels* k : decode::RunnableKernels()) {
+      runs.emplace_back(1, k);
+      runs.emplace_back(3, k);
+    }
+    for (const auto& [threads, kernels] : runs) {
       SCOPED_TRACE(threads);
-      SCOPED_TRACE(portable ? "portable" : "fast bit instructions if any");
+      SCOPED_TRACE(kernels != nullptr ? kernels->name : "chosen");
       decode::ProgressiveFrame frame;
       std::vector<std::vector<std::int16_t>> coef;
       ASSERT_TRUE(decode::ProgressiveCoefficients(Bytes(jpeg), Size(jpeg), threads, RunThreads,
-                                                  frame, coef, portable));
+                                                  frame, coef, kernels));
       ASSERT_EQ(coef.size(), oracle.coef.size());
       for (std::size_t comp = 0; comp < coef.size(); ++comp) {
         const int gridW = frame.comp[comp].gridW;

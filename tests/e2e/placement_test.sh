@@ -1,5 +1,6 @@
 # Under a window manager the window comes back at the place and size it was
-# closed at, without creeping by its frame from one start to the next.
+# closed at, without creeping by its frame from one start to the next; one
+# saved larger than the screen comes back inside it, frame and all.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 e2e_start_wm
 mkdir -p "$E2E_TMP/start"
@@ -50,4 +51,20 @@ for run in 2 3; do
   e2e_close "$wid"
   e2e_wait_exit
 done
+
+# Saved on a larger screen: the window with its frame (title bar and close box) and the status
+# bar along its bottom lie inside this 1280x1024 screen.
+sed -i 's/^Window=.*/Window=50 60 1500 1100 0/' "$(e2e_config_file)"
+e2e_start_app
+wid=$(e2e_wait_window '^\(表示なし\)$')
+read -r x y w h <<<"$(settled "$wid" ' [0-9]+ [0-9]+$')"
+extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+read -r left right top bottom <<<"$extents"
+e2e_log "inside $x $y $w $h, frame $left $right $top $bottom"
+((x - left >= 0 && y - top >= 0 && x + w + right <= 1280 && y + h + bottom <= 1024)) ||
+  e2e_fail "the window with its frame ($left $right $top $bottom) at $x $y $w $h leaves the screen"
+((w + left + right >= 1200 && h + top + bottom >= 950)) ||
+  e2e_fail "the fitted window is $w x $h, much smaller than the screen"
+e2e_close "$wid"
+e2e_wait_exit
 e2e_pass

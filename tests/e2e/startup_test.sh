@@ -1,5 +1,5 @@
 # The program starts in its own X server, shows its window with the caption
-# of an empty picture area, closes by its close box and writes its seven
+# of an empty picture area and the class its desktop entry names, closes by its close box and writes its seven
 # settings; the next start honours them and saves them again.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
@@ -9,6 +9,12 @@ cd "$E2E_TMP/start"
 e2e_start_app
 wid=$(e2e_wait_window '^\(表示なし\)$')
 e2e_screenshot "$wid" first-start.png >/dev/null
+# Docks pair the window with its desktop entry by the window's class.
+entry=$(dirname "${BASH_SOURCE[0]}")/../../data/org.orvex.Orvex.desktop
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+classes=$(xprop -id "$wid" WM_CLASS)
+[[ -n $wm_class && $classes == *"\"$wm_class\"" ]] ||
+  e2e_fail "the window's $classes does not match the entry's StartupWMClass '$wm_class'"
 # Hide the band bar from the View menu (its access key T).
 e2e_key "$wid" alt+v
 e2e_key "$wid" t

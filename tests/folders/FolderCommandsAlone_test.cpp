@@ -160,16 +160,16 @@ TEST_F(FolderCommandsAloneTest, FolderWithoutSubFoldersIsNeverEntered) {
   StartInPics();
   Click("2002");
   ASSERT_EQ(m_Viewer.selection, Selected(Key("Pics/2002")));
-  m_Viewer.calls.clear();
   m_Viewer.busyAtSelection.clear();
+  const QListWidgetItem* before = PaneItem("2002");
   DoubleClick("2002");
   Key(Qt::Key_Return);
   EXPECT_EQ(Folders().ListedPath(), Key("Pics"));
   EXPECT_EQ(SelectedText(), "2002");
   EXPECT_EQ(m_Viewer.selection, Selected(Key("Pics/2002")));
-  // Nothing was listed, and no request came under the busy pointer.
-  EXPECT_TRUE(m_Viewer.calls.filter("ListFolder").isEmpty())
-      << m_Viewer.calls.join(" | ").toStdString();
+  // Nothing was listed (a listing makes new items), and no request came
+  // under the busy pointer.
+  EXPECT_EQ(PaneItem("2002"), before);
   EXPECT_FALSE(m_Viewer.busyAtSelection.contains(true));
 }
 

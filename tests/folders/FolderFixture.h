@@ -1,8 +1,8 @@
 // A fixture for the folder side alone: its pane (made under a plain window,
 // placed and wired as the main window does) and the path panel, behind a
-// fake viewer, over a drive C: in a temporary folder. The fake hands
-// ListFolder back to the folder side, as the window does, and keeps what
-// was asked of the file list (SelectFolder, DeselectFolder).
+// fake viewer, over a drive C: in a temporary folder. The fake keeps what
+// was asked of the file list (SelectFolder, DeselectFolder) and for which
+// selection the picture was last shown and the List menu last built.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,15 +24,22 @@
 
 class FolderViewer : public FakeViewer {
  public:
-  FolderCommands* folders = nullptr;
   // The last request to the file list: "SelectFolder <key>" or "DeselectFolder".
   QString selection;
   // Whether the busy pointer was on at each request to the file list.
   QList<bool> busyAtSelection;
+  // The selection the picture was last shown for and the List menu last
+  // built from: what the user sees.
+  QString shownFor;
+  QString listedFor;
 
-  void ListFolder(const QString& path, const QString& selectKey) override {
-    FakeViewer::ListFolder(path, selectKey);
-    if (folders) folders->ListFolder(path, selectKey);
+  void ShowPicture() override {
+    FakeViewer::ShowPicture();
+    shownFor = selection;
+  }
+  void BuildListMenu() override {
+    FakeViewer::BuildListMenu();
+    listedFor = selection;
   }
   void SelectFolder(const QString& key) override {
     FakeViewer::SelectFolder(key);
@@ -63,7 +70,6 @@ class FolderFixture : public ::testing::Test {
     m_Drives.SetDriveMap(DriveMap(m_Root.path(), {}));
     m_Window.resize(481, 396);
     m_Folders = std::make_unique<FolderCommands>(m_Viewer, m_Drives, &m_Window);
-    m_Viewer.folders = m_Folders.get();
     // Placed and wired as in the main window.
     Pane()->setGeometry(0, 27, 111, 319);  // where the window's layout puts it
     m_Folders->SetPathPanel(m_Bar.AddPanel(QStringLiteral("Path"), Qt::AlignLeft, true, 200, 200));
@@ -121,17 +127,12 @@ class FolderFixture : public ::testing::Test {
     Pane()->SelectItem(item);
     m_Folders->lsvFolder_ItemClick(item);
   }
-  // After the last request to the file list the picture was shown and the
-  // List menu rebuilt, in that order.
+  // What the user sees follows the last request to the file list: the
+  // picture shown and the List menu built are those of the selection.
   void ExpectShownAndListed() {
-    const QStringList& calls = m_Viewer.calls;
-    const qsizetype at = calls.lastIndexOf(m_Viewer.selection);
-    ASSERT_GE(at, 0);
-    const QStringList after = calls.mid(at + 1);
-    const qsizetype shown = after.indexOf(QStringLiteral("ShowPicture"));
-    EXPECT_GE(shown, 0) << calls.join(" | ").toStdString();
-    EXPECT_GT(after.indexOf(QStringLiteral("BuildListMenu"), shown), shown)
-        << calls.join(" | ").toStdString();
+    ASSERT_FALSE(m_Viewer.selection.isEmpty());
+    EXPECT_EQ(m_Viewer.shownFor, m_Viewer.selection) << m_Viewer.calls.join(" | ").toStdString();
+    EXPECT_EQ(m_Viewer.listedFor, m_Viewer.selection) << m_Viewer.calls.join(" | ").toStdString();
   }
 
   QTemporaryDir m_Root;

@@ -12,11 +12,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "decode/WorkerPool.h"
 #include "picture/FileBytes.h"
 #include "picture/HostileJpeg.h"
 #include "picture/JpegPicture.h"
 #include "picture/JpegStructure.h"
 #include "picture/JpegTestEncoder.h"
+#include "picture/SmoothJpeg.h"
 
 namespace {
 
@@ -258,6 +260,49 @@ TEST(HostileFiles, RepeatedScansHaveASmallBudget) {
     }
     EXPECT_EQ(RepeatedScanWorkBytes(l), c.repeatedBlocks * 128) << c.name;
   }
+}
+
+// A valid 100 MP progressive picture of a smooth gradient holds a few bits a
+// block: too little data for libjpeg's decode, which keeps all 302 MB of its
+// coefficients whatever the scale. At 1/8 the pool's progressive decoder keeps
+// the luma's DC alone (110 MB in all) and shows it; at scales that keep every
+// coefficient, and without the pool, it is refused as before.
+TEST(HostileFiles, LargeSmoothPicturesShowWhereTheirScaleCostsLittle) {
+  constexpr int kW = 12288;
+  constexpr int kH = 8192;
+  const QByteArray progressive = SmoothGradientJpeg(kW, kH, true);
+  ASSERT_LT(progressive.size(), 1 << 20);
+  decode::JpegLayout layout;
+  ASSERT_TRUE(decode::ReadLayout(reinterpret_cast<const unsigned char*>(progressive.constData()),
+                                 static_cast<std::size_t>(progressive.size()), layout));
+  EXPECT_EQ(CheckJpegBounds(layout, nullptr, JpegPicture::kMaxImageBytes),
+            JpegVerdict::kCoefficientsTooLarge);
+  // Its baseline twin keeps no coefficients and shows at every scale.
+  JpegPicture twin;
+  ASSERT_TRUE(twin.OpenData(SmoothGradientJpeg(kW, kH, false)));
+  const QImage shownTwin = twin.Decode(QSize(1200, 800));
+  ASSERT_EQ(shownTwin.size(), QSize(kW / 8, kH / 8));
+
+  if (decode::WorkerPool::Shared().size() < 2) GTEST_SKIP() << "no decode pool here";
+  JpegPicture pic;
+  ASSERT_TRUE(pic.OpenData(progressive));
+  EXPECT_EQ(pic.size(), QSize(kW, kH));
+  const QImage fit = pic.Decode(QSize(1200, 800));
+  ASSERT_EQ(fit.size(), QSize(kW / 8, kH / 8));
+  EXPECT_EQ(pic.lastVerdict(), JpegVerdict::kAccepted);
+  for (const QPoint at : {QPoint(0, 0), QPoint(700, 300), QPoint(1535, 1023), QPoint(40, 1000)}) {
+    EXPECT_TRUE(Near(fit.pixel(at), SmoothGradientColour(kW, kH, at.x() * 8, at.y() * 8), 4))
+        << at.x() << "," << at.y();
+    EXPECT_TRUE(Near(fit.pixel(at), shownTwin.pixel(at), 4)) << at.x() << "," << at.y();
+  }
+  // At 1/4 every component keeps its 64 coefficients.
+  EXPECT_TRUE(pic.Decode(QSize(2400, 1600)).isNull());
+  EXPECT_EQ(pic.lastVerdict(), JpegVerdict::kCoefficientsTooLarge);
+  EXPECT_TRUE(pic.Decode(QSize(kW, kH)).isNull());
+  EXPECT_EQ(pic.Decode(QSize(100, 100)).size(), QSize(kW / 8, kH / 8)) << "and again at 1/8";
+  pic.setDecodeThreads(1);
+  EXPECT_TRUE(pic.Decode(QSize(1200, 800)).isNull()) << "libjpeg alone would keep everything";
+  EXPECT_EQ(pic.lastVerdict(), JpegVerdict::kCoefficientsTooLarge);
 }
 
 // The declared size is weighed against the entropy-coded data that can hold

@@ -82,6 +82,13 @@ QByteArray RepeatFirstScan(const QByteArray& jpeg, int times) {
   return out + jpeg.mid(end);
 }
 
+QByteArray PadFirstScan(const QByteArray& jpeg, qsizetype count, char fill) {
+  const Markers m = Walk(jpeg);
+  if (m.scanEnd.isEmpty()) return jpeg;
+  const qsizetype end = m.scanEnd.front();
+  return jpeg.left(end) + QByteArray(count, fill) + jpeg.mid(end);
+}
+
 QByteArray PadBeforeEnd(const QByteArray& jpeg, qsizetype count, char fill) {
   const qsizetype eoi = jpeg.size() - 2;
   return jpeg.left(eoi) + QByteArray(count, fill) + jpeg.mid(eoi);

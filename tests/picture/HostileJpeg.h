@@ -15,6 +15,8 @@ QByteArray RepeatLastScan(const QByteArray& jpeg, int scans);
 // The first scan (its SOS segment and entropy-coded data) written `times` times
 // in a row, before whatever followed it.
 QByteArray RepeatFirstScan(const QByteArray& jpeg, int times);
+// `count` bytes of `fill` added to the first scan's entropy-coded data.
+QByteArray PadFirstScan(const QByteArray& jpeg, qsizetype count, char fill);
 // `count` bytes of `fill` inserted just before the final end marker: inside the
 // last scan's entropy-coded data.
 QByteArray PadBeforeEnd(const QByteArray& jpeg, qsizetype count, char fill);

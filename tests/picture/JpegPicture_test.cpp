@@ -364,6 +364,78 @@ TEST(JpegPictureDecode, TruncatedFileDecodesWithWarning) {
   EXPECT_FALSE(pic.lastDecodeWarned());
 }
 
+// What a decode gives, by kind of file, must not depend on the scale or on
+// the number of threads: a picture, whether libjpeg warned on the way, or
+// nothing at all for a file whose decode stops with an error.
+TEST(JpegPictureDecode, EveryPathGivesTheSameVerdict) {
+  QImage noisy(240, 176, QImage::Format_RGB32);
+  for (int y = 0; y < noisy.height(); ++y) {
+    for (int x = 0; x < noisy.width(); ++x) noisy.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
+  }
+  auto encode = [&](bool progressive, int restartRows) {
+    JpegEncodeOptions o;
+    o.quality = 90;
+    o.lumaH = o.lumaV = 2;
+    o.progressive = progressive;
+    o.restartRows = restartRows;
+    return EncodeJpeg(noisy, o);
+  };
+  auto cut = [](const QByteArray& whole) {
+    return whole.left(whole.size() * 7 / 10) + QByteArray("\xFF\xD9", 2);
+  };
+  // Bytes no block uses before a restart marker, which libjpeg skips with a
+  // warning.
+  QByteArray damaged = encode(false, 1);
+  const qsizetype rst = damaged.indexOf("\xFF\xD4");
+  ASSERT_GT(rst, 0);
+  damaged.insert(rst, QByteArray(5, char(0x55)));
+  enum class Want { kPicture, kWarned, kNothing };
+  struct Case {
+    std::string name;
+    QByteArray bytes;
+    Want want;
+    // At 1/8 the scans that carry only the AC coefficients of a picture's
+    // 1x1 components are never read, on any number of threads: a cut among
+    // them does not change the picture, nor draw a warning.
+    bool cutInUnreadScans = false;
+  };
+  std::vector<Case> cases = {
+      {"baseline", encode(false, 0), Want::kPicture},
+      {"restart", encode(false, 1), Want::kPicture},
+      {"progressive", encode(true, 0), Want::kPicture},
+      {"baseline, header warns", WithJfifMajorVersion2(encode(false, 0)), Want::kWarned},
+      {"restart, header warns", WithJfifMajorVersion2(encode(false, 1)), Want::kWarned},
+      {"progressive, header warns", WithJfifMajorVersion2(encode(true, 0)), Want::kWarned},
+      {"baseline, cut", cut(encode(false, 0)), Want::kWarned},
+      {"progressive, cut", cut(encode(true, 0)), Want::kWarned, true},
+      {"restart, damaged interval", damaged, Want::kWarned},
+  };
+  for (NamedJpeg& f : JpegsThatFailAfterAWarning()) {
+    cases.push_back({f.name, std::move(f.bytes), Want::kNothing});
+  }
+  for (const Case& c : cases) {
+    for (const QSize cover : {QSize(240, 176), QSize(120, 88), QSize(60, 44), QSize(30, 22)}) {
+      QImage first;
+      for (const int threads : {1, 0}) {
+        SCOPED_TRACE(c.name + ", cover " + std::to_string(cover.width()) + ", threads " +
+                     std::to_string(threads));
+        JpegPicture pic;
+        pic.setDecodeThreads(threads);
+        ASSERT_TRUE(pic.OpenData(c.bytes));
+        const QImage image = pic.Decode(cover);
+        EXPECT_EQ(image.isNull(), c.want == Want::kNothing);
+        const bool unread = c.cutInUnreadScans && pic.lastScaleDenominator() == 8;
+        EXPECT_EQ(pic.lastDecodeWarned(), c.want == Want::kWarned && !unread);
+        if (threads == 1) first = image;
+        // The pool's restart bands give libjpeg's own picture, damaged or not.
+        if (threads == 0 && c.name.rfind("restart", 0) == 0) {
+          EXPECT_EQ(image, first);
+        }
+      }
+    }
+  }
+}
+
 TEST(JpegPictureDecode, RefusesGarbageAndImpossibleHeaders) {
   const QByteArray good = EncodeJpeg(TestQuadrants(64, 32));
   ASSERT_EQ(good.mid(2, 2), QByteArray("\xFF\xE0", 2)) << "JFIF header expected";

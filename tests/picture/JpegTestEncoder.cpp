@@ -167,3 +167,82 @@ bool Near(QRgb a, QRgb b, int tolerance) {
   return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
          std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
+
+QByteArray WithJfifMajorVersion2(QByteArray jpeg) {
+  // SOI, then APP0 "JFIF\0" with the major version in its twelfth byte.
+  if (jpeg.size() > 12 && jpeg.mid(6, 5) == QByteArray("JFIF\0", 5)) jpeg[11] = char(2);
+  return jpeg;
+}
+
+namespace {
+
+// Offsets of the SOS markers' FF in file order.
+std::vector<qsizetype> ScanStarts(const QByteArray& jpeg) {
+  std::vector<qsizetype> at;
+  for (qsizetype i = jpeg.indexOf("\xFF\xDA"); i >= 0; i = jpeg.indexOf("\xFF\xDA", i + 2)) {
+    at.push_back(i);
+  }
+  return at;
+}
+
+QImage Textured(int width, int height) {
+  QImage img(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      img.setPixel(x, y, qRgb((x * 7 + y * 3) & 255, (x * y) & 255, (x ^ y) * 5 & 255));
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+std::vector<NamedJpeg> JpegsThatFailAfterAWarning() {
+  const QImage image = Textured(160, 120);
+  std::vector<NamedJpeg> out;
+  JpegEncodeOptions progressive;
+  progressive.progressive = true;
+  progressive.lumaH = progressive.lumaV = 2;
+  const QByteArray huffman = WithJfifMajorVersion2(EncodeJpeg(image, progressive));
+  // The DC refinement (Ss 0, Se 0, Ah 1, Al 0) made to reach coefficient 47:
+  // "Invalid progressive parameters Ss=0 Se=47 Ah=1 Al=0".
+  {
+    QByteArray bad = huffman;
+    for (qsizetype at : ScanStarts(bad)) {
+      const int count = static_cast<unsigned char>(bad[at + 4]);
+      const qsizetype ss = at + 5 + 2 * count;
+      if (bad[ss] == 0 && bad[ss + 1] == 0 && static_cast<unsigned char>(bad[ss + 2]) == 0x10) {
+        bad[ss + 1] = char(47);
+        break;
+      }
+    }
+    out.push_back({"dc-refinement-into-ac", bad});
+  }
+  // An AC scan late in the file whose band ends past the block.
+  {
+    QByteArray bad = huffman;
+    const std::vector<qsizetype> scans = ScanStarts(bad);
+    const qsizetype at = scans[scans.size() - 2];
+    const int count = static_cast<unsigned char>(bad[at + 4]);
+    bad[at + 5 + 2 * count + 1] = char(70);
+    out.push_back({"ac-band-past-the-block", bad});
+  }
+  // Arithmetic coding with a conditioning (DAC) segment before the third
+  // scan that libjpeg refuses: a DC table whose lower bound lies above its
+  // upper one ("Bogus DAC value 0x2"), and a table index past the last one
+  // ("Bogus DAC index 135").
+  progressive.arithmetic = true;
+  const QByteArray arithmetic = WithJfifMajorVersion2(EncodeJpeg(image, progressive));
+  const qsizetype third = ScanStarts(arithmetic)[2];
+  const struct {
+    const char* name;
+    QByteArray dac;
+  } dacs[] = {{"arithmetic-dac-value", Segment(0xCC, QByteArray("\x00\x02", 2))},
+              {"arithmetic-dac-index", Segment(0xCC, QByteArray("\x87\x01", 2))}};
+  for (const auto& d : dacs) {
+    QByteArray bad = arithmetic;
+    bad.insert(third, d.dac);
+    out.push_back({d.name, bad});
+  }
+  return out;
+}

@@ -51,3 +51,15 @@ QImage Quadrants(int width, int height, QRgb topLeft, QRgb topRight, QRgb bottom
 
 // Whether two colours differ by at most tolerance in each channel.
 bool Near(QRgb a, QRgb b, int tolerance);
+
+// Files that libjpeg begins to decode and then gives up on with an error in a
+// later scan, each after a warning on its header (a JFIF version 2.1 marker),
+// as TurboJPEG then reports the error as a warning. Every scale and thread
+// count must show them as files that cannot be decoded.
+struct NamedJpeg {
+  const char* name;
+  QByteArray bytes;
+};
+std::vector<NamedJpeg> JpegsThatFailAfterAWarning();
+// The file with its JFIF marker saying version 2.1: libjpeg warns of it.
+QByteArray WithJfifMajorVersion2(QByteArray jpeg);

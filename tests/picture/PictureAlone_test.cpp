@@ -23,6 +23,7 @@
 #include "components/ScrollView.h"
 #include "components/StatusBar.h"
 #include "picture/ImageView.h"
+#include "picture/JpegTestEncoder.h"
 #include "picture/PictureDisplay.h"
 #include "picture/PictureHolder.h"
 #include "support/TestSupport.h"
@@ -33,6 +34,17 @@ namespace {
 using support::ColorBox;
 using support::CountColor;
 
+// The fake viewer, handing the showing back to the picture side as the
+// window does.
+class PictureViewer : public FakeViewer {
+ public:
+  PictureDisplay* display = nullptr;
+  void ShowPicture() override {
+    FakeViewer::ShowPicture();
+    if (display) display->ShowPicture();
+  }
+};
+
 }  // namespace
 
 class PictureAloneTest : public ::testing::Test {
@@ -42,6 +54,7 @@ class PictureAloneTest : public ::testing::Test {
     m_Drives.SetDriveMap(DriveMap(m_Root.path(), {}));
     m_Window.resize(481, 396);
     m_Display = std::make_unique<PictureDisplay>(m_Viewer, m_Drives, &m_Window);
+    m_Viewer.display = m_Display.get();
     // Where the window's first layout puts them, with its fonts.
     Frame()->setGeometry(111, 27, 370, 319);
     Frame()->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 18, QFont::Bold));
@@ -97,7 +110,7 @@ class PictureAloneTest : public ::testing::Test {
   DriveTool m_Drives{DriveMap(QStringLiteral("/"), {})};
   QWidget m_Window;
   StatusBar m_Bar;
-  FakeViewer m_Viewer;
+  PictureViewer m_Viewer;
   QStringList m_Files;
   std::unique_ptr<PictureDisplay> m_Display;
 };
@@ -150,6 +163,8 @@ TEST_F(PictureAloneTest, WhatThePictureAreaShows) {
       // Passes the marker check, refused by the decoder: nothing at all.
       {"five.jpg", QByteArray("\xFF\xD8\x00\xFF\xD9", 5), false},
       {"png.jpg", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+      // Decoded in part, then given up with an error: nothing either.
+      {"stops.jpg", JpegsThatFailAfterAWarning().front().bytes, false},
   };
   for (const Case& c : cases) MakeFile(QStringLiteral("p/") + c.name, c.bytes);
   OpenFolder();
@@ -163,6 +178,12 @@ TEST_F(PictureAloneTest, WhatThePictureAreaShows) {
     EXPECT_EQ(CountColor(Display().Frame()->Drawing(), QColor(255, 0, 0)) > 0, c->message);
     EXPECT_EQ(Display().Image()->size(), QSize(0, 0));
     EXPECT_EQ(Title(), name);
+  }
+  // Fitted, none of them has a size to fit: the scale of an empty holder.
+  View(Command::Fit);
+  for (int i = 0; i < static_cast<int>(m_Files.size()); ++i) {
+    Show(i);
+    EXPECT_EQ(ScaleText(), "0%") << m_Viewer.currentFileName.toStdString();
   }
 }
 

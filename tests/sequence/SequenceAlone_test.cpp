@@ -112,11 +112,6 @@ class SequenceAloneTest : public ::testing::Test {
   const std::vector<QAction*>& Items() { return m_Navigation->ListItems(); }
   QMenu* ListMenu() { return m_Navigation->ListMenu(); }
   void Tick() { m_Show->timSlide_Timer(); }
-  bool LockedLast(bool locked) {
-    const QStringList locks = m_Viewer.calls.filter(QStringLiteral("LockFolderPane"));
-    return !locks.isEmpty() &&
-           locks.last() == QStringLiteral("LockFolderPane %1").arg(locked ? 1 : 0);
-  }
 
   QTemporaryDir m_Root;
   DriveTool m_Drives{DriveMap(QStringLiteral("/"), {})};
@@ -149,13 +144,13 @@ TEST_F(SequenceAloneTest, EachMoveIsOneIndexAssignment) {
     SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.from);
     Files().SetListIndex(c.from);
     shown.clear();
-    m_Viewer.calls.clear();
     m_Viewer.itemsEnabled = c.enabled;
     m_Navigation->mnuM_Click(c.item);
     EXPECT_EQ(Index(), c.to);
     EXPECT_EQ(shown.count(), c.assignments);
     EXPECT_EQ(Files().FileName(), PictureName(c.to));
-    EXPECT_EQ(m_Viewer.calls.filter("RefreshCommands").size(), 1);
+    // The commands were brought up to date: the List menu marks the picture.
+    EXPECT_EQ(Checked(Items()), std::vector<int>{c.to + 1});
   }
 }
 
@@ -390,13 +385,12 @@ TEST_F(SequenceAloneTest, TicksStepAndEndByTheRepeatFlag) {
     Files().SetListIndex(c.from);
     m_Show->SetSlideMode(false);
     m_Show->SetSlideMode(true);
-    m_Viewer.calls.clear();
     Tick();
     EXPECT_EQ(Index(), c.to);
     EXPECT_EQ(Files().FileName(), PictureName(c.to));
     EXPECT_EQ(m_Show->ShowState(), c.after);
     // The folder pane is unlocked when the show ends, and only then.
-    EXPECT_EQ(LockedLast(false), c.after == SlideShowState::Stopped);
+    EXPECT_EQ(m_Viewer.paneLocked, c.after != SlideShowState::Stopped);
     EXPECT_EQ(m_Show->SlidePanel()->text(), QStringLiteral("1秒"));
     EXPECT_FALSE(m_Show->Busy());
   }

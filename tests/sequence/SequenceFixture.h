@@ -97,9 +97,9 @@ class SequenceFixture : public WindowFixture {
   // Brings the slide show into a state, and the commands up to date, as the
   // Slide commands do.
   void EnterSlideState(Slide state) {
-    Window().SetSlideMode(false);
-    if (state != Slide::kStopped) Window().SetSlideMode(true);
-    if (state == Slide::kPaused) Window().SetSlideMode(true);
+    Window().Slides().SetSlideMode(false);
+    if (state != Slide::kStopped) Window().Slides().SetSlideMode(true);
+    if (state == Slide::kPaused) Window().Slides().SetSlideMode(true);
     Window().RefreshCommands();
     ASSERT_EQ(SlideState(), state);
   }

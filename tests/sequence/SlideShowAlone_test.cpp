@@ -1,6 +1,6 @@
 // The slide show with only its own widgets (its timer and button, made under
 // a parent widget, over a file list and a slide panel) behind a fake viewer: its three states, the
-// timer's period, what it asks of the rest of the viewer, and the ticks at the end of the folder.
+// timer's period, what it leaves in the rest of the viewer, and the ticks at the end of the folder.
 // The window tests check the same show wired into the real window.
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::Message() << "start " << step.start << " to " << int(step.state));
-    m_Viewer.calls.clear();
+    const int layouts = m_Viewer.layouts;
     m_Show->SetSlideMode(step.start);
     EXPECT_EQ(m_Show->ShowState(), step.state);
     EXPECT_EQ(m_Show->SlideMode(), step.state != SlideShowState::Stopped);
@@ -68,10 +68,10 @@ TEST_F(SlideShowAloneTest, StatesPanelAndWhatItAsksOfTheViewer) {
     if (step.timer) {
       EXPECT_EQ(m_Show->Timer()->interval(), 2000);
     }
-    // The folder side locks its pane, and the window lays itself out.
-    EXPECT_EQ(m_Viewer.calls,
-              QStringList({QStringLiteral("LockFolderPane %1").arg(m_Show->SlideMode() ? 1 : 0),
-                           QStringLiteral("Resize")}));
+    // The folder pane is locked while the show is on, and the window was
+    // laid out for the new mode.
+    EXPECT_EQ(m_Viewer.paneLocked, m_Show->SlideMode());
+    EXPECT_GT(m_Viewer.layouts, layouts);
   }
 }
 

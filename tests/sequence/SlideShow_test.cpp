@@ -53,7 +53,7 @@ class SlideShowTest : public SequenceFixture {
 TEST_F(SlideShowTest, EveryTransitionOfTheStateTable) {
   OpenPictures(5);
   Window().Slides().SetInterval(3);
-  Window().SetSlideMode(false);
+  Window().Slides().SetSlideMode(false);
   using Event = std::function<void()>;
   const Event start = [&] { Window().RunCommand(Command::Start); };
   const Event toolbarStart = [&] { Window().Menus().Button(Command::Start)->trigger(); };

@@ -1,7 +1,11 @@
-// A stand-in for the window behind the Viewer interface: it records which
-// routines a subsystem called, in order, answers the queries from its public
-// fields, and does nothing else, so a subsystem can be tested with only its
-// own widgets.
+// A stand-in for the window behind the Viewer interface: it keeps what the
+// routines a subsystem called would leave (how often the picture was shown,
+// the List menu built, the commands refreshed, the window laid out; whether
+// the folder pane is locked), answers the queries from its public fields,
+// and does nothing else, so a subsystem can be tested with only its own
+// widgets. Tests state outcomes from these; `calls`, the routines in the
+// order they came, is there for the messages of failed checks and for the
+// commands a route ran.
 #pragma once
 
 #include <QStringList>
@@ -12,6 +16,11 @@
 class FakeViewer : public Viewer {
  public:
   QStringList calls;
+  int showings = 0;
+  int listBuilds = 0;
+  int refreshes = 0;
+  int layouts = 0;
+  bool paneLocked = false;
 
   // What the queries answer.
   int fileCount = 0;
@@ -28,22 +37,29 @@ class FakeViewer : public Viewer {
   bool folderPaneTakesFocus = true;
   std::set<Command> checked;  // items with their check mark
 
-  void ShowPicture() override { calls << QStringLiteral("ShowPicture"); }
-  void RefreshCommands() override { calls << QStringLiteral("RefreshCommands"); }
-  void BuildListMenu() override { calls << QStringLiteral("BuildListMenu"); }
-  void ListFolder(const QString& path, const QString& selectKey) override {
-    calls << QStringLiteral("ListFolder %1 %2").arg(path, selectKey);
+  void ShowPicture() override {
+    calls << QStringLiteral("ShowPicture");
+    ++showings;
   }
-  void SetSlideMode(bool start) override {
-    calls << QStringLiteral("SetSlideMode %1").arg(start ? 1 : 0);
+  void RefreshCommands() override {
+    calls << QStringLiteral("RefreshCommands");
+    ++refreshes;
+  }
+  void BuildListMenu() override {
+    calls << QStringLiteral("BuildListMenu");
+    ++listBuilds;
   }
   void LockFolderPane(bool locked) override {
     calls << QStringLiteral("LockFolderPane %1").arg(locked ? 1 : 0);
+    paneLocked = locked;
   }
   void RunCommand(Command command) override {
     calls << QStringLiteral("RunCommand %1").arg(static_cast<int>(command));
   }
-  void Resize() override { calls << QStringLiteral("Resize"); }
+  void Resize() override {
+    calls << QStringLiteral("Resize");
+    ++layouts;
+  }
   void SelectFolder(const QString& key) override {
     calls << QStringLiteral("SelectFolder %1").arg(key);
   }

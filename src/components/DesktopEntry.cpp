@@ -1,0 +1,8 @@
+#include "components/DesktopEntry.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+void SetUpDesktopEntry() {
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+}
