@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
             pool->Run(count, task);
           };
           decode::SplitStats stats;
-          const decode::SplitTarget target{out.data(), static_cast<std::ptrdiff_t>(w) * 4, w, h};
+          const decode::PixelTarget target{out.data(), static_cast<std::ptrdiff_t>(w) * 4, w, h};
           t0 = NowMs();
           ok = decode::SplitDecodePicture(
                    p.jpeg.data(), p.jpeg.size(), d, target, options,

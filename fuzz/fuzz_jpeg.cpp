@@ -56,7 +56,7 @@ void SplitDirectly(const uint8_t* data, size_t size, int threads) {
       const decode::RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
         pool.Run(count, task);
       };
-      const decode::SplitTarget target{mine.data(), std::ptrdiff_t(sw) * 4, sw, sh};
+      const decode::PixelTarget target{mine.data(), std::ptrdiff_t(sw) * 4, sw, sh};
       if (!decode::SplitDecodePicture(data, size, d, target, options, run)) continue;
       // Whatever the split accepts, libjpeg decodes without a warning.
       if (tjDecompress2(tj, data, static_cast<unsigned long>(size), want.data(), sw, sw * 4, sh,
@@ -88,7 +88,7 @@ void ProgressiveDirectly(const uint8_t* data, size_t size, int threads) {
       const decode::RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
         pool.Run(count, task);
       };
-      const decode::SplitTarget target{mine.data(), std::ptrdiff_t(sw) * 4, sw, sh};
+      const decode::PixelTarget target{mine.data(), std::ptrdiff_t(sw) * 4, sw, sh};
       if (!decode::ProgressiveDecodePicture(data, size, d, target, threads, run)) continue;
       if (tjDecompress2(tj, data, static_cast<unsigned long>(size), want.data(), sw, sw * 4, sh,
                         TJPF_BGRX, 0) != 0) {

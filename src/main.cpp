@@ -21,7 +21,8 @@ void SetUpParser(QCommandLineParser& parser) {
       "Picture viewer for folders of JPEG pictures.\n"
       "PATH may be a picture (its folder is opened and the picture shown), a folder\n"
       "(its first picture is shown) or the root of a drive (the drive list is shown);\n"
-      "a file:// address names the same."));
+      "a file:// address names the same. After --, the argument is a path even where\n"
+      "it begins with -."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("PATH"),

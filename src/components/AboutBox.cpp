@@ -9,7 +9,8 @@
 
 QString AboutBox::AboutText(const QString& programName) {
   return programName + QStringLiteral(" バージョン ") + QStringLiteral(ORVEX_VERSION) +
-         QStringLiteral("\nJPEG画像を表示するビューア");
+         QStringLiteral("\nJPEG画像を表示するビューア") +
+         QStringLiteral("\nライセンス: GNU GPL バージョン 3 以降 (GPL-3.0-or-later)");
 }
 
 void AboutBox::ShowAbout(QWidget* owner, const QVariant& application) {

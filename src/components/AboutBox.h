@@ -1,4 +1,5 @@
-// AboutBox: the modal box that names the program, its version and what it does.
+// AboutBox: the modal box that names the program, its version, what it does
+// and its licence.
 #pragma once
 
 #include <QString>
@@ -12,6 +13,6 @@ class AboutBox {
   // program's name as text; otherwise the application's name is used.
   static void ShowAbout(QWidget* owner, const QVariant& application);
 
-  // The box's text: name, version and a one-line description.
+  // The box's text: name, version, a one-line description and the licence.
   static QString AboutText(const QString& programName);
 };

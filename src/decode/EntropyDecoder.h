@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "decode/BaselineFrame.h"
+#include "decode/Frame.h"
 
 namespace decode {
 

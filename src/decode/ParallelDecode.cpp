@@ -47,7 +47,7 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
     options.threads = threads;
     const std::size_t scanStart = layout.scans.front().dataBegin;
     if (size > scanStart && size - scanStart >= 2 * options.minChunkBytes) {
-      const SplitTarget split{target.pixels, target.stride, target.width, target.height};
+      const PixelTarget split{target.pixels, target.stride, target.width, target.height};
       const RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
         pool.Run(count, task);
       };
@@ -59,7 +59,7 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
   if (layout.frameMarker == 0xC2 && threads >= 2 && target.pixelFormat == TJPF_BGRX) {
     // Progressive: each scan indexed on a thread of its own, then bands of
     // MCU rows decoded on all of them.
-    const SplitTarget out{target.pixels, target.stride, target.width, target.height};
+    const PixelTarget out{target.pixels, target.stride, target.width, target.height};
     const RunTasks run = [&pool](int count, const std::function<void(int)>& task) {
       pool.Run(count, task);
     };

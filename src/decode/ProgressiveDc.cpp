@@ -1,6 +1,7 @@
 #include "decode/ProgressiveDc.h"
 
 #include "decode/LibjpegBand.h"
+#include "decode/Plan.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,17 +29,6 @@ bool AcScanStarts(const JpegLayout& l, const ScanHeader& s) {
 }
 
 }  // namespace
-
-int IdctSize(const JpegLayout& l, int c, int denominator) {
-  const Component& k = l.comp[static_cast<std::size_t>(c)];
-  const int minScaled = 8 / denominator;
-  int ssize = minScaled;
-  while (ssize < 8 && (l.hMax * minScaled) % (k.h * ssize * 2) == 0 &&
-         (l.vMax * minScaled) % (k.v * ssize * 2) == 0) {
-    ssize *= 2;
-  }
-  return ssize;
-}
 
 bool ProgressiveDcApplies(const JpegLayout& l, int denominator) {
   if (l.frameMarker != 0xC2 || l.precision != 8 || denominator != 8) return false;

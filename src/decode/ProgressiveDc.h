@@ -13,10 +13,6 @@
 
 namespace decode {
 
-// The inverse transform's size (1, 2, 4 or 8) that libjpeg uses for component
-// c at scale 1/denominator.
-int IdctSize(const JpegLayout& layout, int c, int denominator);
-
 bool ProgressiveDcApplies(const JpegLayout& layout, int denominator);
 
 // The file without the AC scans of the components that show only DC at

@@ -9,6 +9,7 @@
 
 #include "decode/EntropyDecoder.h"
 #include "decode/Kernels.h"
+#include "decode/Plan.h"
 #include "decode/ProgressiveDc.h"
 #include "decode/Reconstruct.h"
 
@@ -210,12 +211,12 @@ ORVEX_DECODE_INLINE void SkipBits(BitReader& r, int n) {
 // a frame with more blocks than such a scan has bits is damaged: refused, the
 // work and the store stay bounded by the data even where nothing checked the
 // frame's size against it before.
-bool FirstDcScansHoldTheirBlocks(const ProgressiveFrame& f) {
+bool FirstDcScansHoldTheirBlocks(const Frame& f) {
   for (const ProgressiveScan& s : f.scans) {
     if (s.ss != 0 || s.ah != 0) continue;
     std::uint64_t blocks = 0;
     for (int i = 0; i < s.count; ++i) {
-      const ProgressiveComponent& pc = f.comp[s.comp[i]];
+      const FrameComponent& pc = f.comp[s.comp[i]];
       blocks += static_cast<std::uint64_t>(pc.blocksW) * static_cast<std::uint64_t>(pc.blocksH);
     }
     if (s.end < s.begin || blocks > 8 * static_cast<std::uint64_t>(s.end - s.begin)) return false;
@@ -226,8 +227,7 @@ bool FirstDcScansHoldTheirBlocks(const ProgressiveFrame& f) {
 class ProgressiveDecoder {
  public:
   // loops: the compiled copy of the scan loops that runs (see ScanLoops).
-  ProgressiveDecoder(const ProgressiveFrame& f, const unsigned char* jpeg, Scratch& s,
-                     ScanLoops loops)
+  ProgressiveDecoder(const Frame& f, const unsigned char* jpeg, Scratch& s, ScanLoops loops)
       : m_F(f), m_Jpeg(jpeg), m_S(s), m_Loops(loops) {}
 
   // full[c]: whether component c needs its AC coefficients; the AC scans of
@@ -242,7 +242,7 @@ class ProgressiveDecoder {
     std::uint64_t elems = 0;
     std::uint64_t masks = 0;
     for (int c = 0; c < m_F.components; ++c) {
-      const ProgressiveComponent& pc = m_F.comp[c];
+      const FrameComponent& pc = m_F.comp[c];
       const std::uint64_t blocks =
           static_cast<std::uint64_t>(pc.gridW) * static_cast<std::uint64_t>(pc.gridH);
       m_Stride[c] = full[c] ? 64 : 1;
@@ -416,7 +416,7 @@ class ProgressiveDecoder {
     const int y0 = BandStart(b);
     const int y1 = BandStart(b + 1);
     for (int c = 0; c < m_F.components; ++c) {
-      const ProgressiveComponent& pc = m_F.comp[c];
+      const FrameComponent& pc = m_F.comp[c];
       const auto rowElems =
           static_cast<std::size_t>(pc.gridW) * static_cast<std::size_t>(m_Stride[c]);
       std::memset(MutableBlock(c, y0 * pc.v, 0), 0,
@@ -500,7 +500,7 @@ class ProgressiveDecoder {
     };
     if (s.count == 1) {
       const int c = s.comp[0];
-      const ProgressiveComponent& pc = m_F.comp[c];
+      const FrameComponent& pc = m_F.comp[c];
       const int r1 = std::min(y1 * pc.v, pc.blocksH);
       const auto step = static_cast<std::size_t>(stride[c]);
       for (int r = y0 * pc.v; r < r1; ++r) {
@@ -516,7 +516,7 @@ class ProgressiveDecoder {
       for (int mx = 0; mx < m_F.mcusX; ++mx) {
         for (int i = 0; i < s.count; ++i) {
           const int c = s.comp[i];
-          const ProgressiveComponent& pc = m_F.comp[c];
+          const FrameComponent& pc = m_F.comp[c];
           for (int by = 0; by < pc.v; ++by) {
             for (int bx = 0; bx < pc.h; ++bx) {
               if (!op(br, at(c, my * pc.v + by, mx * pc.h + bx), i)) return false;
@@ -750,7 +750,7 @@ class ProgressiveDecoder {
     return NonzeroMaskPlain(coef);
   }
 
-  const ProgressiveFrame& m_F;
+  const Frame& m_F;
   const unsigned char* m_Jpeg;
   Scratch& m_S;
   int m_Threads = 1;
@@ -770,56 +770,23 @@ class ProgressiveDecoder {
   std::atomic<bool> m_Failed{false};
 };
 
-// The transform size and upsampling of each component at 1/denominator, as
-// libjpeg-turbo chooses them.
-bool PlanComponents(const ProgressiveFrame& f, int denominator,
-                    std::array<ComponentPlan, 3>& plan) {
-  JpegLayout layout;
-  layout.components = f.components;
-  layout.hMax = f.hMax;
-  layout.vMax = f.vMax;
-  for (int c = 0; c < f.components; ++c) {
-    layout.comp[static_cast<std::size_t>(c)].h = f.comp[c].h;
-    layout.comp[static_cast<std::size_t>(c)].v = f.comp[c].v;
-  }
-  const int smin = 8 / denominator;
-  for (int c = 0; c < f.components; ++c) {
-    const ProgressiveComponent& pc = f.comp[c];
-    ComponentPlan& p = plan[c];
-    p.size = IdctSize(layout, c, denominator);
-    if ((f.hMax * smin) % (pc.h * p.size) != 0 || (f.vMax * smin) % (pc.v * p.size) != 0) {
-      return false;
-    }
-    p.hf = f.hMax * smin / (pc.h * p.size);
-    p.vf = f.vMax * smin / (pc.v * p.size);
-    if (p.hf < 1 || p.hf > 2 || p.vf < 1 || p.vf > 2) return false;
-    const auto w = static_cast<std::int64_t>(f.width);
-    const auto h = static_cast<std::int64_t>(f.height);
-    p.dw = static_cast<int>((w * pc.h * p.size + f.hMax * 8 - 1) / (f.hMax * 8));
-    p.dh = static_cast<int>((h * pc.v * p.size + f.vMax * 8 - 1) / (f.vMax * 8));
-    p.planeW = pc.blocksW * p.size;
-    p.planeH = pc.blocksH * p.size;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ProgressiveDecodable(const unsigned char* jpeg, std::size_t size) {
-  ProgressiveFrame f;
-  return ReadProgressiveFrame(jpeg, size, f);
+  Frame f;
+  return ReadFrame(jpeg, size, FrameKind::kProgressive, f);
 }
 
 bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
                            int denominator, ProgressivePlan& out) {
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
-  ProgressiveFrame f;
-  if (!ReadProgressiveFrame(jpeg, size, layout, f)) return false;
+  Frame f;
+  if (!ReadFrame(jpeg, size, layout, FrameKind::kProgressive, f)) return false;
   std::array<ComponentPlan, 3> plan{};
   if (!PlanComponents(f, denominator, plan) || !FirstDcScansHoldTheirBlocks(f)) return false;
   ProgressivePlan p;
   for (int c = 0; c < f.components; ++c) {
-    const ProgressiveComponent& pc = f.comp[c];
+    const FrameComponent& pc = f.comp[c];
     const std::uint64_t blocks =
         static_cast<std::uint64_t>(pc.gridW) * static_cast<std::uint64_t>(pc.gridH);
     p.full[c] = plan[c].size > 1;
@@ -834,12 +801,12 @@ bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const Jp
 }
 
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
-                              const SplitTarget& target, int threads, const RunTasks& run,
+                              const PixelTarget& target, int threads, const RunTasks& run,
                               const JpegLayout* layout) {
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
-  ProgressiveFrame f;
-  const bool read = layout != nullptr ? ReadProgressiveFrame(jpeg, size, *layout, f)
-                                      : ReadProgressiveFrame(jpeg, size, f);
+  Frame f;
+  const bool read = layout != nullptr ? ReadFrame(jpeg, size, *layout, FrameKind::kProgressive, f)
+                                      : ReadFrame(jpeg, size, FrameKind::kProgressive, f);
   if (!read) return false;
   const int outW = (f.width + denominator - 1) / denominator;
   const int outH = (f.height + denominator - 1) / denominator;
@@ -872,7 +839,7 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
     bool inRange = true;
     std::int16_t block[64];
     for (int c = 0; c < f.components; ++c) {
-      const ProgressiveComponent& pc = f.comp[c];
+      const FrameComponent& pc = f.comp[c];
       const ComponentPlan& p = plan[c];
       const int r1 = std::min(y1 * pc.v, pc.blocksH);
       for (int r = y0 * pc.v; r < r1; ++r) {
@@ -909,11 +876,11 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 }
 
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
-                             const RunTasks& run, ProgressiveFrame& frame,
+                             const RunTasks& run, Frame& frame,
                              std::vector<std::vector<std::int16_t>>& coefficients,
                              const DecodeKernels* kernels) {
-  ProgressiveFrame f;
-  if (!ReadProgressiveFrame(jpeg, size, f)) return false;
+  Frame f;
+  if (!ReadFrame(jpeg, size, FrameKind::kProgressive, f)) return false;
   ScratchLease lease;
   ProgressiveDecoder decoder(f, jpeg, *lease,
                              (kernels != nullptr ? *kernels : Kernels()).scanLoops);
@@ -921,7 +888,7 @@ bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int th
   if (!decoder.Decode(run, [](int) { return true; })) return false;
   coefficients.assign(static_cast<std::size_t>(f.components), {});
   for (int c = 0; c < f.components; ++c) {
-    const ProgressiveComponent& pc = f.comp[c];
+    const FrameComponent& pc = f.comp[c];
     const std::size_t blocks = static_cast<std::size_t>(pc.gridW) * pc.gridH;
     const std::int16_t* zigzag = decoder.Block(c, 0, 0);
     coefficients[c].assign(blocks * 64, 0);
@@ -934,9 +901,9 @@ bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int th
 }
 
 std::vector<std::size_t> ProgressiveScanBytes(const unsigned char* jpeg, std::size_t size) {
-  ProgressiveFrame f;
+  Frame f;
   std::vector<std::size_t> bytes;
-  if (!ReadProgressiveFrame(jpeg, size, f)) return bytes;
+  if (!ReadFrame(jpeg, size, FrameKind::kProgressive, f)) return bytes;
   for (const ProgressiveScan& s : f.scans) bytes.push_back(s.end - s.begin);
   return bytes;
 }

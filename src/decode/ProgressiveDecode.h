@@ -10,7 +10,7 @@
 // scan in turn into a coefficient store and transforms it at the scale.
 // Last, the planes are upsampled and converted to colour in bands of rows.
 //
-// Only what ReadProgressiveFrame accepts gets here; anything unexpected in the
+// Only what ReadFrame accepts as progressive gets here; anything unexpected in the
 // data (a code no table holds, a run of coefficients past the band, data that
 // ends early or carries extra bytes, samples libjpeg would not merely clamp)
 // gives false before the target is written, and the caller decodes the file
@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "decode/Frame.h"
 #include "decode/Kernels.h"
-#include "decode/ProgressiveScans.h"
 #include "decode/SplitDecode.h"
 
 namespace decode {
@@ -48,7 +48,7 @@ bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const Jp
 // at most `threads` tasks of run at a time. layout, when given, is the record
 // of the marker walk over these bytes (the bytes are walked otherwise).
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
-                              const SplitTarget& target, int threads, const RunTasks& run,
+                              const PixelTarget& target, int threads, const RunTasks& run,
                               const JpegLayout* layout = nullptr);
 
 // The quantised coefficients, for the tests: coefficients[c] holds component
@@ -56,7 +56,7 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
 // natural order. kernels: the table whose copy of the scan loops runs
 // (Kernels() when null).
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
-                             const RunTasks& run, ProgressiveFrame& frame,
+                             const RunTasks& run, Frame& frame,
                              std::vector<std::vector<std::int16_t>>& coefficients,
                              const DecodeKernels* kernels = nullptr);
 

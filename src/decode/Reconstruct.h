@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decode/Kernels.h"
+#include "decode/Plan.h"
 
 namespace decode {
 
@@ -50,18 +51,6 @@ class ScaledIdct {
  private:
   IdctTables m_Tables;
   const DecodeKernels* m_Kernels;
-};
-
-// How one component's samples become the picture's: the transform size, the
-// upsampling to the output grid and the plane the samples are held in.
-struct ComponentPlan {
-  int size = 8;  // samples a block side gives
-  int hf = 1;    // upsampling to the output grid
-  int vf = 1;
-  int dw = 0;  // samples of the picture in the plane
-  int dh = 0;
-  int planeW = 0;
-  int planeH = 0;
 };
 
 // A component's samples, not cleared when made: the transforms write every

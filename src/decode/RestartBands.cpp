@@ -1,6 +1,7 @@
 #include "decode/RestartBands.h"
 
 #include "decode/LibjpegBand.h"
+#include "decode/Plan.h"
 #include "decode/ProgressiveDc.h"
 #include "decode/WorkerPool.h"
 

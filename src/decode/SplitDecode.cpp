@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "decode/EntropyDecoder.h"
+#include "decode/Plan.h"
 #include "decode/Reconstruct.h"
 
 namespace decode {
@@ -285,21 +286,19 @@ class ScratchLease {
 
 class SplitDecoder {
  public:
-  SplitDecoder(const BaselineFrame& f, const std::uint8_t* data, std::size_t size, Scratch& s)
+  SplitDecoder(const Frame& f, const std::uint8_t* data, std::size_t size, Scratch& s)
       : m_Frame(f), m_Data(data), m_Size(size), m_Scratch(s) {}
 
   bool Prepare(const std::array<bool, 3>& full) {
     m_Full = full;
-    std::array<bool, 4> dcBuilt{};
-    std::array<bool, 4> acBuilt{};
     for (int c = 0; c < m_Frame.components; ++c) {
-      const int d = m_Frame.comp[c].dcTable;
-      const int a = m_Frame.comp[c].acTable;
-      if (!dcBuilt[d] && !m_Dc[d].Build(m_Frame.dc[d], true)) return false;
-      if (!acBuilt[a] && !m_Ac[a].Build(m_Frame.ac[a], false)) return false;
-      dcBuilt[d] = acBuilt[a] = true;
-      m_DcOf[c] = &m_Dc[d];
-      m_AcOf[c] = &m_Ac[a];
+      const auto d = static_cast<std::size_t>(m_Frame.comp[c].dcTable);
+      const auto a = static_cast<std::size_t>(m_Frame.comp[c].acTable);
+      if (d >= m_Frame.tables.size() || a >= m_Frame.tables.size()) return false;
+      if (!m_Dc[c].Build(m_Frame.tables[d], true)) return false;
+      if (!m_Ac[c].Build(m_Frame.tables[a], false)) return false;
+      m_DcOf[c] = &m_Dc[c];
+      m_AcOf[c] = &m_Ac[c];
       m_Nb[c] = m_Frame.BlocksOf(c);
       m_FirstBim[c] = -1;
     }
@@ -436,7 +435,7 @@ class SplitDecoder {
     }
   }
 
-  const BaselineFrame& frame() const { return m_Frame; }
+  const Frame& frame() const { return m_Frame; }
   bool full(int c) const { return m_Full[c]; }
 
  private:
@@ -580,12 +579,12 @@ class SplitDecoder {
     return g == m_Total;
   }
 
-  const BaselineFrame& m_Frame;
+  const Frame& m_Frame;
   const std::uint8_t* m_Data;
   std::size_t m_Size;
   Scratch& m_Scratch;
-  std::array<HuffmanDecoder, 4> m_Dc;
-  std::array<HuffmanDecoder, 4> m_Ac;
+  std::array<HuffmanDecoder, 3> m_Dc;  // each component's tables
+  std::array<HuffmanDecoder, 3> m_Ac;
   std::array<const HuffmanDecoder*, 3> m_DcOf{};
   std::array<const HuffmanDecoder*, 3> m_AcOf{};
   std::array<int, 3> m_Nb{};
@@ -597,50 +596,22 @@ class SplitDecoder {
   std::atomic<std::int64_t> m_Budget{0};
 };
 
-bool PlanComponents(const BaselineFrame& f, int denominator, std::array<ComponentPlan, 3>& plan) {
-  const int smin = 8 / denominator;
-  for (int c = 0; c < f.components; ++c) {
-    const FrameComponent& fc = f.comp[c];
-    int s = smin;
-    while (s < 8 && (f.hMax * smin) % (fc.h * s * 2) == 0 &&
-           (f.vMax * smin) % (fc.v * s * 2) == 0) {
-      s *= 2;
-    }
-    ComponentPlan& p = plan[c];
-    p.size = s;
-    if ((f.hMax * smin) % (fc.h * s) != 0 || (f.vMax * smin) % (fc.v * s) != 0) return false;
-    p.hf = f.hMax * smin / (fc.h * s);
-    p.vf = f.vMax * smin / (fc.v * s);
-    if (p.hf < 1 || p.hf > 2 || p.vf < 1 || p.vf > 2) return false;
-    const auto w = static_cast<std::int64_t>(f.width);
-    const auto h = static_cast<std::int64_t>(f.height);
-    p.dw = static_cast<int>((w * fc.h * s + f.hMax * 8 - 1) / (f.hMax * 8));
-    p.dh = static_cast<int>((h * fc.v * s + f.vMax * 8 - 1) / (f.vMax * 8));
-    p.planeW = f.mcusX * fc.h * s;
-    p.planeH = f.mcusY * fc.v * s;
-  }
-  return true;
-}
-
 }  // namespace
 
-void RunInline(int count, const std::function<void(int)>& task) {
-  for (int i = 0; i < count; ++i) task(i);
-}
-
 bool SplitDecodable(const unsigned char* jpeg, std::size_t size) {
-  BaselineFrame f;
-  return ReadBaselineFrame(jpeg, size, f);
+  Frame f;
+  return ReadFrame(jpeg, size, FrameKind::kSequential, f);
 }
 
 bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
-                        const SplitTarget& target, const SplitOptions& options, const RunTasks& run,
+                        const PixelTarget& target, const SplitOptions& options, const RunTasks& run,
                         SplitStats* stats) {
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
   if (stats != nullptr) *stats = SplitStats{};
   const PhaseRunner phases(run, stats);
-  BaselineFrame f;
-  if (!phases.Serial(SplitPhase::kHeader, [&] { return ReadBaselineFrame(jpeg, size, f); })) {
+  Frame f;
+  if (!phases.Serial(SplitPhase::kHeader,
+                     [&] { return ReadFrame(jpeg, size, FrameKind::kSequential, f); })) {
     return false;
   }
   const int outW = (f.width + denominator - 1) / denominator;
@@ -722,10 +693,10 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
 }
 
 bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitOptions& options,
-                       const RunTasks& run, BaselineFrame& frame,
+                       const RunTasks& run, Frame& frame,
                        std::vector<std::vector<std::int16_t>>& coefficients, SplitStats* stats) {
-  BaselineFrame f;
-  if (!ReadBaselineFrame(jpeg, size, f)) return false;
+  Frame f;
+  if (!ReadFrame(jpeg, size, FrameKind::kSequential, f)) return false;
   ScratchLease lease;
   SplitDecoder decoder(f, jpeg, size, *lease);
   if (!decoder.Prepare({true, true, true})) return false;

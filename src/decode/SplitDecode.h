@@ -20,16 +20,11 @@
 #include <functional>
 #include <vector>
 
-#include "decode/BaselineFrame.h"
+#include "decode/Frame.h"
+#include "decode/Plan.h"
+#include "decode/WorkerPool.h"
 
 namespace decode {
-
-// Calls task(i) for every i in [0, count) and returns when all have run (a
-// fork-join pool, or a plain loop).
-using RunTasks = std::function<void(int count, const std::function<void(int)>& task)>;
-
-// Runs the tasks one after another on the calling thread.
-void RunInline(int count, const std::function<void(int)>& task);
 
 struct SplitOptions {
   int threads = 1;  // threads the tasks run on
@@ -62,28 +57,18 @@ struct SplitStats {
   std::array<Phase, static_cast<int>(SplitPhase::kCount)> phases{};
 };
 
-// The picture at scale 1/denominator (1, 2, 4 or 8): width and height are the
-// stored sides divided by the denominator, rounded up; each pixel 4 bytes
-// B, G, R, 0xFF.
-struct SplitTarget {
-  std::uint8_t* pixels = nullptr;
-  std::ptrdiff_t stride = 0;
-  int width = 0;
-  int height = 0;
-};
-
-// Whether the split decoder takes this file at all (see ReadBaselineFrame).
+// Whether the split decoder takes this file at all (see ReadFrame).
 bool SplitDecodable(const unsigned char* jpeg, std::size_t size);
 
 bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
-                        const SplitTarget& target, const SplitOptions& options, const RunTasks& run,
+                        const PixelTarget& target, const SplitOptions& options, const RunTasks& run,
                         SplitStats* stats = nullptr);
 
 // The quantised coefficients, for the tests: coefficients[c] holds component
 // c's blocks row by row over its whole MCU grid (mcusX * h by mcusY * v blocks,
 // one block for grey), 64 each in natural order.
 bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitOptions& options,
-                       const RunTasks& run, BaselineFrame& frame,
+                       const RunTasks& run, Frame& frame,
                        std::vector<std::vector<std::int16_t>>& coefficients,
                        SplitStats* stats = nullptr);
 

@@ -102,4 +102,8 @@ void WorkerPool::Run(int count, const std::function<void(int)>& task) {
   m_Next = 0;
 }
 
+void RunInline(int count, const std::function<void(int)>& task) {
+  for (int i = 0; i < count; ++i) task(i);
+}
+
 }  // namespace decode

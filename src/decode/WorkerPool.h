@@ -15,6 +15,13 @@
 
 namespace decode {
 
+// Calls task(i) for every i in [0, count) and returns when all have run (a
+// fork-join pool, or a plain loop).
+using RunTasks = std::function<void(int count, const std::function<void(int)>& task)>;
+
+// Runs the tasks one after another on the calling thread.
+void RunInline(int count, const std::function<void(int)>& task);
+
 // Fork-join pool: Run hands out task indices to the workers and to the calling
 // thread and returns once every task has finished, so nothing the pool does
 // outlives the call. Runs from several threads are taken one after another.

@@ -29,4 +29,5 @@ TEST(AboutBox, ShowsNameVersionAndDescriptionModally) {
   EXPECT_TRUE(text.contains(QCoreApplication::applicationName()));
   EXPECT_TRUE(text.contains(ORVEX_VERSION));
   EXPECT_TRUE(text.contains(QString::fromUtf8("JPEG画像を表示するビューア")));
+  EXPECT_TRUE(text.contains(QStringLiteral("GPL-3.0-or-later")));
 }

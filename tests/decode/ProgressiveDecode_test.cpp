@@ -218,7 +218,7 @@ double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
 std::vector<std::uint8_t> OurPicture(const QByteArray& jpeg, int denominator, int threads, int w,
                                      int h) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4, 0xA5);
-  const decode::SplitTarget target{out.data(), static_cast<std::ptrdiff_t>(w) * 4, w, h};
+  const decode::PixelTarget target{out.data(), static_cast<std::ptrdiff_t>(w) * 4, w, h};
   if (!decode::ProgressiveDecodePicture(Bytes(jpeg), Size(jpeg), denominator, target, threads,
                                         RunThreads)) {
     out.clear();
@@ -244,7 +244,7 @@ TEST(ProgressiveDecode, CoefficientsEqualLibjpegsOnAnyNumberOfThreads) {
     for (const auto& [threads, kernels] : runs) {
       SCOPED_TRACE(threads);
       SCOPED_TRACE(kernels != nullptr ? kernels->name : "chosen");
-      decode::ProgressiveFrame frame;
+      decode::Frame frame;
       std::vector<std::vector<std::int16_t>> coef;
       ASSERT_TRUE(decode::ProgressiveCoefficients(Bytes(jpeg), Size(jpeg), threads, RunThreads,
                                                   frame, coef, kernels));
@@ -368,8 +368,8 @@ TEST(ProgressiveDecode, RefusesWhatItMustNotDecode) {
 TEST(ProgressiveDecode, DamagedFilesAreRefusedOrRightNeverWrong) {
   const Case& c = kCases[1];
   const QByteArray good = Encode(c);
-  decode::ProgressiveFrame frame;
-  ASSERT_TRUE(decode::ReadProgressiveFrame(Bytes(good), Size(good), frame));
+  decode::Frame frame;
+  ASSERT_TRUE(decode::ReadFrame(Bytes(good), Size(good), decode::FrameKind::kProgressive, frame));
   const auto start = static_cast<qsizetype>(frame.scans[0].begin);
   std::uint32_t s = 4242;
   auto next = [&s]() {

@@ -190,7 +190,7 @@ double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
 std::vector<std::uint8_t> SplitPicture(const QByteArray& jpeg, int denominator, int threads, int w,
                                        int h) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4, 0);
-  decode::SplitTarget target{out.data(), static_cast<std::ptrdiff_t>(w) * 4, w, h};
+  decode::PixelTarget target{out.data(), static_cast<std::ptrdiff_t>(w) * 4, w, h};
   SplitOptions options;
   options.threads = threads;
   options.minChunkBytes = 1024;
@@ -211,7 +211,7 @@ TEST(SplitDecode, CoefficientsEqualLibjpegsForEverySplit) {
     ASSERT_EQ(oracle.warnings, 0);
     for (int threads : {1, 2, 3, 4, 8, 16}) {
       SCOPED_TRACE(threads);
-      decode::BaselineFrame frame;
+      decode::Frame frame;
       std::vector<std::vector<std::int16_t>> coef;
       decode::SplitStats stats;
       SplitOptions options;
@@ -303,9 +303,10 @@ TEST(SplitDecode, RefusesFilesOfOtherKinds) {
 TEST(SplitDecode, DamagedFilesAreRefusedOrRightNeverWrong) {
   const Case c = kCases[1];
   const QByteArray good = Encode(c);
-  decode::BaselineFrame frame;
-  ASSERT_TRUE(decode::ReadBaselineFrame(reinterpret_cast<const unsigned char*>(good.constData()),
-                                        static_cast<std::size_t>(good.size()), frame));
+  decode::Frame frame;
+  ASSERT_TRUE(decode::ReadFrame(reinterpret_cast<const unsigned char*>(good.constData()),
+                                static_cast<std::size_t>(good.size()),
+                                decode::FrameKind::kSequential, frame));
   const auto start = static_cast<qsizetype>(frame.entropyStart);
   std::uint32_t s = 12345;
   auto next = [&s]() {

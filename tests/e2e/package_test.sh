@@ -1,5 +1,5 @@
 # The Debian package on the machine itself: it is built from this build with
-# CPack, checked by lintian (no errors), installed with apt, and the installed
+# CPack (twice, to the same bytes), checked by lintian (no errors), installed with apt, and the installed
 # /usr/bin/orvex is started with a picture as the file manager's "Open with"
 # would start it; the picture must be on screen. Then the package is removed.
 # Needs root and apt: skipped (77) elsewhere, and also when a package named
@@ -69,6 +69,18 @@ pkg=$E2E_OUT/pkg
   e2e_fail "cpack failed: $(tail -n 5 "$E2E_OUT/cpack.log")"
 deb=$(ls "$pkg"/orvex_*.deb)
 e2e_log "built $(basename "$deb")"
+# Reproducible: a second run over the same build gives the same package bit for bit (its times
+# are those of the last commit, not of the run).
+(cd "$build_dir" && cpack -G DEB -B "$pkg-again" >"$E2E_OUT/cpack-again.log" 2>&1) ||
+  e2e_fail "the second cpack failed: $(tail -n 5 "$E2E_OUT/cpack-again.log")"
+sums=$(sha256sum "$deb" "$pkg-again"/orvex_*.deb | awk '{print $1}' | sort -u | wc -l)
+((sums == 1)) || e2e_fail "two cpack runs of one build give different packages"
+commit_time=$(git -C "$(dirname "${BASH_SOURCE[0]}")" log -1 --format=%ct 2>/dev/null) || commit_time=""
+if [[ -n $commit_time ]]; then
+  packed=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time 2>/dev/null | awk '$NF == "./usr/bin/orvex" {print $4, $5}')
+  [[ $(date -ud "$packed" +%s) -le $commit_time ]] ||
+    e2e_fail "/usr/bin/orvex is packed with the time $packed, after the last commit"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 e2e_log "Depends: $depends"
 for need in fonts-ipafont-gothic adwaita-icon-theme qt6-translations-l10n libqt6widgets6 libturbojpeg0; do
