@@ -14,6 +14,18 @@ constexpr char16_t kNewlinePicture = 0x2424;
 
 bool IsEscape(char16_t c) { return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF; }
 
+// True when text[i] is a code unit of its own: not the low half of a surrogate pair, which
+// may fall in the escapes' range (U+1F480 is D83D DC80) and is no escape.
+bool Alone(QStringView text, qsizetype i) {
+  return i == 0 || !QChar::isHighSurrogate(text[i - 1].unicode()) ||
+         !QChar::isLowSurrogate(text[i].unicode());
+}
+
+// True when text[i] is an escaped byte.
+bool EscapeAt(QStringView text, qsizetype i) {
+  return IsEscape(text[i].unicode()) && Alone(text, i);
+}
+
 // The length of the strict UTF-8 sequence at s[i] (no overlong forms, no
 // surrogates, nothing above U+10FFFF), or 0 when none starts there.
 qsizetype Utf8SequenceAt(const unsigned char* s, qsizetype n, qsizetype i) {
@@ -55,8 +67,8 @@ bool IsValidUtf8(const unsigned char* s, qsizetype n) {
 // The name with every escaped byte shown as a replacement.
 QString WithReplacements(QStringView name) {
   QString out = name.toString();
-  for (QChar& c : out) {
-    if (IsEscape(c.unicode())) c = QChar(kReplacement);
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    if (EscapeAt(out, i)) out[i] = QChar(kReplacement);
   }
   return out;
 }
@@ -139,8 +151,8 @@ QByteArray ToBytes(QStringView text) {
 }
 
 bool HasEscapes(QStringView text) {
-  for (const QChar c : text) {
-    if (IsEscape(c.unicode())) return true;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (EscapeAt(text, i)) return true;
   }
   return false;
 }
@@ -149,10 +161,10 @@ QString Readable(const QString& name) {
   // One look decides: most names are plain text and come back shared, uncopied.
   bool escapes = false;
   bool controls = false;
-  for (const QChar c : name) {
-    const char16_t u = c.unicode();
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t u = name[i].unicode();
     if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) controls = true;
-    if (IsEscape(u)) escapes = true;
+    if (IsEscape(u) && Alone(name, i)) escapes = true;
   }
   if (!escapes && !controls) return name;
   QString text = name;
@@ -176,7 +188,9 @@ QString KeyPart(QStringView name) {
 
 QString NameOfKeyPart(QStringView part) {
   QString name = part.toString();
-  name.replace(QChar(kKeyBackslash), QLatin1Char('\\'));
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    if (name[i] == QChar(kKeyBackslash) && Alone(name, i)) name[i] = QLatin1Char('\\');
+  }
   return name;
 }
 
@@ -195,8 +209,8 @@ QString ReadableHostPath(const QString& hostPath) {
 
 QString SavedPathText(const QString& key) {
   bool plain = true;
-  for (const QChar c : key) {
-    if (c.isSurrogate()) {
+  for (qsizetype i = 0; i < key.size(); ++i) {
+    if ((IsEscape(key[i].unicode()) || key[i] == QChar(kKeyBackslash)) && Alone(key, i)) {
       plain = false;
       break;
     }

@@ -29,6 +29,10 @@ inline const std::vector<NameCase>& NameCases() {
       {"Latin-1", "caf\xe9", u"caf\uFFFD", u"caf\uFFFD.jpg"},
       {"invalid UTF-8", "bad\xff\xfe", u"bad\uFFFD\uFFFD", u"bad\uFFFD\uFFFD.jpg"},
       {"UTF-8", "\xe6\xa1\x9c", u"桜", u"桜.jpg"},
+      // Characters beyond U+FFFF whose low surrogates fall among the escapes (D83D DC80) and on
+      // the escaped "\\" (D800 DC5C): text, not escapes.
+      {"UTF-8 U+1F480", "\xf0\x9f\x92\x80", u"\U0001F480", u"\U0001F480.jpg"},
+      {"UTF-8 U+1005C", "\xf0\x90\x81\x9c", u"\U0001005C", u"\U0001005C.jpg"},
       {"backslash", "a\\b", u"a\\b", u"a\\b.jpg"},
       {"newline", "line\nbreak", u"line␊break", u"line␊break.jpg"},
       {"tab", "tab\there", u"tab␉here", u"tab␉here.jpg"},
