@@ -423,7 +423,7 @@ void FrmOrvex::Load() {
     m_Menus->Item(Command::ToolBar)->setChecked(!m_Band->isHidden());
     m_Menus->Item(Command::PageBar)->setChecked(!m_Display->PageBar()->isHidden());
     m_Menus->Item(Command::StatusBar)->setChecked(!m_Status->isHidden());
-    RunCommand(ViewCommand(m_Display->ViewMode()));
+    RunCommand(ViewCommand(m_Display->Mode()));
     m_Menus->Button(Command::Loop)->setChecked(m_Slides->Loop());
     RefreshCommands();
   }
@@ -539,7 +539,7 @@ void FrmOrvex::Unload() {
     ViewerSettings settings;
     // Each value is read from the subsystem that owns it.
     settings.path = m_Folders->ListedPath();
-    settings.view = m_Display->ViewMode();
+    settings.view = m_Display->Mode();
     settings.loop = m_Slides->Loop();
     settings.time = m_Slides->Interval();
     settings.toolBar = BarShown(Command::ToolBar);
@@ -575,7 +575,7 @@ void FrmOrvex::Resize() {
   } else {
     LayOutRegions();
   }
-  if (m_Display->ViewMode() == kViewFit && m_Display->ScalePanel()) {
+  if (m_Display->Mode() == ViewMode::Fit && m_Display->ScalePanel()) {
     ShowPicture();
   } else if (m_Display->ScalePanel()) {
     // The other modes keep the picture; what was drawn for the old size is

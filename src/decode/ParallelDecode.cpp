@@ -7,6 +7,7 @@
 #include "decode/SplitDecode.h"
 #include "decode/WorkerPool.h"
 
+#include <malloc.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -71,6 +72,15 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
     return DecodeProgressiveDc(jpeg, size, layout, denominator, target);
   }
   return Outcome::kNotHandled;
+}
+
+void ReleaseKeptMemory() {
+  ReleaseSplitScratch();
+  ReleaseProgressiveScratch();
+  // Freed blocks below the C library's mapping threshold (which grows up to
+  // 32 MiB as large blocks are freed) stay in its heaps, the worker threads'
+  // among them, until trimmed.
+  malloc_trim(0);
 }
 
 }  // namespace decode

@@ -67,4 +67,10 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
                        const FrameFacts& facts, int denominator, const OutputTarget& target,
                        WorkerPool& pool, int threads, Paths paths = Paths::kAll);
 
+// Gives back the memory the parallel paths keep from one picture to the next
+// (so that stepping through pictures of one size touches no fresh pages), and
+// the freed memory the C library holds on to: for when no picture follows soon.
+// A decode then running keeps what it holds.
+void ReleaseKeptMemory();
+
 }  // namespace decode

@@ -129,30 +129,51 @@ struct Scratch {
   std::vector<std::uint64_t> m_Masks;  // a word of nonzero coefficients per block
   std::array<SamplePlane, 3> m_Planes;
   std::vector<std::vector<std::uint8_t>> m_Rows;
+  // What the decodes since the last Trim asked for (elements, words).
+  std::size_t m_StoreUsed = 0;
+  std::size_t m_MasksUsed = 0;
 
+  // After each decode: memory larger than that decode needed goes (a smaller
+  // picture than the last lets go of the larger one's store), and so does a
+  // store above the bound on what is kept.
   void Trim() {
     // The nonzero sets (a word per block, a sixteenth of the store) go with it.
-    if (m_StoreElems * sizeof(std::int16_t) > kRetainStoreBytes) {
+    if (m_StoreElems > m_StoreUsed || m_StoreElems * sizeof(std::int16_t) > kRetainStoreBytes) {
       m_Store.reset();
       m_StoreElems = 0;
+    }
+    if (m_Store == nullptr || m_Masks.size() > m_MasksUsed) {
       std::vector<std::uint64_t>().swap(m_Masks);
     }
+    m_StoreUsed = m_MasksUsed = 0;
     std::size_t planeBytes = 0;
-    for (const auto& p : m_Planes) planeBytes += p.size;
+    for (auto& p : m_Planes) {
+      p.Trim();
+      planeBytes += p.size;
+    }
     if (planeBytes > kRetainPlaneBytes) m_Planes = {};
+  }
+  // Everything goes.
+  void Release() {
+    m_StoreUsed = m_MasksUsed = 0;
+    for (auto& p : m_Planes) p.used = 0;
+    Trim();
+    std::vector<std::vector<std::uint8_t>>().swap(m_Rows);
   }
 };
 
-// One scratch set for the program, lent to one decode at a time; a decode
-// that finds it lent out works with a fresh one.
+// One scratch set for the program, lent to one decode at a time.
+std::mutex g_SharedMutex;
+Scratch g_Shared;
+
+// Lends the program's scratch set; a decode that finds it lent out works with
+// a fresh one.
 class ScratchLease {
  public:
   ScratchLease() {
-    static std::mutex mutex;
-    static Scratch shared;
-    m_Lock = std::unique_lock<std::mutex>(mutex, std::try_to_lock);
+    m_Lock = std::unique_lock<std::mutex>(g_SharedMutex, std::try_to_lock);
     if (m_Lock.owns_lock()) {
-      m_Scratch = &shared;
+      m_Scratch = &g_Shared;
     } else {
       m_Own = std::make_unique<Scratch>();
       m_Scratch = m_Own.get();
@@ -312,6 +333,8 @@ class ProgressiveDecoder {
       m_S.m_StoreElems = elems;
     }
     if (m_S.m_Masks.size() < masks) m_S.m_Masks.resize(masks);
+    m_S.m_StoreUsed = std::max(m_S.m_StoreUsed, static_cast<std::size_t>(elems));
+    m_S.m_MasksUsed = std::max(m_S.m_MasksUsed, static_cast<std::size_t>(masks));
     for (int c = 0; c < m_F.components; ++c) {
       m_Base[c] = m_S.m_Store.get() + offset[c];
       m_MaskBase[c] = full[c] ? m_S.m_Masks.data() + maskOffset[c] : &m_NoMask;
@@ -798,6 +821,12 @@ bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const Jp
   if (p.storeBytes > kMaxStoreBytes) return false;
   out = p;
   return true;
+}
+
+void ReleaseProgressiveScratch() {
+  // A decode under way keeps its memory; the next release takes it.
+  const std::unique_lock<std::mutex> lock(g_SharedMutex, std::try_to_lock);
+  if (lock.owns_lock()) g_Shared.Release();
 }
 
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,

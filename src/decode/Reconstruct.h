@@ -5,6 +5,7 @@
 // YCbCr to RGB conversion with libjpeg's fixed-point constants.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -58,11 +59,23 @@ class ScaledIdct {
 struct SamplePlane {
   std::unique_ptr<std::uint8_t[]> samples;
   std::size_t size = 0;
+  std::size_t used = 0;  // bytes the decodes since the last Trim asked for
   std::uint8_t* data() const { return samples.get(); }
   void Ensure(std::size_t bytes) {
+    used = std::max(used, bytes);
     if (size >= bytes) return;
     samples.reset(new std::uint8_t[bytes]);
     size = bytes;
+  }
+  // Lets go of a plane larger than the decodes since the last Trim needed
+  // (kept as it is for the next picture of the same size, whose decode then
+  // touches no fresh pages).
+  void Trim() {
+    if (size > used) {
+      samples.reset();
+      size = 0;
+    }
+    used = 0;
   }
 };
 

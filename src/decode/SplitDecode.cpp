@@ -1,5 +1,6 @@
 #include "decode/SplitDecode.h"
 
+#include <sys/mman.h>
 #include <time.h>
 
 #include <algorithm>
@@ -48,6 +49,21 @@ constexpr std::size_t kOffsetStep = kPageElems / 2;
 // Offset tables kept for the next picture beyond this are freed (entries).
 constexpr std::size_t kRetainOffsets = std::size_t{4} << 20;
 
+// Store pages come straight from the system, not from the C library's heap:
+// they are made on the worker threads, and what a thread frees there stays
+// in that thread's heap (resident) however it is trimmed, while an unmapped
+// page is given back at once.
+struct PageUnmap {
+  void operator()(std::int16_t* page) const { munmap(page, kPageElems * sizeof(std::int16_t)); }
+};
+using StorePage = std::unique_ptr<std::int16_t[], PageUnmap>;
+
+StorePage MapPage() {
+  void* p = mmap(nullptr, kPageElems * sizeof(std::int16_t), PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return StorePage(p == MAP_FAILED ? nullptr : static_cast<std::int16_t*>(p));
+}
+
 // Blocks of one component in decoding order, in pages that are kept from one
 // picture to the next (fresh memory costs page faults that would dwarf the
 // decoding itself): either only the DC of each block (a component whose
@@ -55,6 +71,7 @@ constexpr std::size_t kRetainOffsets = std::size_t{4} << 20;
 class BlockStore {
  public:
   void Reset(bool compact) {
+    m_Touched = true;
     m_Compact = compact;
     m_Used = 0;
     m_Cursor = 0;
@@ -96,9 +113,22 @@ class BlockStore {
   }
 
   std::uint64_t PagesHeld() const { return m_Pages.size(); }
+  bool Touched() const { return m_Touched; }
   void TrimTo(std::uint64_t pages) {
     if (m_Pages.size() > pages) m_Pages.resize(pages);
     if (m_Offsets.capacity() > kRetainOffsets) std::vector<std::uint32_t>().swap(m_Offsets);
+  }
+  // Keeps only what the decode since the last call used, its pages (and a
+  // quarter more, as the next picture of the same size may hold more
+  // coefficients) and its table of offsets; a store no decode used since
+  // then is emptied.
+  void TrimToUse() {
+    if (!m_Touched) m_Used = 0;
+    TrimTo(m_Used + m_Used / 4);
+    if (!m_Touched || m_Offsets.capacity() > 2 * m_Offsets.size() + kOffsetStep) {
+      std::vector<std::uint32_t>().swap(m_Offsets);
+    }
+    m_Touched = false;
   }
 
  private:
@@ -108,16 +138,18 @@ class BlockStore {
       return false;
     }
     if (page >= m_Pages.size()) m_Pages.resize(page + 1);
-    if (!m_Pages[page]) m_Pages[page].reset(new std::int16_t[kPageElems]);
+    if (!m_Pages[page]) m_Pages[page] = MapPage();
+    if (!m_Pages[page]) return false;
     m_Used = page + 1;
     return true;
   }
 
-  std::vector<std::unique_ptr<std::int16_t[]>> m_Pages;
+  std::vector<StorePage> m_Pages;
   std::vector<std::uint32_t> m_Offsets;  // compact: element offset of each block
   bool m_Compact = false;
   std::uint64_t m_Used = 0;    // pages counted against this decode's budget
   std::uint64_t m_Cursor = 0;  // compact: the next free element
+  bool m_Touched = false;      // a decode used the store since the last trim
 };
 
 // Expands a compact block into 64 coefficients in natural order (block[0]
@@ -245,31 +277,59 @@ struct Scratch {
   std::array<SamplePlane, 3> planes;
   std::vector<std::vector<std::uint8_t>> rows;
 
+  // After each decode: what that decode did not need goes (a smaller
+  // picture than the last lets go of the larger one's memory), and of the
+  // rest no more than the bounds on what is kept.
   void Trim() {
     std::uint64_t pages = 0;
     for (Chunk& ch : chunks) {
+      bool used = false;
       for (BlockStore& s : ch.store) {
+        used = used || s.Touched();
+        s.TrimToUse();
         const std::uint64_t allowed = kRetainStoreBytes / (kPageElems * 2);
         if (pages + s.PagesHeld() > allowed) s.TrimTo(allowed > pages ? allowed - pages : 0);
         pages += s.PagesHeld();
       }
+      if (!used) {
+        std::vector<SyncRecord>().swap(ch.records);
+        std::vector<std::uint64_t>().swap(ch.badBlocks);
+      }
     }
     std::size_t planeBytes = 0;
-    for (const auto& p : planes) planeBytes += p.size;
+    for (auto& p : planes) {
+      p.Trim();
+      planeBytes += p.size;
+    }
     if (planeBytes > kRetainPlaneBytes) planes = {};
+  }
+  // Everything goes.
+  void Release() {
+    for (Chunk& ch : chunks) {
+      for (BlockStore& s : ch.store) {
+        s.TrimToUse();
+        s.TrimToUse();  // the second call finds it untouched
+      }
+      std::vector<SyncRecord>().swap(ch.records);
+      std::vector<std::uint64_t>().swap(ch.badBlocks);
+    }
+    planes = {};
+    std::vector<std::vector<std::uint8_t>>().swap(rows);
   }
 };
 
-// One scratch set for the program, lent to one decode at a time; a decode
-// that finds it lent out works with a fresh one.
+// One scratch set for the program, lent to one decode at a time.
+std::mutex g_SharedMutex;
+Scratch g_Shared;
+
+// Lends the program's scratch set; a decode that finds it lent out works with
+// a fresh one.
 class ScratchLease {
  public:
   ScratchLease() {
-    static std::mutex mutex;
-    static Scratch shared;
-    m_Lock = std::unique_lock<std::mutex>(mutex, std::try_to_lock);
+    m_Lock = std::unique_lock<std::mutex>(g_SharedMutex, std::try_to_lock);
     if (m_Lock.owns_lock()) {
-      m_Scratch = &shared;
+      m_Scratch = &g_Shared;
     } else {
       m_Own = std::make_unique<Scratch>();
       m_Scratch = m_Own.get();
@@ -601,6 +661,13 @@ class SplitDecoder {
 bool SplitDecodable(const unsigned char* jpeg, std::size_t size) {
   Frame f;
   return ReadFrame(jpeg, size, FrameKind::kSequential, f);
+}
+
+void ReleaseSplitScratch() {
+  // A decode under way keeps its memory; the next release takes it.
+  const std::unique_lock<std::mutex> lock(g_SharedMutex, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  g_Shared.Release();
 }
 
 bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,

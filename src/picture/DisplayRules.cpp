@@ -28,14 +28,14 @@ static double FitScale(QSizeF frameOuter, QSizeF frameInner, QSizeF picture) {
   return scale;
 }
 
-double ChooseScale(int view, QSizeF frameOuter, QSizeF frameInner, QSizeF picture, bool hasPicture,
-                   int sliderValue) {
+double ChooseScale(ViewMode view, QSizeF frameOuter, QSizeF frameInner, QSizeF picture,
+                   bool hasPicture, int sliderValue) {
   switch (view) {
-    case kViewOriginal:
+    case ViewMode::Original:
       return 1.0;
-    case kViewScale:
+    case ViewMode::Scale:
       return static_cast<double>(sliderValue) / 100.0;
-    case kViewFit:
+    case ViewMode::Fit:
       // Without a picture the holder is 0 x 0; no division by its size is attempted.
       if (!hasPicture || !(picture.width() > 0.0) || !(picture.height() > 0.0)) {
         return 0.0;

@@ -1,7 +1,8 @@
 // DisplayRules owns the numeric rules of the picture display: the scale chosen for each view
 // mode, the size of the scaled picture, the scale text of the status bar, and the page bar's
 // text, fill and text placement. All lengths are device-independent pixels. Plain functions of
-// their arguments; they may call components/Rounding and nothing else of the program.
+// their arguments; they may use components/Rounding and components/ViewMode and nothing else of
+// the program.
 #pragma once
 
 #include <QPoint>
@@ -10,18 +11,15 @@
 #include <QString>
 #include <optional>
 
-// View modes of the picture area (`m_View`).
-inline constexpr int kViewOriginal = 0;  // the picture at its own size
-inline constexpr int kViewFit = 1;       // the whole picture fitted into the picture area
-inline constexpr int kViewScale = 2;     // the scale set on the scale slider, in percent
+#include "components/ViewMode.h"
 
 // Scale factor for a view mode. frameOuter and frameInner are the picture area's size with and
-// without its border, picture the picture's own size. Mode 0 gives 1, mode 2 sliderValue / 100,
-// mode 1 the smaller of the two inner/picture ratios, where the area's outer shape decides which
-// ratio is tried first (the order matters when the two are equal or nearly so). Fit mode without
-// a picture, or with a picture of no area, gives 0; so does any other mode.
-double ChooseScale(int view, QSizeF frameOuter, QSizeF frameInner, QSizeF picture, bool hasPicture,
-                   int sliderValue);
+// without its border, picture the picture's own size. Original gives 1, Scale sliderValue / 100,
+// Fit the smaller of the two inner/picture ratios, where the area's outer shape decides which
+// ratio is tried first (the order matters when the two are equal or nearly so). Fit without a
+// picture, or with a picture of no area, gives 0.
+double ChooseScale(ViewMode view, QSizeF frameOuter, QSizeF frameInner, QSizeF picture,
+                   bool hasPicture, int sliderValue);
 
 // Scale in percent for the status bar: scale x 100 in double precision, rounded down, then "%".
 // 0.29 gives "28%" because 0.29 x 100 lies just below 29.

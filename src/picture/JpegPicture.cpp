@@ -345,6 +345,8 @@ bool JpegPicture::DecodeOnOneThread(int denominator, QImage& image, int pixelFor
   return true;
 }
 
+void JpegPicture::ReleaseKeptMemory() { decode::ReleaseKeptMemory(); }
+
 QImage JpegPicture::Decode(QSize coverSize) {
   m_LastWarned = false;
   m_LastDenominator = 0;

@@ -92,6 +92,11 @@ class JpegPicture {
   // of them, 1 for the single-threaded decode only.
   void setDecodeThreads(int threads) { m_DecodeThreads = std::max(threads, 0); }
 
+  // Gives back the memory the decoders keep from one picture to the next
+  // (each keeps, after a decode, only what that decode needed): for when no
+  // picture follows soon. Pictures decoded later are unaffected.
+  static void ReleaseKeptMemory();
+
   // The largest denominator d in {8, 4, 2, 1} for which the picture of size full,
   // decoded at 1/d (each side rounded up, as the decoder does), covers cover in
   // both dimensions. Non-positive cover sides are covered by anything; an empty

@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <algorithm>
 
 #include "components/DriveTool.h"
@@ -16,6 +17,12 @@
 #include "picture/PictureHolder.h"
 
 namespace {
+
+// How long after the last showing the decoders' kept memory is given back
+// (ms): longer than the steps of someone going through pictures by hand, so
+// that each step reuses the last one's memory instead of faulting in fresh
+// pages, and short enough that a viewer left open soon holds only the picture.
+constexpr int kReleaseMemoryDelayMs = 1500;
 
 // Contrast the page text keeps against both parts of the bar behind it: 4.5:1,
 // the level asked of body text for readers with reduced vision.
@@ -87,6 +94,31 @@ PageBarColors PageBarPalette(const QPalette& palette) {
   return {back, SeparatedFill(fill, back, text, away), text};
 }
 
+Command ViewCommand(ViewMode mode) {
+  switch (mode) {
+    case ViewMode::Fit:
+      return Command::Fit;
+    case ViewMode::Scale:
+      return Command::Scale;
+    case ViewMode::Original:
+      break;
+  }
+  return Command::Original;
+}
+
+std::optional<ViewMode> ViewModeOf(Command command) {
+  switch (command) {
+    case Command::Original:
+      return ViewMode::Original;
+    case Command::Fit:
+      return ViewMode::Fit;
+    case Command::Scale:
+      return ViewMode::Scale;
+    default:
+      return std::nullopt;
+  }
+}
+
 PictureDisplay::PictureDisplay(Viewer& viewer, const DriveTool& drives, QWidget* parent)
     : m_Viewer(viewer), m_Drives(drives) {
   m_Slider = new QSlider(Qt::Horizontal, parent);
@@ -124,6 +156,11 @@ PictureDisplay::PictureDisplay(Viewer& viewer, const DriveTool& drives, QWidget*
   m_Page->SetBackColor(colors.back);
   m_Page->SetForeColor(colors.text);
   m_Page->setFocusPolicy(Qt::ClickFocus);
+
+  m_ReleaseTimer = new QTimer(m_Frame);
+  m_ReleaseTimer->setSingleShot(true);
+  m_ReleaseTimer->setInterval(kReleaseMemoryDelayMs);
+  QObject::connect(m_ReleaseTimer, &QTimer::timeout, [] { JpegPicture::ReleaseKeptMemory(); });
 }
 
 PictureDisplay::~PictureDisplay() = default;
@@ -133,7 +170,7 @@ void PictureDisplay::Start() {
   m_Scroll->SetFrame(m_Frame);
   m_Scroll->SetView(m_ViewBox);
   m_Scroll->SetZoomHandler([this](int notches, QPoint at) { Zoom(notches, at); });
-  m_Slider->setEnabled(m_View == kViewScale);
+  m_Slider->setEnabled(m_View == ViewMode::Scale);
   m_Image->hide();
   m_ViewBox->SetBorder(false);
   m_Page->SetBorder(false);
@@ -145,6 +182,7 @@ void PictureDisplay::ShowPicture() {
   DrawPageBar();
   m_ScalePanel->setText(ScaleText(m_Scale));
   WriteCaption();
+  m_ReleaseTimer->start();
 }
 
 // Loading, scale choice and image layout. The scale needs only the picture's
@@ -271,14 +309,14 @@ void PictureDisplay::mnuV_Click(int index) {
     m_Viewer.RefreshCommands();
     return;
   }
-  if (const int view = ViewModeOf(*command); view >= 0) {
+  if (const std::optional<ViewMode> view = ViewModeOf(*command)) {
     for (const Command mode : {Command::Original, Command::Fit, Command::Scale}) {
       m_Viewer.SetItemChecked(mode, false);
     }
     m_Viewer.SetItemChecked(*command, true);
     m_Slider->setEnabled(*command == Command::Scale);
     m_Viewer.SetButtonChecked(*command, true);
-    m_View = view;
+    m_View = *view;
   } else {
     // ToolBar, PageBar, StatusBar: the item's mark and its bar go together.
     const bool shown = !m_Viewer.ItemChecked(*command);
@@ -300,7 +338,8 @@ void PictureDisplay::sldScale_Change() {
 void PictureDisplay::Zoom(int steps, std::optional<QPoint> at) {
   // The slider's own value in the scale mode; elsewhere the scale on screen, so that switching
   // modes does not make the picture jump (without a picture, the slider's value again).
-  const int from = m_View == kViewScale || m_Scale <= 0 ? m_Slider->value() : ShownPercent(m_Scale);
+  const int from =
+      m_View == ViewMode::Scale || m_Scale <= 0 ? m_Slider->value() : ShownPercent(m_Scale);
   const std::optional<int> to = ZoomedPercent(from, steps);
   if (!to) return;
   const QPoint point = at ? *at : (m_Scroll ? m_Scroll->VisibleRect().center() : QPoint());
@@ -312,7 +351,7 @@ void PictureDisplay::Zoom(int steps, std::optional<QPoint> at) {
   }
   // The showing that follows, now or at the end of the user's action, places it.
   m_ZoomAnchor = ZoomAnchor{fraction, point};
-  if (m_View == kViewScale) {
+  if (m_View == ViewMode::Scale) {
     sldScale_Change();
   } else {
     m_Viewer.RunCommand(Command::Scale);

@@ -28,6 +28,7 @@ class QWidget;
 class ScrollView;
 class StatusPanel;
 
+class QTimer;
 class PictureDisplay {
  public:
   // Creates the picture's elements as children of `parent` (which must not
@@ -75,10 +76,9 @@ class PictureDisplay {
   // at that moment. The point `at` of the frame (the middle of what shows when none) keeps
   // showing the same point of the picture, as far as the scroll bars reach.
   void Zoom(int steps, std::optional<QPoint> at = std::nullopt);
-  // The view mode: kViewOriginal, kViewFit or kViewScale (0, 1, 2 as saved).
-  int ViewMode() const { return m_View; }
+  ViewMode Mode() const { return m_View; }
   // Start-up: the saved mode, before the View command applies it.
-  void SetViewMode(int view) { m_View = view; }
+  void SetViewMode(ViewMode view) { m_View = view; }
   // The status panel that shows the scale (pnlScale); null before start-up
   // has composed the status bar.
   StatusPanel* ScalePanel() const { return m_ScalePanel; }
@@ -105,7 +105,7 @@ class PictureDisplay {
   PictureBox* m_Page = nullptr;
   QSlider* m_Slider = nullptr;
   std::unique_ptr<ScrollView> m_Scroll;
-  int m_View = kViewOriginal;
+  ViewMode m_View = ViewMode::Original;
   StatusPanel* m_ScalePanel = nullptr;
   double m_Scale = 0;
   // Where the next showing scrolls to after a zoom: the view's point at
@@ -115,6 +115,8 @@ class PictureDisplay {
     QPoint point;
   };
   std::optional<ZoomAnchor> m_ZoomAnchor;
+  // Runs once the showings pause: the decoders' kept memory goes back.
+  QTimer* m_ReleaseTimer = nullptr;
   int m_Showings = 0;
   int m_Decodes = 0;
   QString m_LastDecoded;
@@ -126,6 +128,11 @@ class PictureDisplay {
   int m_PageCount = 0;
   QSize m_PageDrawnFor;
 };
+
+// The View command that chooses a view mode, and the view mode a View
+// command chooses (none for the items that show or hide a bar).
+Command ViewCommand(ViewMode mode);
+std::optional<ViewMode> ViewModeOf(Command command);
 
 // The page bar's colours, from the window's palette: the background, the
 // fill of the part up to the current picture, and the text.

@@ -254,6 +254,35 @@ TEST(ParallelDecode, EveryPathWritesEveryPixelOrNothing) {
   }
 }
 
+// The decoders keep their memory from one picture to the next, trim it to
+// what the last picture needed, and give it all back when asked: the
+// pictures are the same whatever came before.
+TEST(ParallelDecode, PicturesAreTheSameAfterTheKeptMemoryShrinksOrGoes) {
+  for (const bool progressive : {false, true}) {
+    JpegEncodeOptions o;
+    o.quality = 90;
+    o.lumaH = o.lumaV = 2;
+    o.progressive = progressive;
+    const QByteArray large = EncodeJpeg(PhotoLike(1200, 900, 21), o);
+    const QByteArray small = EncodeJpeg(PhotoLike(300, 200, 22), o);
+    auto decode = [](const QByteArray& jpeg, QSize cover) {
+      JpegPicture pic;
+      pic.setDecodeThreads(0);
+      EXPECT_TRUE(pic.OpenData(jpeg));
+      return pic.Decode(cover);
+    };
+    for (const QSize cover : {QSize(1200, 900), QSize(300, 225)}) {
+      const QImage first = decode(large, cover);
+      ASSERT_FALSE(first.isNull());
+      EXPECT_FALSE(decode(small, QSize(300, 200)).isNull());
+      EXPECT_EQ(decode(large, cover), first) << progressive << " after a smaller picture";
+      JpegPicture::ReleaseKeptMemory();
+      EXPECT_EQ(decode(large, cover), first) << progressive << " after the memory went";
+      EXPECT_EQ(decode(large, cover), first) << progressive << " again";
+    }
+  }
+}
+
 TEST(ParallelDecode, PictureReaderGivesTheSamePictureOnEveryThreadCount) {
   JpegEncodeOptions o;
   o.lumaH = o.lumaV = 2;

@@ -32,7 +32,7 @@ class ZoomWindowTest : public SequenceFixture {
 
   QSlider* Slider() { return Window().Display().ScaleSlider(); }
   QString ScaleText() { return Window().Display().ScalePanel()->text(); }
-  int Mode() { return Window().Display().ViewMode(); }
+  ViewMode Mode() { return Window().Display().Mode(); }
   ScrollView* Scroll() { return Window().Display().Scroll(); }
 
   // Ctrl (or not) with wheel notches (positive away from the user) at `at`, a
@@ -57,25 +57,26 @@ TEST_F(ZoomWindowTest, KeysStepTheScaleFromTheOneShownInTheScaleMode) {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
     int expected;  // the slider's value after; 0: the fit scale shown + 10
-    int modeAfter;
+    ViewMode modeAfter;
   };
   const QSize big(640, 480);  // fitted below 100 %
   const QSize small(16, 12);  // fitted above 500 %
   const Qt::KeyboardModifiers none;
   const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
   const Case cases[] = {
-      {"fit +", big, Command::Fit, 100, Qt::Key_Plus, none, 0, kViewScale},
-      {"own size +", big, Command::Original, 300, Qt::Key_Plus, none, 110, kViewScale},
-      {"own size -", big, Command::Original, 300, Qt::Key_Minus, none, 90, kViewScale},
-      {"keypad +", big, Command::Original, 300, Qt::Key_Plus, pad, 110, kViewScale},
-      {"keypad -", big, Command::Original, 300, Qt::Key_Minus, pad, 90, kViewScale},
-      {"Ctrl +", big, Command::Original, 300, Qt::Key_Plus, Qt::ControlModifier, 110, kViewScale},
-      {"scale 250 +", big, Command::Scale, 250, Qt::Key_Plus, none, 260, kViewScale},
-      {"scale 500 +", big, Command::Scale, 500, Qt::Key_Plus, none, 500, kViewScale},
-      {"scale 10 -", big, Command::Scale, 10, Qt::Key_Minus, none, 10, kViewScale},
+      {"fit +", big, Command::Fit, 100, Qt::Key_Plus, none, 0, ViewMode::Scale},
+      {"own size +", big, Command::Original, 300, Qt::Key_Plus, none, 110, ViewMode::Scale},
+      {"own size -", big, Command::Original, 300, Qt::Key_Minus, none, 90, ViewMode::Scale},
+      {"keypad +", big, Command::Original, 300, Qt::Key_Plus, pad, 110, ViewMode::Scale},
+      {"keypad -", big, Command::Original, 300, Qt::Key_Minus, pad, 90, ViewMode::Scale},
+      {"Ctrl +", big, Command::Original, 300, Qt::Key_Plus, Qt::ControlModifier, 110,
+       ViewMode::Scale},
+      {"scale 250 +", big, Command::Scale, 250, Qt::Key_Plus, none, 260, ViewMode::Scale},
+      {"scale 500 +", big, Command::Scale, 500, Qt::Key_Plus, none, 500, ViewMode::Scale},
+      {"scale 10 -", big, Command::Scale, 10, Qt::Key_Minus, none, 10, ViewMode::Scale},
       // Fitted above the slider's range: + cannot grow it, - starts at the top.
-      {"fit above +", small, Command::Fit, 100, Qt::Key_Plus, none, 100, kViewFit},
-      {"fit above -", small, Command::Fit, 100, Qt::Key_Minus, none, 500, kViewScale},
+      {"fit above +", small, Command::Fit, 100, Qt::Key_Plus, none, 100, ViewMode::Fit},
+      {"fit above -", small, Command::Fit, 100, Qt::Key_Minus, none, 500, ViewMode::Scale},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,7 +87,7 @@ TEST_F(ZoomWindowTest, KeysStepTheScaleFromTheOneShownInTheScaleMode) {
     QTest::keyClick(Window().Sequence().Files(), c.key, c.mods);
     EXPECT_EQ(Slider()->value(), expected);
     EXPECT_EQ(Mode(), c.modeAfter);
-    if (c.modeAfter == kViewScale) {
+    if (c.modeAfter == ViewMode::Scale) {
       EXPECT_EQ(ScaleText(), QStringLiteral("%1%").arg(expected));
       EXPECT_TRUE(Window().Menus().Item(Command::Scale)->isChecked());
       EXPECT_FALSE(Window().Menus().Item(Command::Fit)->isChecked());
