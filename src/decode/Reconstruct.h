@@ -54,31 +54,6 @@ class ScaledIdct {
   const DecodeKernels* m_Kernels;
 };
 
-// A component's samples, not cleared when made: the transforms write every
-// sample (so a fresh plane's pages are faulted in on all threads).
-struct SamplePlane {
-  std::unique_ptr<std::uint8_t[]> samples;
-  std::size_t size = 0;
-  std::size_t used = 0;  // bytes the decodes since the last Trim asked for
-  std::uint8_t* data() const { return samples.get(); }
-  void Ensure(std::size_t bytes) {
-    used = std::max(used, bytes);
-    if (size >= bytes) return;
-    samples.reset(new std::uint8_t[bytes]);
-    size = bytes;
-  }
-  // Lets go of a plane larger than the decodes since the last Trim needed
-  // (kept as it is for the next picture of the same size, whose decode then
-  // touches no fresh pages).
-  void Trim() {
-    if (size > used) {
-      samples.reset();
-      size = 0;
-    }
-    used = 0;
-  }
-};
-
 // Output rows [y0, y1) of the picture, upsampled and converted from the
 // components' planes (laid out as plan says) into 32-bit pixels at `pixels`
 // (`stride` bytes a row). rows holds the band's three scratch rows, grown here.
