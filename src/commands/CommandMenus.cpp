@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QToolBar>
@@ -54,6 +55,19 @@ void CommandMenus::ComposeToolBar(QWidget* parent) {
   toolbar->layout()->setSpacing(0);
   toolbar->layout()->setContentsMargins(0, 0, 0, 0);
   m_ToolBar = toolbar;
+  toolbar->installEventFilter(this);
+}
+
+void CommandMenus::DrawButtonPictures() {
+  for (QAction* button : m_Buttons) {
+    if (button)
+      button->setIcon(ToolbarIcon(button->property("key").toString(), m_ToolBar->palette()));
+  }
+}
+
+bool CommandMenus::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_ToolBar && event->type() == QEvent::PaletteChange) DrawButtonPictures();
+  return QObject::eventFilter(watched, event);
 }
 
 void CommandMenus::ComposeMenu(MenuId id, QWidget* parent) {

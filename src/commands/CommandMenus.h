@@ -40,8 +40,14 @@ class CommandMenus : public QObject {
   // command sets it).
   void ItemTriggered(MenuId menu, int index);
 
+ protected:
+  // A palette change (the desktop switched between light and dark) redraws
+  // the toolbar's pictures in the new palette's colours.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ComposeToolBar(QWidget* parent);
+  void DrawButtonPictures();
   void ComposeMenu(MenuId id, QWidget* parent);
 
   static constexpr std::size_t kMenuCount = 6;

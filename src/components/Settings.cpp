@@ -10,7 +10,8 @@
 const std::array<SettingDef, 7>& SettingTable() {
   static const std::array<SettingDef, 7> kTable = {{
       {"Path", SettingType::Text, 0, 0, 0, false},
-      {"View", SettingType::Int32, 0, 0, kViewModeMax, false},
+      {"View", SettingType::Int32, ViewNumber(ViewMode::Original), ViewNumber(ViewMode::Original),
+       kViewModeMax, false},
       {"Loop", SettingType::Bool, 0, 0, 0, false},
       {"Time", SettingType::Int16, 1, kIntervalMinSeconds, kIntervalMaxSeconds, true},
       {"ToolBar", SettingType::Bool, -1, 0, 0, false},
@@ -146,7 +147,7 @@ QVariant Read(SettingStore& store, SettingId id, const QString& startPath) {
 ViewerSettings LoadSettings(SettingStore& store, const QString& startPath) {
   ViewerSettings s;
   s.path = Read(store, kSettingPath, startPath).toString();
-  s.view = Read(store, kSettingView, startPath).toInt();
+  s.view = ViewModeOfNumber(Read(store, kSettingView, startPath).toInt());
   s.loop = Read(store, kSettingLoop, startPath).toBool();
   s.time = static_cast<qint16>(Read(store, kSettingTime, startPath).toInt());
   s.toolBar = Read(store, kSettingToolBar, startPath).toBool();
@@ -157,7 +158,7 @@ ViewerSettings LoadSettings(SettingStore& store, const QString& startPath) {
 
 bool SaveSettings(SettingStore& store, const ViewerSettings& s) {
   const std::array<QVariant, 7> values = {QVariant(HostNames::SavedPathText(s.path)),
-                                          QVariant::fromValue(qint32(s.view)),
+                                          QVariant::fromValue(qint32(ViewNumber(s.view))),
                                           QVariant(s.loop),
                                           QVariant::fromValue(qint16(s.time)),
                                           QVariant(s.toolBar),

@@ -8,13 +8,15 @@
 #include <QtGlobal>
 #include <array>
 
+#include "components/ViewMode.h"
+
 class SettingStore;
 
 // The slide interval is a whole number of seconds in this range.
 inline constexpr qint16 kIntervalMinSeconds = 0;
 inline constexpr qint16 kIntervalMaxSeconds = 60;
-// The view modes are numbered 0 (own size), 1 (fit) and 2 (slider's scale).
-inline constexpr int kViewModeMax = 2;
+// The highest number a view mode is saved as.
+inline constexpr int kViewModeMax = ViewNumber(kLastViewMode);
 
 enum class SettingType { Text, Int32, Bool, Int16 };
 
@@ -61,7 +63,7 @@ QString NormalisePath(const QVariant& stored, const QString& def);
 // The seven settings, each a valid value of its type.
 struct ViewerSettings {
   QString path;  // the listed folder, "@" for the drive list
-  int view = 0;  // 0 own size, 1 fit to the picture area, 2 the slider's scale
+  ViewMode view = ViewMode::Original;
   bool loop = false;
   qint16 time = 1;  // slide interval in seconds
   bool toolBar = true;

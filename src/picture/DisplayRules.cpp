@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "components/Rounding.h"
 
@@ -27,14 +28,14 @@ static double FitScale(QSizeF frameOuter, QSizeF frameInner, QSizeF picture) {
   return scale;
 }
 
-double ChooseScale(int view, QSizeF frameOuter, QSizeF frameInner, QSizeF picture, bool hasPicture,
-                   int sliderValue) {
+double ChooseScale(ViewMode view, QSizeF frameOuter, QSizeF frameInner, QSizeF picture,
+                   bool hasPicture, int sliderValue) {
   switch (view) {
-    case kViewOriginal:
+    case ViewMode::Original:
       return 1.0;
-    case kViewScale:
+    case ViewMode::Scale:
       return static_cast<double>(sliderValue) / 100.0;
-    case kViewFit:
+    case ViewMode::Fit:
       // Without a picture the holder is 0 x 0; no division by its size is attempted.
       if (!hasPicture || !(picture.width() > 0.0) || !(picture.height() > 0.0)) {
         return 0.0;
@@ -43,6 +44,24 @@ double ChooseScale(int view, QSizeF frameOuter, QSizeF frameInner, QSizeF pictur
     default:
       return 0.0;
   }
+}
+
+int ShownPercent(double scale) {
+  const double percent = std::floor(scale * 100.0);
+  if (!std::isfinite(percent) || percent <= 0) return 0;
+  return percent >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                    : static_cast<int>(percent);
+}
+
+std::optional<int> ZoomedPercent(int fromPercent, int steps) {
+  const long long wanted =
+      static_cast<long long>(fromPercent) + static_cast<long long>(steps) * kScaleStepPercent;
+  const int to =
+      static_cast<int>(std::clamp<long long>(wanted, kScaleMinPercent, kScaleMaxPercent));
+  if (to == fromPercent || (steps > 0 && to < fromPercent) || (steps < 0 && to > fromPercent)) {
+    return std::nullopt;
+  }
+  return to;
 }
 
 QString ScaleText(double scale) {

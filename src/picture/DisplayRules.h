@@ -1,30 +1,44 @@
 // DisplayRules owns the numeric rules of the picture display: the scale chosen for each view
 // mode, the size of the scaled picture, the scale text of the status bar, and the page bar's
 // text, fill and text placement. All lengths are device-independent pixels. Plain functions of
-// their arguments; they may call components/Rounding and nothing else of the program.
+// their arguments; they may use components/Rounding and components/ViewMode and nothing else of
+// the program.
 #pragma once
 
 #include <QPoint>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
-// View modes of the picture area (`m_View`).
-inline constexpr int kViewOriginal = 0;  // the picture at its own size
-inline constexpr int kViewFit = 1;       // the whole picture fitted into the picture area
-inline constexpr int kViewScale = 2;     // the scale set on the scale slider, in percent
+#include "components/ViewMode.h"
 
 // Scale factor for a view mode. frameOuter and frameInner are the picture area's size with and
-// without its border, picture the picture's own size. Mode 0 gives 1, mode 2 sliderValue / 100,
-// mode 1 the smaller of the two inner/picture ratios, where the area's outer shape decides which
-// ratio is tried first (the order matters when the two are equal or nearly so). Fit mode without
-// a picture, or with a picture of no area, gives 0; so does any other mode.
-double ChooseScale(int view, QSizeF frameOuter, QSizeF frameInner, QSizeF picture, bool hasPicture,
-                   int sliderValue);
+// without its border, picture the picture's own size. Original gives 1, Scale sliderValue / 100,
+// Fit the smaller of the two inner/picture ratios, where the area's outer shape decides which
+// ratio is tried first (the order matters when the two are equal or nearly so). Fit without a
+// picture, or with a picture of no area, gives 0.
+double ChooseScale(ViewMode view, QSizeF frameOuter, QSizeF frameInner, QSizeF picture,
+                   bool hasPicture, int sliderValue);
 
 // Scale in percent for the status bar: scale x 100 in double precision, rounded down, then "%".
 // 0.29 gives "28%" because 0.29 x 100 lies just below 29.
 QString ScaleText(double scale);
+
+// The scale slider's range and its large step, in percent: what the zoom keys and Ctrl+wheel
+// move by.
+inline constexpr int kScaleMinPercent = 10;
+inline constexpr int kScaleMaxPercent = 500;
+inline constexpr int kScaleStepPercent = 10;
+
+// The scale in percent as the status bar shows it (rounded down); 0 for no finite scale.
+int ShownPercent(double scale);
+
+// The slider's value that `steps` zoom steps (positive larger, negative smaller) give from the
+// scale `fromPercent`: kScaleStepPercent each, kept within the slider's range. A step never goes
+// the other way (zooming in from above the range, or out from below it, stays put); no value when
+// the scale would not change.
+std::optional<int> ZoomedPercent(int fromPercent, int steps);
 
 // Size of the picture shown at a scale: each side is the product narrowed to single precision
 // (as the image element's size is kept) and then rounded to whole pixels, halves to even.

@@ -1,5 +1,6 @@
 #include "picture/PictureDisplay.h"
 
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
@@ -93,6 +94,31 @@ PageBarColors PageBarPalette(const QPalette& palette) {
   return {back, SeparatedFill(fill, back, text, away), text};
 }
 
+Command ViewCommand(ViewMode mode) {
+  switch (mode) {
+    case ViewMode::Fit:
+      return Command::Fit;
+    case ViewMode::Scale:
+      return Command::Scale;
+    case ViewMode::Original:
+      break;
+  }
+  return Command::Original;
+}
+
+std::optional<ViewMode> ViewModeOf(Command command) {
+  switch (command) {
+    case Command::Original:
+      return ViewMode::Original;
+    case Command::Fit:
+      return ViewMode::Fit;
+    case Command::Scale:
+      return ViewMode::Scale;
+    default:
+      return std::nullopt;
+  }
+}
+
 PictureDisplay::PictureDisplay(Viewer& viewer, const DriveTool& drives, QWidget* parent)
     : m_Viewer(viewer), m_Drives(drives) {
   m_Slider = new QSlider(Qt::Horizontal, parent);
@@ -143,7 +169,8 @@ void PictureDisplay::Start() {
   m_Scroll = std::make_unique<ScrollView>();
   m_Scroll->SetFrame(m_Frame);
   m_Scroll->SetView(m_ViewBox);
-  m_Slider->setEnabled(m_View == kViewScale);
+  m_Scroll->SetZoomHandler([this](int notches, QPoint at) { Zoom(notches, at); });
+  m_Slider->setEnabled(m_View == ViewMode::Scale);
   m_Image->hide();
   m_ViewBox->SetBorder(false);
   m_Page->SetBorder(false);
@@ -214,7 +241,12 @@ void PictureDisplay::LoadAndLayout() {
   image->SetPicture(holder->Picture());
   m_ViewBox->move(0, 0);
   m_ViewBox->resize(image->size());
-  if (m_Scroll) m_Scroll->UpdateView();
+  if (m_Scroll) {
+    m_Scroll->UpdateView();
+    // A zoom keeps its point of the picture where it was on screen.
+    if (m_ZoomAnchor) m_Scroll->ScrollToPlace(m_ZoomAnchor->fraction, m_ZoomAnchor->point);
+  }
+  m_ZoomAnchor.reset();
   image->show();
   holder->ClearPicture();
 }
@@ -277,14 +309,14 @@ void PictureDisplay::mnuV_Click(int index) {
     m_Viewer.RefreshCommands();
     return;
   }
-  if (const int view = ViewModeOf(*command); view >= 0) {
+  if (const std::optional<ViewMode> view = ViewModeOf(*command)) {
     for (const Command mode : {Command::Original, Command::Fit, Command::Scale}) {
       m_Viewer.SetItemChecked(mode, false);
     }
     m_Viewer.SetItemChecked(*command, true);
     m_Slider->setEnabled(*command == Command::Scale);
     m_Viewer.SetButtonChecked(*command, true);
-    m_View = view;
+    m_View = *view;
   } else {
     // ToolBar, PageBar, StatusBar: the item's mark and its bar go together.
     const bool shown = !m_Viewer.ItemChecked(*command);
@@ -301,6 +333,29 @@ void PictureDisplay::mnuV_Click(int index) {
 void PictureDisplay::sldScale_Change() {
   m_Viewer.ShowPicture();
   m_Viewer.RefreshCommands();
+}
+
+void PictureDisplay::Zoom(int steps, std::optional<QPoint> at) {
+  // The slider's own value in the scale mode; elsewhere the scale on screen, so that switching
+  // modes does not make the picture jump (without a picture, the slider's value again).
+  const int from =
+      m_View == ViewMode::Scale || m_Scale <= 0 ? m_Slider->value() : ShownPercent(m_Scale);
+  const std::optional<int> to = ZoomedPercent(from, steps);
+  if (!to) return;
+  const QPoint point = at ? *at : (m_Scroll ? m_Scroll->VisibleRect().center() : QPoint());
+  const QPointF fraction = m_Scroll ? m_Scroll->ViewFraction(point) : QPointF();
+  {
+    // The picture is shown once, below, at the new value.
+    const QSignalBlocker quiet(m_Slider);
+    m_Slider->setValue(*to);
+  }
+  // The showing that follows, now or at the end of the user's action, places it.
+  m_ZoomAnchor = ZoomAnchor{fraction, point};
+  if (m_View == ViewMode::Scale) {
+    sldScale_Change();
+  } else {
+    m_Viewer.RunCommand(Command::Scale);
+  }
 }
 
 void PictureDisplay::sldScale_Scroll() {

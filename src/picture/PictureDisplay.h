@@ -10,7 +10,10 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QPoint>
+#include <QPointF>
 #include <memory>
+#include <optional>
 
 #include "components/Contrast.h"
 #include "picture/DisplayRules.h"
@@ -68,10 +71,14 @@ class PictureDisplay {
   void mnuV_Click(int index);
   void sldScale_Change();
   void sldScale_Scroll();
-  // The view mode: kViewOriginal, kViewFit or kViewScale (0, 1, 2 as saved).
-  int ViewMode() const { return m_View; }
+  // The zoom keys and Ctrl+wheel: `steps` of the slider's large step (positive larger), in the
+  // scale mode, which the View command's third item is chosen for first, from the scale shown
+  // at that moment. The point `at` of the frame (the middle of what shows when none) keeps
+  // showing the same point of the picture, as far as the scroll bars reach.
+  void Zoom(int steps, std::optional<QPoint> at = std::nullopt);
+  ViewMode Mode() const { return m_View; }
   // Start-up: the saved mode, before the View command applies it.
-  void SetViewMode(int view) { m_View = view; }
+  void SetViewMode(ViewMode view) { m_View = view; }
   // The status panel that shows the scale (pnlScale); null before start-up
   // has composed the status bar.
   StatusPanel* ScalePanel() const { return m_ScalePanel; }
@@ -98,9 +105,16 @@ class PictureDisplay {
   PictureBox* m_Page = nullptr;
   QSlider* m_Slider = nullptr;
   std::unique_ptr<ScrollView> m_Scroll;
-  int m_View = kViewOriginal;
+  ViewMode m_View = ViewMode::Original;
   StatusPanel* m_ScalePanel = nullptr;
   double m_Scale = 0;
+  // Where the next showing scrolls to after a zoom: the view's point at
+  // `fraction` of its size goes to `point` of the frame.
+  struct ZoomAnchor {
+    QPointF fraction;
+    QPoint point;
+  };
+  std::optional<ZoomAnchor> m_ZoomAnchor;
   // Runs once the showings pause: the decoders' kept memory goes back.
   QTimer* m_ReleaseTimer = nullptr;
   int m_Showings = 0;
@@ -114,6 +128,11 @@ class PictureDisplay {
   int m_PageCount = 0;
   QSize m_PageDrawnFor;
 };
+
+// The View command that chooses a view mode, and the view mode a View
+// command chooses (none for the items that show or hide a bar).
+Command ViewCommand(ViewMode mode);
+std::optional<ViewMode> ViewModeOf(Command command);
 
 // The page bar's colours, from the window's palette: the background, the
 // fill of the part up to the current picture, and the text.

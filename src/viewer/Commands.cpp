@@ -102,30 +102,6 @@ bool ItemMayRun(const std::vector<QAction*>& items, int index) {
   return index >= 0 && index < static_cast<int>(items.size()) && items[index]->isEnabled();
 }
 
-Command ViewCommand(int viewMode) {
-  switch (viewMode) {
-    case 1:
-      return Command::Fit;
-    case 2:
-      return Command::Scale;
-    default:
-      return Command::Original;
-  }
-}
-
-int ViewModeOf(Command command) {
-  switch (command) {
-    case Command::Original:
-      return 0;
-    case Command::Fit:
-      return 1;
-    case Command::Scale:
-      return 2;
-    default:
-      return -1;
-  }
-}
-
 const std::vector<KeyRoute>& WindowKeys() {
   static const std::vector<KeyRoute> kKeys = {
       {Qt::Key_Backspace, Command::Up, KeyScope::Anywhere},

@@ -95,11 +95,6 @@ const std::vector<std::optional<Command>>& ToolbarLayout();
 // The one guard of every menu handler: the item exists and is enabled.
 bool ItemMayRun(const std::vector<QAction*>& items, int index);
 
-// The view modes in the order of their numbers (0 own size, 1 fit, 2 slider's scale).
-Command ViewCommand(int viewMode);
-// The view mode number of Original, Fit or Scale; -1 for any other command.
-int ViewModeOf(Command command);
-
 // Keys of the window's key handler. PictureSide: runs while the focus is not
 // in the folder pane, and the key is consumed. Anywhere: runs, then the pane
 // takes the focus where it can, which consumes the key.

@@ -20,7 +20,7 @@ TEST_F(StartupTest, FirstStartWithEmptySettings) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(Window().Folders().ListedPath(), "C:");  // the current directory is the drive root
   EXPECT_EQ(PaneTexts(), QStringList({"..", "pics"}));
-  EXPECT_EQ(Window().Display().ViewMode(), 0);
+  EXPECT_EQ(ViewNumber(Window().Display().Mode()), 0);
   EXPECT_TRUE(Window().Menus().Item(Command::Original)->isChecked());
   EXPECT_FALSE(Window().Menus().Item(Command::Fit)->isChecked());
   EXPECT_TRUE(Window().Menus().Button(Command::Original)->isChecked());
@@ -62,7 +62,7 @@ TEST_F(StartupTest, SettingsOutliveTheWindow) {
   // The listed folder comes back, not the sub-folder on screen.
   EXPECT_EQ(Window().Folders().ListedPath(), Key("a"));
   EXPECT_EQ(Window().Folders().Pane()->SelectedItem()->text(), "..");
-  EXPECT_EQ(Window().Display().ViewMode(), 1);
+  EXPECT_EQ(ViewNumber(Window().Display().Mode()), 1);
   EXPECT_TRUE(Window().Menus().Item(Command::Fit)->isChecked());
   EXPECT_TRUE(Window().Menus().Button(Command::Fit)->isChecked());
   EXPECT_TRUE(Window().Slides().Loop());
@@ -127,8 +127,8 @@ TEST_F(StartupTest, ForeignValuesAreBroughtBack) {
     SCOPED_TRACE(c.file);
     WriteSettings(QStringLiteral("[General]\n") + QString::fromLatin1(c.file));
     StartWindow();
-    EXPECT_EQ(Window().Display().ViewMode(), c.view);
-    EXPECT_TRUE(Window().Menus().Item(ViewCommand(c.view))->isChecked());
+    EXPECT_EQ(ViewNumber(Window().Display().Mode()), c.view);
+    EXPECT_TRUE(Window().Menus().Item(ViewCommand(ViewModeOfNumber(c.view)))->isChecked());
     EXPECT_EQ(Window().Slides().Interval(), c.time);
     EXPECT_EQ(Window().Slides().Loop(), c.loop);
     EXPECT_EQ(!Window().Band()->isHidden(), c.toolbar);
@@ -147,7 +147,7 @@ TEST_F(StartupTest, GarbageSettingsFileIsReplacedByAGoodOne) {
     f.write(junk);
   }
   StartWindow();
-  EXPECT_EQ(Window().Display().ViewMode(), 0);
+  EXPECT_EQ(ViewNumber(Window().Display().Mode()), 0);
   CloseWindow();
   const QString text = ReadSettings();
   EXPECT_TRUE(text.contains("View=0")) << text.toStdString();

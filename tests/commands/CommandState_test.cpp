@@ -14,6 +14,7 @@
 
 #include "commands/CommandMenus.h"
 #include "commands/CommandState.h"
+#include "picture/PictureDisplay.h"
 #include "viewer/FakeViewer.h"
 
 enum class PaneHead { Parent, Drives, Empty };
@@ -124,12 +125,13 @@ TEST_F(CommandMarksTest, PopupViewItemsCopyTheViewMarks) {
   for (int view : {1, 2, 0}) {
     SCOPED_TRACE(view);
     // The View command marks its item alone.
-    for (int i = 0; i <= 2; ++i) m_Menus.Item(ViewCommand(i))->setChecked(i == view);
+    for (int i = 0; i <= 2; ++i)
+      m_Menus.Item(ViewCommand(ViewModeOfNumber(i)))->setChecked(i == view);
     m_State.RefreshCommands();
     for (int i = 0; i <= 2; ++i) {
-      EXPECT_EQ(m_Menus.PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
-      EXPECT_EQ(m_Menus.PopupItem(ViewCommand(i))->isChecked(),
-                m_Menus.Item(ViewCommand(i))->isChecked())
+      EXPECT_EQ(m_Menus.PopupItem(ViewCommand(ViewModeOfNumber(i)))->isChecked(), i == view) << i;
+      EXPECT_EQ(m_Menus.PopupItem(ViewCommand(ViewModeOfNumber(i)))->isChecked(),
+                m_Menus.Item(ViewCommand(ViewModeOfNumber(i)))->isChecked())
           << i;
     }
   }

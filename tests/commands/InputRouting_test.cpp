@@ -203,8 +203,8 @@ TEST_F(InputRoutingTest, ToolbarButtonsCallTheirCommands) {
   const auto index = [this](int want) { return [this, want] { EXPECT_EQ(Index(), want); }; };
   const auto view = [this](int want) {
     return [this, want] {
-      EXPECT_EQ(Window().Display().ViewMode(), want);
-      EXPECT_TRUE(Window().Menus().Item(ViewCommand(want))->isChecked());
+      EXPECT_EQ(ViewNumber(Window().Display().Mode()), want);
+      EXPECT_TRUE(Window().Menus().Item(ViewCommand(ViewModeOfNumber(want)))->isChecked());
     };
   };
   const auto middle = [this] { Window().Sequence().Files()->SetListIndex(1); };
@@ -281,9 +281,11 @@ TEST_F(InputRoutingTest, PopupItemsActLikeTheirMenuItems) {
     Window().Sequence().Files()->SetListIndex(c.from);
     Window().mnuP_Click(c.item);
     EXPECT_EQ(Index(), c.index);
-    EXPECT_EQ(Window().Display().ViewMode(), c.view);
+    EXPECT_EQ(ViewNumber(Window().Display().Mode()), c.view);
     for (int v = 0; v <= 2; ++v)
-      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(v))->isChecked(), v == c.view) << v;
+      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(ViewModeOfNumber(v)))->isChecked(),
+                v == c.view)
+          << v;
   }
 }
 

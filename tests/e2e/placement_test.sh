@@ -52,19 +52,22 @@ for run in 2 3; do
   e2e_wait_exit
 done
 
-# Saved on a larger screen: the window with its frame (title bar and close box) and the status
-# bar along its bottom lie inside this 1280x1024 screen.
-sed -i 's/^Window=.*/Window=50 60 1500 1100 0/' "$(e2e_config_file)"
-e2e_start_app
-wid=$(e2e_wait_window '^\(表示なし\)$')
-read -r x y w h <<<"$(settled "$wid" ' [0-9]+ [0-9]+$')"
-extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-read -r left right top bottom <<<"$extents"
-e2e_log "inside $x $y $w $h, frame $left $right $top $bottom"
-((x - left >= 0 && y - top >= 0 && x + w + right <= 1280 && y + h + bottom <= 1024)) ||
-  e2e_fail "the window with its frame ($left $right $top $bottom) at $x $y $w $h leaves the screen"
-((w + left + right >= 1200 && h + top + bottom >= 950)) ||
-  e2e_fail "the fitted window is $w x $h, much smaller than the screen"
-e2e_close "$wid"
-e2e_wait_exit
+# Saved on a larger screen, or at a smaller scale: the window with its frame (title bar and
+# close box) and the status bar along its bottom lie inside this 1280x1024 screen (640x512 in
+# Qt's pixels at a scale of 2).
+for saved in "1500 1100:1" "1000 760:2"; do
+  sed -i "s/^Window=.*/Window=50 60 ${saved%:*} 0/" "$(e2e_config_file)"
+  QT_SCALE_FACTOR=${saved#*:} e2e_start_app
+  wid=$(e2e_wait_window '^\(表示なし\)$')
+  read -r x y w h <<<"$(settled "$wid" ' [0-9]+ [0-9]+$')"
+  extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r left right top bottom <<<"$extents"
+  e2e_log "saved $saved: inside $x $y $w $h, frame $left $right $top $bottom"
+  ((x - left >= 0 && y - top >= 0 && x + w + right <= 1280 && y + h + bottom <= 1024)) ||
+    e2e_fail "the window with its frame ($left $right $top $bottom) at $x $y $w $h leaves the screen"
+  ((w + left + right >= 1200 && h + top + bottom >= 950)) ||
+    e2e_fail "the fitted window is $w x $h, much smaller than the screen"
+  e2e_close "$wid"
+  e2e_wait_exit
+done
 e2e_pass

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 TEST(DisplayRulesTest, ChooseScaleByViewMode) {
   struct Case {
     const char* name;
-    int view;
+    ViewMode view;
     QSizeF outer;
     QSizeF inner;
     QSizeF picture;
@@ -19,7 +21,7 @@ TEST(DisplayRulesTest, ChooseScaleByViewMode) {
   const QSizeF none(0, 0);
   const Case cases[] = {
       {"fit enlarges, width ratio wins",
-       kViewFit,
+       ViewMode::Fit,
        {1000, 1000},
        {1000, 1000},
        {100, 50},
@@ -28,7 +30,7 @@ TEST(DisplayRulesTest, ChooseScaleByViewMode) {
        10.0,
        "1000%"},
       {"fit landscape tries height first and keeps it",
-       kViewFit,
+       ViewMode::Fit,
        {3030, 2030},
        {3000, 2000},
        {100, 100},
@@ -37,7 +39,7 @@ TEST(DisplayRulesTest, ChooseScaleByViewMode) {
        20.0,
        "2000%"},
       {"fit portrait tries width first and keeps it",
-       kViewFit,
+       ViewMode::Fit,
        {2030, 3030},
        {2000, 3000},
        {100, 100},
@@ -46,7 +48,7 @@ TEST(DisplayRulesTest, ChooseScaleByViewMode) {
        20.0,
        "2000%"},
       {"fit portrait falls back to the height ratio",
-       kViewFit,
+       ViewMode::Fit,
        {1010, 1020},
        {1000, 1010},
        {100, 400},
@@ -55,7 +57,7 @@ TEST(DisplayRulesTest, ChooseScaleByViewMode) {
        1010.0 / 400.0,
        "252%"},
       {"fit shrinks",
-       kViewFit,
+       ViewMode::Fit,
        {800, 600},
        {790, 590},
        {4000, 3000},
@@ -64,7 +66,7 @@ TEST(DisplayRulesTest, ChooseScaleByViewMode) {
        590.0 / 3000.0,
        "19%"},
       {"fit with equal ratios",
-       kViewFit,
+       ViewMode::Fit,
        {1000, 500},
        {1000, 500},
        {100, 50},
@@ -72,9 +74,9 @@ TEST(DisplayRulesTest, ChooseScaleByViewMode) {
        100,
        10.0,
        "1000%"},
-      {"fit without picture", kViewFit, {1000, 1000}, {990, 990}, none, false, 100, 0.0, "0%"},
+      {"fit without picture", ViewMode::Fit, {1000, 1000}, {990, 990}, none, false, 100, 0.0, "0%"},
       {"fit with an empty picture",
-       kViewFit,
+       ViewMode::Fit,
        {1000, 1000},
        {990, 990},
        {0, 50},
@@ -82,10 +84,18 @@ TEST(DisplayRulesTest, ChooseScaleByViewMode) {
        100,
        0.0,
        "0%"},
-      {"fit into no drawing area", kViewFit, {2, 2}, {-2, -2}, {100, 50}, true, 100, 0.0, "0%"},
-      {"original", kViewOriginal, {100, 100}, {90, 90}, {5000, 5000}, true, 100, 1.0, "100%"},
+      {"fit into no drawing area",
+       ViewMode::Fit,
+       {2, 2},
+       {-2, -2},
+       {100, 50},
+       true,
+       100,
+       0.0,
+       "0%"},
+      {"original", ViewMode::Original, {100, 100}, {90, 90}, {5000, 5000}, true, 100, 1.0, "100%"},
       {"original without picture",
-       kViewOriginal,
+       ViewMode::Original,
        {100, 100},
        {90, 90},
        none,
@@ -93,11 +103,17 @@ TEST(DisplayRulesTest, ChooseScaleByViewMode) {
        100,
        1.0,
        "100%"},
-      {"slider at 10", kViewScale, {100, 100}, {90, 90}, {50, 50}, true, 10, 0.1, "10%"},
-      {"slider at 29 reads 28", kViewScale, {100, 100}, {90, 90}, {50, 50}, true, 29, 0.29, "28%"},
-      {"slider at 500", kViewScale, {100, 100}, {90, 90}, {50, 50}, true, 500, 5.0, "500%"},
-      {"unknown mode 3", 3, {100, 100}, {90, 90}, {50, 50}, true, 100, 0.0, "0%"},
-      {"unknown mode -1", -1, {100, 100}, {90, 90}, {50, 50}, true, 100, 0.0, "0%"},
+      {"slider at 10", ViewMode::Scale, {100, 100}, {90, 90}, {50, 50}, true, 10, 0.1, "10%"},
+      {"slider at 29 reads 28",
+       ViewMode::Scale,
+       {100, 100},
+       {90, 90},
+       {50, 50},
+       true,
+       29,
+       0.29,
+       "28%"},
+      {"slider at 500", ViewMode::Scale, {100, 100}, {90, 90}, {50, 50}, true, 500, 5.0, "500%"},
   };
   for (const Case& c : cases) {
     const double scale = ChooseScale(c.view, c.outer, c.inner, c.picture, c.hasPicture, c.slider);
@@ -119,9 +135,9 @@ TEST(DisplayRulesTest, FitOrderAndSingleNarrowingDecideNearEqualRatios) {
   ASSERT_GT(widthRatio, heightRatio);
   ASSERT_GT(5121.0 * widthRatio, 4097.0);  // it would stick out without the narrowing
 
-  EXPECT_EQ(ChooseScale(kViewFit, {4095, 4099}, inner, picture, true, 100), widthRatio);
-  EXPECT_EQ(ChooseScale(kViewFit, {4099, 4099}, inner, picture, true, 100), heightRatio);
-  EXPECT_EQ(ChooseScale(kViewFit, {4103, 4099}, inner, picture, true, 100), heightRatio);
+  EXPECT_EQ(ChooseScale(ViewMode::Fit, {4095, 4099}, inner, picture, true, 100), widthRatio);
+  EXPECT_EQ(ChooseScale(ViewMode::Fit, {4099, 4099}, inner, picture, true, 100), heightRatio);
+  EXPECT_EQ(ChooseScale(ViewMode::Fit, {4103, 4099}, inner, picture, true, 100), heightRatio);
   // Either way the picture, sized as the image element keeps it, fits the area.
   EXPECT_EQ(ScaledSize(picture.toSize(), widthRatio), QSize(4093, 4097));
   EXPECT_EQ(ScaledSize(picture.toSize(), heightRatio), QSize(4093, 4097));
@@ -139,6 +155,30 @@ TEST(DisplayRulesTest, ScaleTextRoundsThePercentDown) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScaleText(c.scale), QString::fromLatin1(c.text)) << c.scale;
+  }
+}
+
+TEST(DisplayRulesTest, ZoomStepsMoveByTheSlidersLargeStepWithinItsRange) {
+  // The number the status bar shows is where a zoom starts.
+  EXPECT_EQ(ShownPercent(0.4567), 45);
+  EXPECT_EQ(ShownPercent(0.29), 28);
+  EXPECT_EQ(ShownPercent(0.0), 0);
+  EXPECT_EQ(ShownPercent(std::numeric_limits<double>::infinity()), 0);
+  EXPECT_EQ(ShownPercent(1e12), std::numeric_limits<int>::max());
+
+  struct Case {
+    int from;
+    int steps;
+    std::optional<int> to;
+  };
+  const Case cases[] = {
+      {100, 1, 110}, {100, -1, 90}, {45, 1, 55},     {45, -3, 15},    {10, -1, {}},
+      {15, -1, 10},  {500, 1, {}},  {495, 1, 500},   {0, 1, 10},      {5, -1, {}},
+      {5, 1, 15},    {1140, 1, {}}, {1140, -1, 500}, {100, 100, 500}, {100, -2000000000, 10},
+      {100, 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZoomedPercent(c.from, c.steps), c.to) << c.from << " by " << c.steps;
   }
 }
 

@@ -115,6 +115,18 @@ class PictureAloneTest : public ::testing::Test {
   std::unique_ptr<PictureDisplay> m_Display;
 };
 
+TEST(ViewModes, TheirCommandsAndSavedNumbers) {
+  for (const ViewMode mode : {ViewMode::Original, ViewMode::Fit, ViewMode::Scale}) {
+    EXPECT_EQ(ViewModeOf(ViewCommand(mode)), mode);
+    EXPECT_EQ(ViewModeOfNumber(ViewNumber(mode)), mode);
+  }
+  EXPECT_EQ(ViewModeOf(Command::ToolBar), std::nullopt);
+  EXPECT_EQ(ViewNumber(ViewMode::Original), 0);
+  EXPECT_EQ(ViewNumber(ViewMode::Fit), 1);
+  EXPECT_EQ(ViewNumber(ViewMode::Scale), 2);
+  for (const int outside : {-1, 3, 7}) EXPECT_EQ(ViewModeOfNumber(outside), ViewMode::Original);
+}
+
 TEST_F(PictureAloneTest, ShowsTheFirstPictureAtItsOwnSize) {
   MakeJpeg("p/a.jpg", 120, 90);
   MakeJpeg("p/b.jpg", 60, 40);
@@ -216,7 +228,7 @@ TEST_F(PictureAloneTest, ScaleByViewMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.view << " " << c.slider);
     Display().ScaleSlider()->setValue(c.slider);
-    View(ViewCommand(c.view));
+    View(ViewCommand(ViewModeOfNumber(c.view)));
     EXPECT_EQ(Display().Image()->size(), c.size);
     EXPECT_EQ(ScaleText(), c.text);
   }
@@ -295,7 +307,7 @@ TEST_F(PictureAloneTest, LargePictureStaysInsideTheFrame) {
   ScrollView* scroll = Display().Scroll();
   for (int view : {0, 2}) {
     Display().ScaleSlider()->setValue(130);
-    View(ViewCommand(view));
+    View(ViewCommand(ViewModeOfNumber(view)));
     ASSERT_TRUE(scroll->HorizontalBar()->isVisible());
     ASSERT_TRUE(scroll->VerticalBar()->isVisible());
     // The picture's own area as the bars leave it, and the bars' corner.

@@ -62,12 +62,15 @@ TEST_F(PictureDisplayTest, ViewCommandKeepsMarksButtonsAndSliderTogether) {
   Window().Display().ScaleSlider()->setValue(70);
   for (int view : {2, 0, 1, 1, 2, 0}) {
     SCOPED_TRACE(view);
-    Window().RunCommand(ViewCommand(view));
-    EXPECT_EQ(Window().Display().ViewMode(), view);
+    Window().RunCommand(ViewCommand(ViewModeOfNumber(view)));
+    EXPECT_EQ(ViewNumber(Window().Display().Mode()), view);
     for (int i = 0; i <= 2; ++i) {
-      EXPECT_EQ(Window().Menus().Item(ViewCommand(i))->isChecked(), i == view) << i;
+      EXPECT_EQ(Window().Menus().Item(ViewCommand(ViewModeOfNumber(i)))->isChecked(), i == view)
+          << i;
       EXPECT_EQ(buttons[i]->isChecked(), i == view) << i;
-      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(i))->isChecked(), i == view) << i;
+      EXPECT_EQ(Window().Menus().PopupItem(ViewCommand(ViewModeOfNumber(i)))->isChecked(),
+                i == view)
+          << i;
     }
     EXPECT_EQ(Window().Display().ScaleSlider()->isEnabled(), view == 2);
     // The slider keeps its value while disabled.
@@ -132,7 +135,7 @@ TEST_F(PictureDisplayTest, ResizeRedrawsPageBarAndMessageWithoutDecoding) {
   for (int view : {0, 2}) {
     SCOPED_TRACE(view);
     Window().Display().ScaleSlider()->setValue(70);
-    Window().RunCommand(ViewCommand(view));
+    Window().RunCommand(ViewCommand(ViewModeOfNumber(view)));
     for (int index : {1, 2}) {
       SCOPED_TRACE(index);
       Window().resize(520, 420);

@@ -46,11 +46,6 @@ TEST(CommandTable, TheToolbarShowsEveryButtonOnce) {
   }
 }
 
-TEST(CommandTable, ViewModesAndTheirCommands) {
-  for (int mode = 0; mode <= 2; ++mode) EXPECT_EQ(ViewModeOf(ViewCommand(mode)), mode);
-  EXPECT_EQ(ViewModeOf(Command::ToolBar), -1);
-}
-
 TEST(CommandTable, EnabledRules) {
   CommandFacts f;
   f.count = 3;
