@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "PhotoLike.h"
-#include "decode/SplitDecode.h"
+#include "decode/SplitEntropy.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
 

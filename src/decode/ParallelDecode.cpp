@@ -2,9 +2,10 @@
 
 #include "decode/JpegLayout.h"
 #include "decode/ProgressiveDc.h"
-#include "decode/ProgressiveDecode.h"
+#include "decode/ProgressiveEntropy.h"
 #include "decode/RestartBands.h"
-#include "decode/SplitDecode.h"
+#include "decode/Scratch.h"
+#include "decode/SplitEntropy.h"
 #include "decode/WorkerPool.h"
 
 #include <malloc.h>
@@ -130,8 +131,7 @@ Outcome DecodeParallel(const unsigned char* jpeg, std::size_t size, const JpegLa
 }
 
 void ReleaseKeptMemory() {
-  ReleaseSplitScratch();
-  ReleaseProgressiveScratch();
+  ReleaseScratch();
   // Freed blocks below the C library's mapping threshold (which grows up to
   // 32 MiB as large blocks are freed) stay in its heaps, the worker threads'
   // among them, until trimmed.

@@ -16,7 +16,7 @@ TransformStage::TransformStage(const Frame& f, const std::array<ComponentPlan, 3
 }
 
 bool DecodePicture(const Frame& f, int denominator, const PixelTarget& target, int threads,
-                   EntropyBackEnd& entropy, const PictureScratch& scratch) {
+                   EntropyBackEnd& entropy, Scratch& scratch) {
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
   const int outW = (f.width + denominator - 1) / denominator;
   const int outH = (f.height + denominator - 1) / denominator;

@@ -15,9 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "decode/Colour.h"
 #include "decode/Frame.h"
 #include "decode/Plan.h"
-#include "decode/Reconstruct.h"
+#include "decode/Scratch.h"
+#include "decode/Transform.h"
 
 namespace decode {
 
@@ -86,18 +88,11 @@ class EntropyBackEnd {
   virtual int ColourBandsPerThread() const = 0;
 };
 
-// Where a decode's samples and rows are kept between stages (in the scratch
-// store the caller leases).
-struct PictureScratch {
-  std::array<SamplePlane, 3>& planes;
-  std::vector<std::vector<std::uint8_t>>& rows;
-};
-
 // The picture of frame f at 1/denominator (1, 2, 4 or 8) into target, with
 // entropy decoding by `entropy` on `threads` threads; false, before anything
 // is written to the target, where the scale, the target, the plan or any
-// stage declines.
+// stage declines. The planes and rows come from scratch.
 bool DecodePicture(const Frame& f, int denominator, const PixelTarget& target, int threads,
-                   EntropyBackEnd& entropy, const PictureScratch& scratch);
+                   EntropyBackEnd& entropy, Scratch& scratch);
 
 }  // namespace decode

@@ -1,5 +1,6 @@
 #include "picture/PictureDisplay.h"
 
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
@@ -168,6 +169,7 @@ void PictureDisplay::Start() {
   m_Scroll = std::make_unique<ScrollView>();
   m_Scroll->SetFrame(m_Frame);
   m_Scroll->SetView(m_ViewBox);
+  m_Scroll->SetZoomHandler([this](int notches, QPoint at) { Zoom(notches, at); });
   m_Slider->setEnabled(m_View == ViewMode::Scale);
   m_Image->hide();
   m_ViewBox->SetBorder(false);
@@ -239,7 +241,12 @@ void PictureDisplay::LoadAndLayout() {
   image->SetPicture(holder->Picture());
   m_ViewBox->move(0, 0);
   m_ViewBox->resize(image->size());
-  if (m_Scroll) m_Scroll->UpdateView();
+  if (m_Scroll) {
+    m_Scroll->UpdateView();
+    // A zoom keeps its point of the picture where it was on screen.
+    if (m_ZoomAnchor) m_Scroll->ScrollToPlace(m_ZoomAnchor->fraction, m_ZoomAnchor->point);
+  }
+  m_ZoomAnchor.reset();
   image->show();
   holder->ClearPicture();
 }
@@ -326,6 +333,29 @@ void PictureDisplay::mnuV_Click(int index) {
 void PictureDisplay::sldScale_Change() {
   m_Viewer.ShowPicture();
   m_Viewer.RefreshCommands();
+}
+
+void PictureDisplay::Zoom(int steps, std::optional<QPoint> at) {
+  // The slider's own value in the scale mode; elsewhere the scale on screen, so that switching
+  // modes does not make the picture jump (without a picture, the slider's value again).
+  const int from =
+      m_View == ViewMode::Scale || m_Scale <= 0 ? m_Slider->value() : ShownPercent(m_Scale);
+  const std::optional<int> to = ZoomedPercent(from, steps);
+  if (!to) return;
+  const QPoint point = at ? *at : (m_Scroll ? m_Scroll->VisibleRect().center() : QPoint());
+  const QPointF fraction = m_Scroll ? m_Scroll->ViewFraction(point) : QPointF();
+  {
+    // The picture is shown once, below, at the new value.
+    const QSignalBlocker quiet(m_Slider);
+    m_Slider->setValue(*to);
+  }
+  // The showing that follows, now or at the end of the user's action, places it.
+  m_ZoomAnchor = ZoomAnchor{fraction, point};
+  if (m_View == ViewMode::Scale) {
+    sldScale_Change();
+  } else {
+    m_Viewer.RunCommand(Command::Scale);
+  }
 }
 
 void PictureDisplay::sldScale_Scroll() {

@@ -60,10 +60,6 @@ struct SplitStats {
 // Whether the split decoder takes this file at all (see ReadFrame).
 bool SplitDecodable(const unsigned char* jpeg, std::size_t size);
 
-// Frees the memory the split decoder keeps from one picture to the next (its
-// coefficient pages and sample planes); the next decode allocates afresh.
-void ReleaseSplitScratch();
-
 bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
                         const PixelTarget& target, const SplitOptions& options, const RunTasks& run,
                         SplitStats* stats = nullptr);

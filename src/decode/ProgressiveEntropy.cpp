@@ -1,4 +1,4 @@
-#include "decode/ProgressiveDecode.h"
+#include "decode/ProgressiveEntropy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +12,8 @@
 #include "decode/Picture.h"
 #include "decode/Plan.h"
 #include "decode/ProgressiveDc.h"
-#include "decode/Reconstruct.h"
+#include "decode/Scratch.h"
+#include "decode/Transform.h"
 
 // Lambdas of the hot loops are inlined into them, so that the bit reader
 // stays in registers.
@@ -124,20 +125,21 @@ RefineTable MakeRefineTable(const HuffmanDecoder& h) {
   return t;
 }
 
-struct Scratch {
+// The progressive decoder's part of the scratch store: its coefficient
+// store and the nonzero sets.
+struct ProgressiveStore final : BackEndStore {
+  static constexpr StorePart kPart = StorePart::kProgressive;
   std::unique_ptr<std::int16_t[]> m_Store;
   std::size_t m_StoreElems = 0;
   std::vector<std::uint64_t> m_Masks;  // a word of nonzero coefficients per block
-  std::array<SamplePlane, 3> m_Planes;
-  std::vector<std::vector<std::uint8_t>> m_Rows;
   // What the decodes since the last Trim asked for (elements, words).
   std::size_t m_StoreUsed = 0;
   std::size_t m_MasksUsed = 0;
 
-  // After each decode: memory larger than that decode needed goes (a smaller
-  // picture than the last lets go of the larger one's store), and so does a
-  // store above the bound on what is kept.
-  void Trim() {
+  // Memory larger than the decode needed goes (a smaller picture than the
+  // last lets go of the larger one's store), and so does a store above the
+  // bound on what is kept.
+  void Trim() override {
     // The nonzero sets (a word per block, a sixteenth of the store) go with it.
     if (m_StoreElems > m_StoreUsed || m_StoreElems * sizeof(std::int16_t) > kRetainStoreBytes) {
       m_Store.reset();
@@ -147,48 +149,11 @@ struct Scratch {
       std::vector<std::uint64_t>().swap(m_Masks);
     }
     m_StoreUsed = m_MasksUsed = 0;
-    std::size_t planeBytes = 0;
-    for (auto& p : m_Planes) {
-      p.Trim();
-      planeBytes += p.size;
-    }
-    if (planeBytes > kRetainPlaneBytes) m_Planes = {};
   }
-  // Everything goes.
-  void Release() {
+  void Release() override {
     m_StoreUsed = m_MasksUsed = 0;
-    for (auto& p : m_Planes) p.used = 0;
     Trim();
-    std::vector<std::vector<std::uint8_t>>().swap(m_Rows);
   }
-};
-
-// One scratch set for the program, lent to one decode at a time.
-std::mutex g_SharedMutex;
-Scratch g_Shared;
-
-// Lends the program's scratch set; a decode that finds it lent out works with
-// a fresh one.
-class ScratchLease {
- public:
-  ScratchLease() {
-    m_Lock = std::unique_lock<std::mutex>(g_SharedMutex, std::try_to_lock);
-    if (m_Lock.owns_lock()) {
-      m_Scratch = &g_Shared;
-    } else {
-      m_Own = std::make_unique<Scratch>();
-      m_Scratch = m_Own.get();
-    }
-  }
-  ~ScratchLease() { m_Scratch->Trim(); }
-  ScratchLease(const ScratchLease&) = delete;
-  ScratchLease& operator=(const ScratchLease&) = delete;
-  Scratch& operator*() { return *m_Scratch; }
-
- private:
-  std::unique_lock<std::mutex> m_Lock;
-  std::unique_ptr<Scratch> m_Own;
-  Scratch* m_Scratch = nullptr;
 };
 
 // Data bits in [from, to), where every 0xFF is followed by a stuffed zero.
@@ -249,7 +214,8 @@ bool FirstDcScansHoldTheirBlocks(const Frame& f) {
 class ProgressiveDecoder {
  public:
   // loops: the compiled copy of the scan loops that runs (see ScanLoops).
-  ProgressiveDecoder(const Frame& f, const unsigned char* jpeg, Scratch& s, ScanLoops loops)
+  ProgressiveDecoder(const Frame& f, const unsigned char* jpeg, ProgressiveStore& s,
+                     ScanLoops loops)
       : m_F(f), m_Jpeg(jpeg), m_S(s), m_Loops(loops) {}
 
   // full[c]: whether component c needs its AC coefficients; the AC scans of
@@ -776,7 +742,7 @@ class ProgressiveDecoder {
 
   const Frame& m_F;
   const unsigned char* m_Jpeg;
-  Scratch& m_S;
+  ProgressiveStore& m_S;
   int m_Threads = 1;
   int m_Bands = 1;
   std::array<int, 3> m_Stride{};
@@ -799,7 +765,7 @@ class ProgressiveDecoder {
 // scan has been decoded there.
 class ProgressiveEntropy final : public EntropyBackEnd {
  public:
-  ProgressiveEntropy(const Frame& f, const unsigned char* jpeg, Scratch& s, int threads,
+  ProgressiveEntropy(const Frame& f, const unsigned char* jpeg, ProgressiveStore& s, int threads,
                      const RunTasks& run)
       : m_F(f), m_Decoder(f, jpeg, s, Kernels().scanLoops), m_Threads(threads), m_Run(run) {}
 
@@ -875,12 +841,6 @@ bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const Jp
   return true;
 }
 
-void ReleaseProgressiveScratch() {
-  // A decode under way keeps its memory; the next release takes it.
-  const std::unique_lock<std::mutex> lock(g_SharedMutex, std::try_to_lock);
-  if (lock.owns_lock()) g_Shared.Release();
-}
-
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
                               const PixelTarget& target, int threads, const RunTasks& run,
                               const JpegLayout* layout) {
@@ -890,10 +850,10 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
                                       : ReadFrame(jpeg, size, FrameKind::kProgressive, f);
   if (!read) return false;
   threads = std::max(threads, 1);
-  ScratchLease lease;
+  ScratchLease lease(kRetainPlaneBytes);
   Scratch& s = *lease;
-  ProgressiveEntropy entropy(f, jpeg, s, threads, run);
-  return DecodePicture(f, denominator, target, threads, entropy, {s.m_Planes, s.m_Rows});
+  ProgressiveEntropy entropy(f, jpeg, s.Part<ProgressiveStore>(), threads, run);
+  return DecodePicture(f, denominator, target, threads, entropy, s);
 }
 
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
@@ -902,8 +862,8 @@ bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int th
                              const DecodeKernels* kernels) {
   Frame f;
   if (!ReadFrame(jpeg, size, FrameKind::kProgressive, f)) return false;
-  ScratchLease lease;
-  ProgressiveDecoder decoder(f, jpeg, *lease,
+  ScratchLease lease(kRetainPlaneBytes);
+  ProgressiveDecoder decoder(f, jpeg, (*lease).Part<ProgressiveStore>(),
                              (kernels != nullptr ? *kernels : Kernels()).scanLoops);
   if (!decoder.Prepare({true, true, true}, threads, threads * kBandsPerThread, run)) return false;
   if (!decoder.Decode(run, [](int) { return true; })) return false;

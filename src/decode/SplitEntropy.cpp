@@ -1,4 +1,4 @@
-#include "decode/SplitDecode.h"
+#include "decode/SplitEntropy.h"
 
 #include <sys/mman.h>
 #include <time.h>
@@ -13,7 +13,8 @@
 #include "decode/EntropyDecoder.h"
 #include "decode/Picture.h"
 #include "decode/Plan.h"
-#include "decode/Reconstruct.h"
+#include "decode/Scratch.h"
+#include "decode/Transform.h"
 
 namespace decode {
 namespace {
@@ -273,15 +274,16 @@ struct alignas(128) Chunk {
   std::array<std::uint16_t, 3> dcOffset{};
 };
 
-struct Scratch {
+// The split decoder's part of the scratch store: its chunks, their block
+// stores among them.
+struct SplitStore final : BackEndStore {
+  static constexpr StorePart kPart = StorePart::kSplit;
   std::array<Chunk, kMaxChunks> chunks;
-  std::array<SamplePlane, 3> planes;
-  std::vector<std::vector<std::uint8_t>> rows;
 
-  // After each decode: what that decode did not need goes (a smaller
-  // picture than the last lets go of the larger one's memory), and of the
-  // rest no more than the bounds on what is kept.
-  void Trim() {
+  // What the decode did not need goes (a smaller picture than the last lets
+  // go of the larger one's memory), and of the rest no more than the bound
+  // on what is kept.
+  void Trim() override {
     std::uint64_t pages = 0;
     for (Chunk& ch : chunks) {
       bool used = false;
@@ -297,15 +299,8 @@ struct Scratch {
         std::vector<std::uint64_t>().swap(ch.badBlocks);
       }
     }
-    std::size_t planeBytes = 0;
-    for (auto& p : planes) {
-      p.Trim();
-      planeBytes += p.size;
-    }
-    if (planeBytes > kRetainPlaneBytes) planes = {};
   }
-  // Everything goes.
-  void Release() {
+  void Release() override {
     for (Chunk& ch : chunks) {
       for (BlockStore& s : ch.store) {
         s.TrimToUse();
@@ -314,40 +309,12 @@ struct Scratch {
       std::vector<SyncRecord>().swap(ch.records);
       std::vector<std::uint64_t>().swap(ch.badBlocks);
     }
-    planes = {};
-    std::vector<std::vector<std::uint8_t>>().swap(rows);
   }
-};
-
-// One scratch set for the program, lent to one decode at a time.
-std::mutex g_SharedMutex;
-Scratch g_Shared;
-
-// Lends the program's scratch set; a decode that finds it lent out works with
-// a fresh one.
-class ScratchLease {
- public:
-  ScratchLease() {
-    m_Lock = std::unique_lock<std::mutex>(g_SharedMutex, std::try_to_lock);
-    if (m_Lock.owns_lock()) {
-      m_Scratch = &g_Shared;
-    } else {
-      m_Own = std::make_unique<Scratch>();
-      m_Scratch = m_Own.get();
-    }
-  }
-  ~ScratchLease() { m_Scratch->Trim(); }
-  Scratch& operator*() { return *m_Scratch; }
-
- private:
-  std::unique_lock<std::mutex> m_Lock;
-  std::unique_ptr<Scratch> m_Own;
-  Scratch* m_Scratch = nullptr;
 };
 
 class SplitDecoder {
  public:
-  SplitDecoder(const Frame& f, const std::uint8_t* data, std::size_t size, Scratch& s)
+  SplitDecoder(const Frame& f, const std::uint8_t* data, std::size_t size, SplitStore& s)
       : m_Frame(f), m_Data(data), m_Size(size), m_Scratch(s) {}
 
   bool Prepare(const std::array<bool, 3>& full) {
@@ -643,7 +610,7 @@ class SplitDecoder {
   const Frame& m_Frame;
   const std::uint8_t* m_Data;
   std::size_t m_Size;
-  Scratch& m_Scratch;
+  SplitStore& m_Scratch;
   std::array<HuffmanDecoder, 3> m_Dc;  // each component's tables
   std::array<HuffmanDecoder, 3> m_Ac;
   std::array<const HuffmanDecoder*, 3> m_DcOf{};
@@ -662,7 +629,7 @@ class SplitDecoder {
 // rows.
 class SplitEntropy final : public EntropyBackEnd {
  public:
-  SplitEntropy(const Frame& f, const unsigned char* jpeg, std::size_t size, Scratch& s,
+  SplitEntropy(const Frame& f, const unsigned char* jpeg, std::size_t size, SplitStore& s,
                const SplitOptions& options, const PhaseRunner& phases, SplitStats* stats)
       : m_F(f), m_Decoder(f, jpeg, size, s), m_Options(options), m_Phases(phases), m_Stats(stats) {}
 
@@ -720,13 +687,6 @@ bool SplitDecodable(const unsigned char* jpeg, std::size_t size) {
   return ReadFrame(jpeg, size, FrameKind::kSequential, f);
 }
 
-void ReleaseSplitScratch() {
-  // A decode under way keeps its memory; the next release takes it.
-  const std::unique_lock<std::mutex> lock(g_SharedMutex, std::try_to_lock);
-  if (!lock.owns_lock()) return;
-  g_Shared.Release();
-}
-
 bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
                         const PixelTarget& target, const SplitOptions& options, const RunTasks& run,
                         SplitStats* stats) {
@@ -738,11 +698,11 @@ bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denomin
                      [&] { return ReadFrame(jpeg, size, FrameKind::kSequential, f); })) {
     return false;
   }
-  ScratchLease lease;
+  ScratchLease lease(kRetainPlaneBytes);
   Scratch& s = *lease;
-  SplitEntropy entropy(f, jpeg, size, s, options, phases, stats);
+  SplitEntropy entropy(f, jpeg, size, s.Part<SplitStore>(), options, phases, stats);
   return DecodePicture(f, denominator, target, std::clamp(options.threads, 1, kMaxChunks), entropy,
-                       {s.planes, s.rows});
+                       s);
 }
 
 bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitOptions& options,
@@ -750,8 +710,8 @@ bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitO
                        std::vector<std::vector<std::int16_t>>& coefficients, SplitStats* stats) {
   Frame f;
   if (!ReadFrame(jpeg, size, FrameKind::kSequential, f)) return false;
-  ScratchLease lease;
-  SplitDecoder decoder(f, jpeg, size, *lease);
+  ScratchLease lease(kRetainPlaneBytes);
+  SplitDecoder decoder(f, jpeg, size, (*lease).Part<SplitStore>());
   if (!decoder.Prepare({true, true, true})) return false;
   if (!decoder.Entropy(options, PhaseRunner(run, stats), stats)) return false;
   coefficients.assign(static_cast<std::size_t>(f.components), {});
