@@ -53,7 +53,8 @@ bool SplitTakes(const Request& r) {
 Outcome SplitRun(const Request& r) {
   SplitOptions options;
   options.threads = r.threads;
-  return SplitDecodePicture(r.jpeg, r.size, r.denominator, Pixels(r.target), options, r.run)
+  return SplitDecodePicture(r.jpeg, r.size, r.denominator, Pixels(r.target), options, r.run,
+                            nullptr, &r.layout)
              ? Outcome::kDecoded
              : Outcome::kNotHandled;
 }

@@ -689,13 +689,15 @@ bool SplitDecodable(const unsigned char* jpeg, std::size_t size) {
 
 bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
                         const PixelTarget& target, const SplitOptions& options, const RunTasks& run,
-                        SplitStats* stats) {
+                        SplitStats* stats, const JpegLayout* layout) {
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
   if (stats != nullptr) *stats = SplitStats{};
   const PhaseRunner phases(run, stats);
   Frame f;
-  if (!phases.Serial(SplitPhase::kHeader,
-                     [&] { return ReadFrame(jpeg, size, FrameKind::kSequential, f); })) {
+  if (!phases.Serial(SplitPhase::kHeader, [&] {
+        return layout != nullptr ? ReadFrame(jpeg, size, *layout, FrameKind::kSequential, f)
+                                 : ReadFrame(jpeg, size, FrameKind::kSequential, f);
+      })) {
     return false;
   }
   ScratchLease lease(kRetainPlaneBytes);
