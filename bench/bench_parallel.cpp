@@ -54,7 +54,7 @@
 #include "decode/LibjpegBand.h"
 #include "decode/ParallelDecode.h"
 #include "decode/ProgressiveDc.h"
-#include "decode/ProgressiveDecode.h"
+#include "decode/ProgressiveEntropy.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
 #include "picture/PictureDisplay.h"

@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "PhotoLike.h"
-#include "decode/SplitDecode.h"
+#include "decode/JpegLayout.h"
+#include "decode/SplitEntropy.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
 
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
   tjhandle tj = tjInitDecompress();
   std::vector<std::uint64_t> syncBits;
   for (const Picture& p : pictures) {
+    // The marker walk, which the picture reader makes before the decode.
+    decode::JpegLayout layout;
+    if (!decode::ReadLayout(p.jpeg.data(), p.jpeg.size(), layout)) return 1;
     for (const Fit& fit : fits) {
       const int d =
           fit.w == 0 ? 1
@@ -133,7 +137,8 @@ int main(int argc, char** argv) {
           t0 = NowMs();
           ok = decode::SplitDecodePicture(
                    p.jpeg.data(), p.jpeg.size(), d, target, options,
-                   threadCounts[i] == 1 ? decode::RunTasks(decode::RunInline) : run, &stats) &&
+                   threadCounts[i] == 1 ? decode::RunTasks(decode::RunInline) : run, &stats,
+                   &layout) &&
                ok;
           if (r > 0) {
             split[static_cast<std::size_t>(i)].push_back(NowMs() - t0);

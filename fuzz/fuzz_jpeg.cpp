@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "decode/ProgressiveDecode.h"
-#include "decode/SplitDecode.h"
+#include "decode/ProgressiveEntropy.h"
+#include "decode/SplitEntropy.h"
 #include "decode/WorkerPool.h"
 #include "picture/JpegPicture.h"
 

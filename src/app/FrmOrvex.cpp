@@ -29,6 +29,7 @@
 #include "components/MenuBarKeys.h"
 #include "components/PathTool.h"
 #include "components/PictureBox.h"
+#include "components/PointerHider.h"
 #include "components/ScreenSaver.h"
 #include "components/ScrollView.h"
 #include "components/SettingStore.h"
@@ -58,6 +59,11 @@ void SubstituteGothic() {
                              {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
                               QStringLiteral("IPAGothic")});
 }
+
+// The menu items' shortcuts work through the menu bar, which full screen
+// hides; meanwhile the window carries the items itself.
+constexpr std::array kShortcutMenus = {MenuId::Folder, MenuId::Move, MenuId::View, MenuId::Slide,
+                                       MenuId::Help};
 
 QFont GothicFont(int points) {
   QFont font(kGothicFamily, points, QFont::Bold);
@@ -123,6 +129,7 @@ FrmOrvex::FrmOrvex(DriveTool& drives, QWidget* parent) : QMainWindow(parent), m_
   SubstituteGothic();
   m_ScreenSaver = std::make_unique<ScreenSaver>();
   Compose();
+  m_Pointer = std::make_unique<PointerHider>(m_Display->Frame());
   m_Commands = std::make_unique<CommandState>(*this, *m_Menus);
   m_Input = std::make_unique<InputRouting>(*this, *m_Menus, this);
   m_Slides->SetRunningHook([this](bool running) { m_ScreenSaver->SetHeld(running); });
@@ -187,7 +194,7 @@ void FrmOrvex::Compose() {
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   esc->setObjectName(QStringLiteral("escSlide"));
   esc->setContext(Qt::WindowShortcut);
-  connect(esc, &QShortcut::activated, m_Slides->SlideButton(), &QPushButton::click);
+  connect(esc, &QShortcut::activated, this, [this] { Escape(); });
 
   resize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
 }
@@ -469,9 +476,17 @@ void FrmOrvex::dropEvent(QDropEvent* event) {
 }
 
 WindowPlacement FrmOrvex::Placement() const {
+  // Full screen is not kept: the window is saved as it was before.
+  if (m_FullScreen) return m_FullScreen->placement;
   // A maximised window is kept by the place it returns to.
-  const QRect inside = isMaximized() ? normalGeometry() : geometry();
-  return {inside.topLeft(), inside.size(), isMaximized()};
+  if (!isMaximized()) return {geometry().topLeft(), geometry().size(), false};
+  QRect normal = normalGeometry();
+  // Taken from full screen back to maximised, a window manager may report the
+  // window for a moment as neither, at the full size, which Qt then keeps as
+  // the place to return to; the place from before full screen holds then.
+  const bool lost = normal == geometry() || (screen() && normal == screen()->geometry());
+  if (lost && m_NormalBeforeFullScreen.isValid()) normal = m_NormalBeforeFullScreen;
+  return {normal.topLeft(), normal.size(), true};
 }
 
 void FrmOrvex::RestorePlacement() {
@@ -527,9 +542,9 @@ void FrmOrvex::Unload() {
     settings.view = m_Display->Mode();
     settings.loop = m_Slides->Loop();
     settings.time = m_Slides->Interval();
-    settings.toolBar = !m_Band->isHidden();
-    settings.pageBar = !m_Display->PageBar()->isHidden();
-    settings.statusBar = !m_Status->isHidden();
+    settings.toolBar = BarShown(Command::ToolBar);
+    settings.pageBar = BarShown(Command::PageBar);
+    settings.statusBar = BarShown(Command::StatusBar);
     store->SetValue(QString::fromLatin1(kWindowPlacementKey), FormatPlacement(Placement()));
     // The old file stays whole when a save fails; the user is told why.
     if (!SaveSettings(*store, settings)) {
@@ -554,6 +569,22 @@ bool FrmOrvex::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmOrvex::Resize() {
+  if (m_FullScreen) {
+    // The picture frame alone fills the inner area, which is the screen.
+    m_Display->Frame()->setGeometry(m_Client->rect());
+  } else {
+    LayOutRegions();
+  }
+  if (m_Display->Mode() == ViewMode::Fit && m_Display->ScalePanel()) {
+    ShowPicture();
+  } else if (m_Display->ScalePanel()) {
+    // The other modes keep the picture; what was drawn for the old size is
+    // drawn again for the new one.
+    m_Display->RedrawForNewSize();
+  }
+}
+
+void FrmOrvex::LayOutRegions() {
   // The band bar takes the full width first: a narrower window may wrap its
   // bands into another row, and the regions below go by its new height.
   const int width = m_Client->width();
@@ -575,13 +606,93 @@ void FrmOrvex::Resize() {
   m_Status->setGeometry(out.status);
   if (out.pane) m_Folders->Pane()->setGeometry(*out.pane);
   if (out.frame) m_Display->Frame()->setGeometry(*out.frame);
-  if (m_Display->Mode() == ViewMode::Fit && m_Display->ScalePanel()) {
-    ShowPicture();
-  } else if (m_Display->ScalePanel()) {
-    // The other modes keep the picture; what was drawn for the old size is
-    // drawn again for the new one.
-    m_Display->RedrawForNewSize();
+}
+
+// ---------------------------------------------------------------------------
+// Full screen
+
+void FrmOrvex::ToggleFullScreen() {
+  const Action action(*this);
+  if (m_FullScreen) {
+    LeaveFullScreen();
+  } else {
+    EnterFullScreen();
   }
+}
+
+void FrmOrvex::Escape() {
+  const Action action(*this);
+  // During a show Esc keeps its one meaning, pause and resume.
+  const bool leave = m_FullScreen && !SlideMode();
+  m_Slides->SlideButton()->click();
+  if (leave) LeaveFullScreen();
+}
+
+QWidget* FrmOrvex::BarWidget(Command bar) const {
+  if (bar == Command::ToolBar) return m_Band;
+  if (bar == Command::PageBar) return m_Display->PageBar();
+  return m_Status;
+}
+
+bool FrmOrvex::BarShown(Command bar) const {
+  if (m_FullScreen) {
+    return bar == Command::ToolBar   ? m_FullScreen->toolBar
+           : bar == Command::PageBar ? m_FullScreen->pageBar
+                                     : m_FullScreen->statusBar;
+  }
+  return !BarWidget(bar)->isHidden();
+}
+
+void FrmOrvex::EnterFullScreen() {
+  FullScreenReturn back;
+  back.placement = Placement();
+  back.states = windowState() & ~Qt::WindowActive;
+  back.toolBar = BarShown(Command::ToolBar);
+  back.pageBar = BarShown(Command::PageBar);
+  back.statusBar = BarShown(Command::StatusBar);
+  back.focus = focusWidget();
+  if (back.placement.maximised) {
+    m_NormalBeforeFullScreen = QRect(back.placement.position, back.placement.size);
+  }
+  m_FullScreen = back;
+
+  for (const MenuId menu : kShortcutMenus) {
+    for (QAction* item : m_Menus->Items(menu)) addAction(item);
+  }
+  // The focus goes to the picture side before the elements that may hold it
+  // are hidden.
+  if (!FocusPictureSide()) m_Display->Frame()->setFocus();
+  for (QWidget* widget : std::initializer_list<QWidget*>{menuBar(), m_Band, m_Display->PageBar(),
+                                                         m_Status, m_Folders->Pane()}) {
+    widget->hide();
+  }
+  m_Display->Frame()->SetBorder(false);
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+  m_Pointer->SetActive(true);
+  Resize();
+  RefreshCommands();
+}
+
+void FrmOrvex::LeaveFullScreen() {
+  if (!m_FullScreen) return;
+  const FullScreenReturn back = *m_FullScreen;
+  m_FullScreen.reset();
+  m_Pointer->SetActive(false);
+  for (const MenuId menu : kShortcutMenus) {
+    for (QAction* item : m_Menus->Items(menu)) removeAction(item);
+  }
+  m_Display->Frame()->SetBorder(true);
+  menuBar()->show();
+  m_Folders->Pane()->show();
+  m_Band->setVisible(back.toolBar);
+  m_Display->PageBar()->setVisible(back.pageBar);
+  m_Status->setVisible(back.statusBar);
+  setWindowState(back.states);
+  Resize();
+  if (back.focus && back.focus->isEnabled() && back.focus->isVisibleTo(this)) {
+    back.focus->setFocus();
+  }
+  RefreshCommands();
 }
 
 // ---------------------------------------------------------------------------
@@ -637,10 +748,18 @@ void FrmOrvex::SetButtonChecked(Command command, bool checked) {
   m_Menus->Button(command)->setChecked(checked);
 }
 void FrmOrvex::SetBarVisible(Command bar, bool visible) {
-  QWidget* widget = bar == Command::ToolBar   ? static_cast<QWidget*>(m_Band)
-                    : bar == Command::PageBar ? static_cast<QWidget*>(m_Display->PageBar())
-                                              : static_cast<QWidget*>(m_Status);
-  widget->setVisible(visible);
+  if (m_FullScreen) {
+    // Shown or hidden when full screen ends.
+    (bar == Command::ToolBar   ? m_FullScreen->toolBar
+     : bar == Command::PageBar ? m_FullScreen->pageBar
+                               : m_FullScreen->statusBar) = visible;
+    return;
+  }
+  BarWidget(bar)->setVisible(visible);
+}
+void FrmOrvex::ZoomPicture(int steps) {
+  const Action action(*this);
+  m_Display->Zoom(steps);
 }
 
 int FrmOrvex::FileCount() const { return m_Navigation->Files()->ListCount(); }

@@ -9,10 +9,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "components/OpenPath.h"
+#include "components/WindowPlacement.h"
 #include "viewer/Viewer.h"
 
 class QListWidgetItem;
@@ -25,6 +28,7 @@ class FolderCommands;
 class InputRouting;
 class Navigation;
 class PictureDisplay;
+class PointerHider;
 class ScreenSaver;
 class SettingStore;
 class SlideShow;
@@ -90,6 +94,16 @@ class FrmOrvex : public QMainWindow, public Viewer {
   void SetItemChecked(Command command, bool checked) override;
   void SetButtonChecked(Command command, bool checked) override;
   void SetBarVisible(Command bar, bool visible) override;
+  void ZoomPicture(int steps) override;
+  // F11: the picture frame alone fills the screen (menu bar, band bar, folder
+  // pane, page bar and status bar hidden while it lasts, the pointer hidden
+  // after a rest over the picture); again F11, or Esc while no slide show is
+  // on, gives the window back as it was: place, size, maximised, bars and
+  // focus. Nothing of it is saved: closing in full screen saves what closing
+  // the window before would have.
+  void ToggleFullScreen() override;
+  bool FullScreen() const { return m_FullScreen.has_value(); }
+  PointerHider& Pointer() { return *m_Pointer; }
   int FileCount() const override;
   int FileIndex() const override;
   bool FolderSelected() const override;
@@ -150,10 +164,29 @@ class FrmOrvex : public QMainWindow, public Viewer {
   // place that no screen shows is not used, and one too large for its screen
   // is fitted into it.
   void RestorePlacement();
-  struct WindowPlacement Placement() const;
+  WindowPlacement Placement() const;
   // Once the window manager has framed a restored window, the frame is kept
   // on the screen too (once; the user may move it anywhere afterwards).
   void FitFramedPlacement();
+  void LayOutRegions();  // the bars, the folder pane and the frame
+  void EnterFullScreen();
+  void LeaveFullScreen();
+  // The Esc key: presses the slide button; leaves full screen while no slide
+  // show is on.
+  void Escape();
+  // Whether a bar is shown, or, in full screen, will be shown again after.
+  bool BarShown(Command bar) const;
+  QWidget* BarWidget(Command bar) const;
+
+  // What full screen hid and changed, to give back when it ends.
+  struct FullScreenReturn {
+    WindowPlacement placement;
+    Qt::WindowStates states;
+    bool toolBar = true;
+    bool pageBar = true;
+    bool statusBar = true;
+    QPointer<QWidget> focus;
+  };
 
   DriveTool& m_Drives;
   QWidget* m_Client = nullptr;  // the window's inner area
@@ -168,6 +201,11 @@ class FrmOrvex : public QMainWindow, public Viewer {
   std::unique_ptr<SlideShow> m_Slides;
   std::unique_ptr<InputRouting> m_Input;
   std::unique_ptr<ScreenSaver> m_ScreenSaver;  // held off while a slide show runs
+  std::unique_ptr<PointerHider> m_Pointer;     // over the picture, in full screen
+  std::optional<FullScreenReturn> m_FullScreen;
+  // The place a maximised window returns to, as it was when full screen last
+  // began (see Placement).
+  QRect m_NormalBeforeFullScreen;
   bool m_Unloaded = false;
   bool m_Started = false;              // start-up has reached the command refresh
   bool m_FitFramePending = false;      // a restored place waits for its frame

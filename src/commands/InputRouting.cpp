@@ -12,8 +12,22 @@
 #include "commands/CommandMenus.h"
 #include "components/AboutBox.h"
 
+namespace {
+
+// The window's own keys that are no menu command, acting wherever the focus is: F11 full screen,
+// + and - (on the main keyboard or the keypad, with any modifier) one zoom step each.
+constexpr int kFullScreenKey = Qt::Key_F11;
+
+int ZoomSteps(int qtKey) {
+  if (qtKey == Qt::Key_Plus) return 1;
+  if (qtKey == Qt::Key_Minus) return -1;
+  return 0;
+}
+
+}  // namespace
+
 bool IsHandledKey(int qtKey) {
-  if (qtKey == Qt::Key_Space) return true;
+  if (qtKey == Qt::Key_Space || qtKey == kFullScreenKey || ZoomSteps(qtKey) != 0) return true;
   for (const KeyRoute& route : WindowKeys()) {
     if (route.key == qtKey) return true;
   }
@@ -43,6 +57,12 @@ void InputRouting::frmOrvex_KeyDown(Qt::Key key, bool& consumed) {
   if (key == Qt::Key_Space) {
     // Space moves the focus between the folder pane and the picture side.
     if (inPane ? m_Viewer.FocusPictureSide() : m_Viewer.FocusFolderPane()) consumed = true;
+  } else if (key == kFullScreenKey) {
+    m_Viewer.ToggleFullScreen();
+    consumed = true;
+  } else if (const int steps = ZoomSteps(key)) {
+    m_Viewer.ZoomPicture(steps);
+    consumed = true;
   }
   for (const KeyRoute& route : WindowKeys()) {
     if (route.key != key) continue;
@@ -114,6 +134,8 @@ bool InputRouting::eventFilter(QObject* watched, QEvent* event) {
   if (qobject_cast<QMenuBar*>(widget)) return false;
   auto* keyEvent = static_cast<QKeyEvent*>(event);
   if (!IsHandledKey(keyEvent->key())) return false;
+  // A held F11 toggles once.
+  if (keyEvent->key() == kFullScreenKey && keyEvent->isAutoRepeat()) return true;
   // A stale repeat is swallowed whole, so neither the window nor the
   // element with the focus acts on it.
   if (m_Repeats.IsStale(m_Now(), keyEvent->timestamp(), keyEvent->isAutoRepeat())) return true;

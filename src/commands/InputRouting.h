@@ -1,7 +1,9 @@
 // Routing of input to the commands: the toolbar by button key, the popup
 // menu, the window's key handler (which sees every key before the element
 // with the focus), the picture's clicks and the focus handlers that hand the
-// focus to the file list, the menu heads' refresh and the Help item. Stale
+// focus to the file list, the menu heads' refresh and the Help item. The key
+// handler also has keys of its own that no menu item carries: F11 for full
+// screen and + and - for the zoom steps. Stale
 // auto-repeats of the handler's keys are dropped before it sees them
 // (KeyRepeatGate), so a held key never leaves a backlog of moves.
 #pragma once
@@ -28,7 +30,8 @@ class InputRouting : public QObject {
   void tlbOrvex_ButtonClick(const QString& key);
   void mnuP_Click(int index);
   // The window's key handler; setting `consumed` keeps the key from the
-  // element with the focus.
+  // element with the focus. F11 and the zoom keys act wherever the focus is
+  // and are always consumed.
   void frmOrvex_KeyDown(Qt::Key key, bool& consumed);
   void imgView_Click();
   void picFrame_GotFocus();

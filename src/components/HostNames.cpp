@@ -257,9 +257,14 @@ QString PathOfSavedText(const QString& text) {
   QStringList out;
   for (const QString& part : parts) {
     QByteArray bytes;
-    for (qsizetype i = 0; i < part.size(); ++i) {
+    for (qsizetype i = 0; i < part.size();) {
       if (part[i] != QLatin1Char('%')) {
-        bytes += QStringView(part).sliced(i, 1).toUtf8();
+        // Text up to the next "%" is taken whole: a character beyond U+FFFF
+        // is two code units, which have no UTF-8 apart.
+        qsizetype end = part.indexOf(QLatin1Char('%'), i);
+        if (end < 0) end = part.size();
+        bytes += QStringView(part).sliced(i, end - i).toUtf8();
+        i = end;
         continue;
       }
       if (i + 2 >= part.size()) return {};
@@ -269,7 +274,7 @@ QString PathOfSavedText(const QString& text) {
       const char byte = char(high * 16 + low);
       if (byte == '\0') return {};
       bytes += byte;
-      i += 2;
+      i += 3;
     }
     out << KeyPart(FromBytes(bytes));
   }

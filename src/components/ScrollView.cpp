@@ -156,10 +156,34 @@ void ScrollView::ClipView() {
   if (m_View->mask() != mask) m_View->setMask(mask);
 }
 
+QPointF ScrollView::ViewFraction(QPoint point) const {
+  if (!m_View || m_View->width() <= 0 || m_View->height() <= 0) return {};
+  const QPoint on = point - m_View->pos();
+  return {double(on.x()) / m_View->width(), double(on.y()) / m_View->height()};
+}
+
+void ScrollView::ScrollToPlace(QPointF fraction, QPoint point) {
+  if (!m_Frame || !m_View || !m_Hbar || !m_Vbar) return;
+  // The view's left edge at (point - fraction * width) puts that point there; the bar's value is
+  // how far the edge lies left of the inner area's corner.
+  const QPoint corner = InnerRect().topLeft();
+  m_Hbar->setValue(int(std::lround(corner.x() - point.x() + fraction.x() * m_View->width())));
+  m_Vbar->setValue(int(std::lround(corner.y() - point.y() + fraction.y() * m_View->height())));
+}
+
 bool ScrollView::Wheel(QWheelEvent* event) {
   if (!m_Hbar || !m_Vbar) return false;
   QPoint pixels = event->pixelDelta();
   const QPoint angle = event->angleDelta();
+  if (m_Zoom && (event->modifiers() & Qt::ControlModifier)) {
+    m_ZoomAngle += angle.y() != 0 ? angle.y() : angle.x();
+    const int notches = m_ZoomAngle / kWheelNotch;
+    m_ZoomAngle -= notches * kWheelNotch;
+    if (notches != 0 && m_Frame) {
+      m_Zoom(notches, m_Frame->mapFromGlobal(event->globalPosition()).toPoint());
+    }
+    return true;
+  }
   const int lines = QApplication::wheelScrollLines();
   int dx = 0;
   int dy = 0;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
+#include <functional>
 
 class ScrollView : public QObject {
  public:
@@ -24,6 +25,22 @@ class ScrollView : public QObject {
   // Call after the view has been resized (and moved to the frame's corner): the bars take the
   // new size and scroll back to the start.
   void UpdateView();
+
+  // The part of the frame's inner area that the view shows through (beside the bars), in the
+  // frame's coordinates.
+  QRect VisibleRect() const { return m_Visible; }
+  // Where `point` of the frame lies on the view, as a fraction of the view's size (0 to 1 inside
+  // the view); 0 for a view of no size.
+  QPointF ViewFraction(QPoint point) const;
+  // Scrolls so that the view's point at `fraction` of its size lies at `point` of the frame, as
+  // near as the bars allow.
+  void ScrollToPlace(QPointF fraction, QPoint point);
+  // Ctrl with the wheel over the frame or the view is handed to `zoom` instead of scrolling: whole
+  // notches (positive turned away from the user) and the point of the frame under the pointer.
+  // Without a handler Ctrl+wheel scrolls as the plain wheel does.
+  void SetZoomHandler(std::function<void(int notches, QPoint at)> zoom) {
+    m_Zoom = std::move(zoom);
+  }
 
   QScrollBar* HorizontalBar() const { return m_Hbar; }
   QScrollBar* VerticalBar() const { return m_Vbar; }
@@ -46,4 +63,6 @@ class ScrollView : public QObject {
   // The part of the frame's inner area that the bars leave to the view.
   QRect m_Visible;
   bool m_Laying = false;
+  std::function<void(int, QPoint)> m_Zoom;
+  int m_ZoomAngle = 0;  // Ctrl+wheel turn not yet a whole notch, in angleDelta units
 };

@@ -1,5 +1,7 @@
 #include "components/StatusBar.h"
 
+#include "components/PlainToolTip.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -43,9 +45,10 @@ QString StatusPanel::ShownText() const {
 }
 
 bool StatusPanel::event(QEvent* event) {
-  // The tool tip is the whole text, and only while the panel shows less.
+  // The tool tip is the whole text, and only while the panel shows less; like
+  // the panel, it never reads the text (a path) as markup.
   if (m_ElideMiddle && event->type() == QEvent::ToolTip) {
-    setToolTip(ShownText() != text() ? text() : QString());
+    setToolTip(ShownText() != text() ? PlainToolTip(text()) : QString());
   }
   return QLabel::event(event);
 }

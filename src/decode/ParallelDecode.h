@@ -1,7 +1,23 @@
 // The entry the picture reader calls before its own single-threaded decode:
 // decodes the whole picture on the pool's threads when the file is of a kind a
-// parallel path handles, or says it did not, in which case nothing of the
-// result may be used and the caller decodes as it always did.
+// parallel path handles, or says it did not, and the caller decodes as it
+// always did. The paths, tried in turn (see docs/decode.md): restart bands,
+// the sequential split, the progressive scans, progressive at 1/8 without the
+// scans it does not show.
+//
+// The contract every path keeps:
+//   - it declines (kNotHandled) before it writes anything to the target: the
+//     target's bytes are as the caller left them; whatever it must check
+//     first (markers, codes, the end of the data, samples libjpeg would not
+//     merely clamp) is checked before the first pixel is written;
+//   - or it writes every pixel of the target (kDecoded, or kWarned where
+//     libjpeg read past damaged data as the single-threaded decode does);
+//   - the only exception is a failure of the machine itself (memory) after
+//     writing began, in a path that decodes through libjpeg: kAbandoned,
+//     nothing of the target may be shown, the caller decodes as it always did.
+// Our own entropy decoders (the split and the progressive) write the target
+// only in their last stage, upsampling and colour, once every block has been
+// decoded and transformed in range (decode/Picture.h).
 #pragma once
 
 #include <cstddef>
@@ -28,9 +44,7 @@ struct OutputTarget {
   int pixelFormat = -1;  // TJPF_*
 };
 
-// Every path either declines before it writes to the target or writes every
-// pixel of it; only a failure of the machine itself (memory) in the middle of
-// a restart-band decode leaves a target written in part.
+// What a decode gave (see the contract above).
 enum class Outcome {
   kNotHandled,  // no parallel path for this file, or it met anything unexpected;
                 // the target is untouched

@@ -4,6 +4,7 @@
 #include "decode/Plan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace decode {
@@ -104,6 +105,12 @@ Outcome DecodeProgressiveDc(const unsigned char* p, std::size_t n, const JpegLay
   }
   const std::vector<unsigned char> stream = WithoutUnseenScans(p, n, l, denominator, false);
   if (stream.empty()) return Outcome::kNotHandled;
+  // libjpeg may stop part of the way down (a warning about the data fails
+  // the decode): it writes into a picture of its own, copied to the target
+  // once it is whole.
+  const auto rowBytes =
+      static_cast<std::size_t>(target.width) * static_cast<std::size_t>(pixelBytes);
+  std::vector<unsigned char> picture(rowBytes * static_cast<std::size_t>(target.height));
   BandRequest req;
   req.jpeg = stream.data();
   req.size = stream.size();
@@ -115,8 +122,13 @@ Outcome DecodeProgressiveDc(const unsigned char* p, std::size_t n, const JpegLay
   req.keepTo = target.height;
   // The coefficients left out would otherwise be guessed from the neighbours'.
   req.noBlockSmoothing = true;
-  req.row = [&](int y) { return target.pixels + std::ptrdiff_t(y) * target.stride; };
-  return DecodeBand(req) ? Outcome::kDecoded : Outcome::kNotHandled;
+  req.row = [&](int y) { return picture.data() + static_cast<std::size_t>(y) * rowBytes; };
+  if (!DecodeBand(req)) return Outcome::kNotHandled;
+  for (int y = 0; y < target.height; ++y) {
+    std::memcpy(target.pixels + std::ptrdiff_t(y) * target.stride,
+                picture.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+  }
+  return Outcome::kDecoded;
 }
 
 }  // namespace decode

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "components/Icons.h"
+#include "components/PlainToolTip.h"
 
 namespace {
 
@@ -127,14 +128,6 @@ int FolderPane::GridHeight() const {
   constexpr int kIcon = 32;
   constexpr int kMargins = 12;
   return kIcon + 2 * fontMetrics().lineSpacing() + kMargins;
-}
-
-QString FolderPane::PlainToolTip(const QString& text) {
-  // A tool tip that looks like markup is shown as rich text, with no way to
-  // ask for plain text: a name such as "<img width=100000 ...>" would be
-  // drawn as a picture. Escaped and kept preformatted, it shows as written.
-  return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
-         QStringLiteral("</p>");
 }
 
 const QIcon& FolderPane::IconFor(const QString& iconKey) {

@@ -37,8 +37,6 @@ class FolderPane : public QListWidget {
   // `text` as the pane draws it in `width` pixels: whole on one line when it
   // fits, else wrapped once and the rest cut at its end with one ellipsis.
   static QString TwoLineText(const QString& text, const QFont& font, int width);
-  // The tool tip that shows `text` exactly as written, never as markup.
-  static QString PlainToolTip(const QString& text);
 
   QListWidgetItem* FindKey(const QString& key) const;
   QListWidgetItem* FirstItem() const { return count() > 0 ? item(0) : nullptr; }

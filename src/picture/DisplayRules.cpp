@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "components/Rounding.h"
 
@@ -43,6 +44,24 @@ double ChooseScale(ViewMode view, QSizeF frameOuter, QSizeF frameInner, QSizeF p
     default:
       return 0.0;
   }
+}
+
+int ShownPercent(double scale) {
+  const double percent = std::floor(scale * 100.0);
+  if (!std::isfinite(percent) || percent <= 0) return 0;
+  return percent >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                    : static_cast<int>(percent);
+}
+
+std::optional<int> ZoomedPercent(int fromPercent, int steps) {
+  const long long wanted =
+      static_cast<long long>(fromPercent) + static_cast<long long>(steps) * kScaleStepPercent;
+  const int to =
+      static_cast<int>(std::clamp<long long>(wanted, kScaleMinPercent, kScaleMaxPercent));
+  if (to == fromPercent || (steps > 0 && to < fromPercent) || (steps < 0 && to > fromPercent)) {
+    return std::nullopt;
+  }
+  return to;
 }
 
 QString ScaleText(double scale) {

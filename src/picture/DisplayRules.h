@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 #include "components/ViewMode.h"
 
@@ -23,6 +24,21 @@ double ChooseScale(ViewMode view, QSizeF frameOuter, QSizeF frameInner, QSizeF p
 // Scale in percent for the status bar: scale x 100 in double precision, rounded down, then "%".
 // 0.29 gives "28%" because 0.29 x 100 lies just below 29.
 QString ScaleText(double scale);
+
+// The scale slider's range and its large step, in percent: what the zoom keys and Ctrl+wheel
+// move by.
+inline constexpr int kScaleMinPercent = 10;
+inline constexpr int kScaleMaxPercent = 500;
+inline constexpr int kScaleStepPercent = 10;
+
+// The scale in percent as the status bar shows it (rounded down); 0 for no finite scale.
+int ShownPercent(double scale);
+
+// The slider's value that `steps` zoom steps (positive larger, negative smaller) give from the
+// scale `fromPercent`: kScaleStepPercent each, kept within the slider's range. A step never goes
+// the other way (zooming in from above the range, or out from below it, stays put); no value when
+// the scale would not change.
+std::optional<int> ZoomedPercent(int fromPercent, int steps);
 
 // Size of the picture shown at a scale: each side is the product narrowed to single precision
 // (as the image element's size is kept) and then rounded to whole pixels, halves to even.

@@ -3,7 +3,7 @@
 #include "decode/LibjpegBand.h"
 #include "decode/ParallelDecode.h"
 #include "decode/ProgressiveDc.h"
-#include "decode/ProgressiveDecode.h"
+#include "decode/ProgressiveEntropy.h"
 #include "decode/WorkerPool.h"
 
 #include <turbojpeg.h>

@@ -1,9 +1,11 @@
 #include "picture/PictureDisplay.h"
 
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
 
+#include "components/Contrast.h"
 #include "components/DriveTool.h"
 #include "components/HostNames.h"
 #include "components/PictureBox.h"
@@ -27,13 +29,6 @@ constexpr int kReleaseMemoryDelayMs = 1500;
 // the level asked of body text for readers with reduced vision.
 constexpr double kPageTextContrast = 4.5;
 
-// Mixes two colours, `weight` of the first.
-QColor Mix(const QColor& a, const QColor& b, double weight) {
-  return QColor::fromRgbF(static_cast<float>(a.redF() * weight + b.redF() * (1 - weight)),
-                          static_cast<float>(a.greenF() * weight + b.greenF() * (1 - weight)),
-                          static_cast<float>(a.blueF() * weight + b.blueF() * (1 - weight)));
-}
-
 // Contrast kept between the filled part and the rest, so the fill also shows
 // by its lightness and not by its hue alone.
 constexpr double kPageFillContrast = 1.5;
@@ -42,17 +37,6 @@ constexpr double kPageFillContrast = 1.5;
 QColor AwayFrom(const QColor& text) {
   return ContrastRatio(text, Qt::black) >= ContrastRatio(text, Qt::white) ? QColor(Qt::black)
                                                                           : QColor(Qt::white);
-}
-
-// Moves `color` toward `away` by the least amount that gives it the wanted
-// contrast against `other`; as far as `away` itself at most.
-QColor WithContrast(const QColor& color, const QColor& other, const QColor& away, double wanted) {
-  constexpr int kSteps = 64;
-  QColor moved = color;
-  for (int step = 1; step <= kSteps && ContrastRatio(other, moved) < wanted; ++step) {
-    moved = Mix(away, color, static_cast<double>(step) / kSteps);
-  }
-  return moved;
 }
 
 // The colour nearest to `fill`, toward `away` or toward the text, that keeps
@@ -87,9 +71,9 @@ PageBarColors PageBarPalette(const QPalette& palette) {
   const QColor window = palette.color(QPalette::Active, QPalette::Window);
   const QColor dark = palette.color(QPalette::Active, QPalette::Dark);
   const QColor away = AwayFrom(text);
-  const QColor fill = WithContrast(highlight, text, away, kPageTextContrast);
+  const QColor fill = WithContrast(highlight, {text}, away, kPageTextContrast);
   const QColor back =
-      WithContrast(Mix(Mix(highlight, dark, 0.35), window, 0.8), text, away, kPageTextContrast);
+      WithContrast(Mix(Mix(highlight, dark, 0.35), window, 0.8), {text}, away, kPageTextContrast);
   return {back, SeparatedFill(fill, back, text, away), text};
 }
 
@@ -168,6 +152,7 @@ void PictureDisplay::Start() {
   m_Scroll = std::make_unique<ScrollView>();
   m_Scroll->SetFrame(m_Frame);
   m_Scroll->SetView(m_ViewBox);
+  m_Scroll->SetZoomHandler([this](int notches, QPoint at) { Zoom(notches, at); });
   m_Slider->setEnabled(m_View == ViewMode::Scale);
   m_Image->hide();
   m_ViewBox->SetBorder(false);
@@ -239,7 +224,12 @@ void PictureDisplay::LoadAndLayout() {
   image->SetPicture(holder->Picture());
   m_ViewBox->move(0, 0);
   m_ViewBox->resize(image->size());
-  if (m_Scroll) m_Scroll->UpdateView();
+  if (m_Scroll) {
+    m_Scroll->UpdateView();
+    // A zoom keeps its point of the picture where it was on screen.
+    if (m_ZoomAnchor) m_Scroll->ScrollToPlace(m_ZoomAnchor->fraction, m_ZoomAnchor->point);
+  }
+  m_ZoomAnchor.reset();
   image->show();
   holder->ClearPicture();
 }
@@ -326,6 +316,29 @@ void PictureDisplay::mnuV_Click(int index) {
 void PictureDisplay::sldScale_Change() {
   m_Viewer.ShowPicture();
   m_Viewer.RefreshCommands();
+}
+
+void PictureDisplay::Zoom(int steps, std::optional<QPoint> at) {
+  // The slider's own value in the scale mode; elsewhere the scale on screen, so that switching
+  // modes does not make the picture jump (without a picture, the slider's value again).
+  const int from =
+      m_View == ViewMode::Scale || m_Scale <= 0 ? m_Slider->value() : ShownPercent(m_Scale);
+  const std::optional<int> to = ZoomedPercent(from, steps);
+  if (!to) return;
+  const QPoint point = at ? *at : (m_Scroll ? m_Scroll->VisibleRect().center() : QPoint());
+  const QPointF fraction = m_Scroll ? m_Scroll->ViewFraction(point) : QPointF();
+  {
+    // The picture is shown once, below, at the new value.
+    const QSignalBlocker quiet(m_Slider);
+    m_Slider->setValue(*to);
+  }
+  // The showing that follows, now or at the end of the user's action, places it.
+  m_ZoomAnchor = ZoomAnchor{fraction, point};
+  if (m_View == ViewMode::Scale) {
+    sldScale_Change();
+  } else {
+    m_Viewer.RunCommand(Command::Scale);
+  }
 }
 
 void PictureDisplay::sldScale_Scroll() {

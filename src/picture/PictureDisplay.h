@@ -10,7 +10,10 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QPoint>
+#include <QPointF>
 #include <memory>
+#include <optional>
 
 #include "components/Contrast.h"
 #include "picture/DisplayRules.h"
@@ -68,6 +71,11 @@ class PictureDisplay {
   void mnuV_Click(int index);
   void sldScale_Change();
   void sldScale_Scroll();
+  // The zoom keys and Ctrl+wheel: `steps` of the slider's large step (positive larger), in the
+  // scale mode, which the View command's third item is chosen for first, from the scale shown
+  // at that moment. The point `at` of the frame (the middle of what shows when none) keeps
+  // showing the same point of the picture, as far as the scroll bars reach.
+  void Zoom(int steps, std::optional<QPoint> at = std::nullopt);
   ViewMode Mode() const { return m_View; }
   // Start-up: the saved mode, before the View command applies it.
   void SetViewMode(ViewMode view) { m_View = view; }
@@ -100,6 +108,13 @@ class PictureDisplay {
   ViewMode m_View = ViewMode::Original;
   StatusPanel* m_ScalePanel = nullptr;
   double m_Scale = 0;
+  // Where the next showing scrolls to after a zoom: the view's point at
+  // `fraction` of its size goes to `point` of the frame.
+  struct ZoomAnchor {
+    QPointF fraction;
+    QPoint point;
+  };
+  std::optional<ZoomAnchor> m_ZoomAnchor;
   // Runs once the showings pause: the decoders' kept memory goes back.
   QTimer* m_ReleaseTimer = nullptr;
   int m_Showings = 0;

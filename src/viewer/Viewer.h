@@ -52,6 +52,11 @@ class Viewer {
   virtual void SetButtonChecked(Command command, bool checked) = 0;
   // Shows or hides the bar of ToolBar, PageBar or StatusBar.
   virtual void SetBarVisible(Command bar, bool visible) = 0;
+  // The zoom keys: `steps` steps of the scale (positive larger) about the middle of what the
+  // picture area shows, in the scale mode.
+  virtual void ZoomPicture(int steps) = 0;
+  // Full screen on, or the window back as it was.
+  virtual void ToggleFullScreen() = 0;
 
   // Queries.
   // The file list: how many pictures, the current index (-1 for none),

@@ -3,6 +3,7 @@
 // key, an argument marker, a tab or a direction mark shows as written in the
 // status bar, the folder pane's tool tips, the caption, the List menu and the
 // about box.
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextDocument>
@@ -12,6 +13,7 @@
 #include "app/WindowFixture.h"
 #include "components/AboutBox.h"
 #include "components/HostNames.h"
+#include "components/StatusBar.h"
 #include "folders/FolderCommands.h"
 #include "picture/PictureDisplay.h"
 #include "sequence/SlideShow.h"
@@ -121,5 +123,31 @@ TEST_F(PlainNamesTest, NamesShowAsWrittenEverywhere) {
     poll.stop();
     EXPECT_TRUE(text.startsWith(name));
     EXPECT_EQ(format, Qt::PlainText);
+  }
+}
+
+// A path too long for the path panel is cut there and held whole in its tool
+// tip, which shows it as written too.
+TEST_F(PlainNamesTest, ThePathPanelsToolTipShowsThePathAsWritten) {
+  const QString folder = QStringLiteral("a folder with a long name");
+  const QString names[] = {QStringLiteral("<b>bold"),
+                           QStringLiteral("<img width=100000 height=100000>")};
+  for (const QString& name : names) MakeJpeg(folder + "/" + name + "/a.jpg");
+  StartWindow();
+  Window().setMinimumSize(0, 0);
+  Window().resize(240, Window().height());
+  QApplication::processEvents();
+  Window().ListFolder(Key(folder), QString());
+  StatusPanel* path = Window().Folders().PathPanel();
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    ClickItem(name);
+    ASSERT_EQ(path->text(), Key(folder + "/" + name));
+    ASSERT_NE(path->ShownText(), path->text());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), path->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(path, &help);
+    EXPECT_EQ(Shown(path->toolTip()), path->text());
+    QLabel tipLabel(path->toolTip());
+    EXPECT_LT(tipLabel.sizeHint().width(), 2000);
   }
 }

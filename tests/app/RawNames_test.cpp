@@ -20,6 +20,7 @@
 #include "components/NameCases.h"
 #include "components/OpenPath.h"
 #include "components/PictureBox.h"
+#include "components/PlainToolTip.h"
 #include "components/Settings.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(RawNamesTest, EachNameIsListedShownOpenedEnteredAndRestored) {
     QListWidgetItem* item = PaneItem(U(c.shown));
     ASSERT_NE(item, nullptr) << PaneTexts().join('|').toStdString();
     EXPECT_EQ(FolderPane::Key(item), key);
-    EXPECT_EQ(item->toolTip(), FolderPane::PlainToolTip(U(c.shown)));
+    EXPECT_EQ(item->toolTip(), PlainToolTip(U(c.shown)));
 
     // Clicked: its picture, the caption, the path panel, the List menu.
     ClickItem(U(c.shown));

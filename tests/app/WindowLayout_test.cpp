@@ -10,6 +10,7 @@
 #include "WindowFixture.h"
 #include "components/BandBar.h"
 #include "components/PictureBox.h"
+#include "components/PlainToolTip.h"
 #include "components/StatusBar.h"
 #include "picture/ImageView.h"
 #include "picture/PictureHolder.h"
@@ -210,7 +211,7 @@ TEST_F(WindowLayoutTest, NarrowWindowElidesThePathAndOverflowsTheToolbar) {
     EXPECT_TRUE(shown.startsWith(QStringLiteral("C:\\"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("day"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-    EXPECT_EQ(path->toolTip(), key);
+    EXPECT_EQ(path->toolTip(), PlainToolTip(key));
 
     // The toolbar ends inside the window, and its overflow button leads to
     // the buttons that do not fit.

@@ -25,6 +25,10 @@ TEST(HostNames, EachNameKeepsItsBytesAndReadsAsDecoded) {
     // The saved spelling of a path through it leads back to the same path.
     const QString key = QStringLiteral("C:\\") + part + QStringLiteral("\\x");
     EXPECT_EQ(HostNames::PathOfSavedText(HostNames::SavedPathText(key)), key);
+    // The same beside a name that has the path spelled out byte by byte.
+    const QString spelled = QStringLiteral("C:\\") + HostNames::KeyPart(QStringLiteral("a\\b")) +
+                            QStringLiteral("\\") + part;
+    EXPECT_EQ(HostNames::PathOfSavedText(HostNames::SavedPathText(spelled)), spelled);
   }
 }
 

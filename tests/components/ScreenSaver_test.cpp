@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -140,9 +141,14 @@ TEST_F(ScreenSaverTest, AskedAgainWhenTheServiceRestartsOrComesLate) {
   EXPECT_EQ(m_Fake.held, 0);
   EXPECT_EQ(m_Fake.lastReleased, 41u);
 
-  // Not held: a restart asks nothing.
+  // Not held: a restart asks nothing. The name is free again only once the
+  // bus has seen the old owner go.
   const int calls = m_Fake.calls;
   QDBusConnection::disconnectFromBus(QStringLiteral("orvex-test-service-again"));
+  QDBusConnectionInterface* names = Client().interface();
+  ASSERT_TRUE(WaitFor([&] {
+    return !names->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver")).value();
+  }));
   OfferService();
   QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   EXPECT_EQ(m_Fake.calls, calls);

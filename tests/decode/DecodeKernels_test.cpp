@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/Reconstruct.h"
+#include "decode/Transform.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // (bit for bit, on any number of threads, for every kind of scan script),
 // pictures within 50 dB PSNR of TurboJPEG's at every scale, and a refusal for
 // every file it must not take, damaged files included.
-#include "decode/ProgressiveDecode.h"
+#include "decode/ProgressiveEntropy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The split baseline decoder against libjpeg: the same quantised coefficients
 // (bit for bit, whatever the number of chunks), pictures within 50 dB PSNR of
 // TurboJPEG's at every scale, and a refusal for every file it must not take.
-#include "decode/SplitDecode.h"
+#include "decode/SplitEntropy.h"
 
 #include <gtest/gtest.h>
 

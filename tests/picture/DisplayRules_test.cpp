@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 TEST(DisplayRulesTest, ChooseScaleByViewMode) {
   struct Case {
@@ -153,6 +155,30 @@ TEST(DisplayRulesTest, ScaleTextRoundsThePercentDown) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScaleText(c.scale), QString::fromLatin1(c.text)) << c.scale;
+  }
+}
+
+TEST(DisplayRulesTest, ZoomStepsMoveByTheSlidersLargeStepWithinItsRange) {
+  // The number the status bar shows is where a zoom starts.
+  EXPECT_EQ(ShownPercent(0.4567), 45);
+  EXPECT_EQ(ShownPercent(0.29), 28);
+  EXPECT_EQ(ShownPercent(0.0), 0);
+  EXPECT_EQ(ShownPercent(std::numeric_limits<double>::infinity()), 0);
+  EXPECT_EQ(ShownPercent(1e12), std::numeric_limits<int>::max());
+
+  struct Case {
+    int from;
+    int steps;
+    std::optional<int> to;
+  };
+  const Case cases[] = {
+      {100, 1, 110}, {100, -1, 90}, {45, 1, 55},     {45, -3, 15},    {10, -1, {}},
+      {15, -1, 10},  {500, 1, {}},  {495, 1, 500},   {0, 1, 10},      {5, -1, {}},
+      {5, 1, 15},    {1140, 1, {}}, {1140, -1, 500}, {100, 100, 500}, {100, -2000000000, 10},
+      {100, 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZoomedPercent(c.from, c.steps), c.to) << c.from << " by " << c.steps;
   }
 }
 

@@ -167,6 +167,24 @@ TEST(HostileFiles, BudgetsAdmitA100MegapixelProgressivePhoto) {
     EXPECT_LE(work, jpeg_bounds::kMaxScanWorkBytes / 2.8) << lumaH;
     EXPECT_EQ(CheckJpegBounds(layout, nullptr, JpegPicture::kMaxImageBytes),
               JpegVerdict::kAccepted);
+
+    // The same picture smooth, 1.3 MB in all: too little data for libjpeg's
+    // decode, enough for the decode at 1/8 that keeps the luma's DC alone (in
+    // 4:4:4 every component's) and leaves out its AC scans.
+    for (decode::ScanHeader& s : layout.scans) s.dataBytes = 130 * 1024;
+    EXPECT_EQ(CheckDecodeCost(layout, FullDecodeCost(layout)), JpegVerdict::kCoefficientsTooLarge)
+        << lumaH;
+    const bool chromaFull = lumaH == 2;
+    const std::uint64_t lumaBlocks = 1536 * 1024;
+    const std::uint64_t chromaBlocks = lumaBlocks / (lumaH * lumaH);
+    const DecodeCost partial =
+        PartialDecodeCost(layout, {false, chromaFull, chromaFull, false},
+                          lumaBlocks * 2 + 2 * chromaBlocks * (chromaFull ? 136 : 2));
+    // The two DC scans, and the chroma's four AC scans where they are kept.
+    EXPECT_EQ(partial.scanWorkBytes,
+              128 * (2 * (lumaBlocks + 2 * chromaBlocks) + (chromaFull ? 4 * chromaBlocks : 0)))
+        << lumaH;
+    EXPECT_EQ(CheckDecodeCost(layout, partial), JpegVerdict::kAccepted) << lumaH;
   }
 }
 

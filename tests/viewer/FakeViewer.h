@@ -89,6 +89,9 @@ class FakeViewer : public Viewer {
     calls << QStringLiteral("SetBarVisible %1 %2").arg(static_cast<int>(bar)).arg(visible ? 1 : 0);
   }
 
+  void ZoomPicture(int steps) override { calls << QStringLiteral("ZoomPicture %1").arg(steps); }
+  void ToggleFullScreen() override { calls << QStringLiteral("ToggleFullScreen"); }
+
   int FileCount() const override { return fileCount; }
   int FileIndex() const override { return fileIndex; }
   bool FolderSelected() const override { return folderSelected; }

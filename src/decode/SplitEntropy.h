@@ -60,13 +60,12 @@ struct SplitStats {
 // Whether the split decoder takes this file at all (see ReadFrame).
 bool SplitDecodable(const unsigned char* jpeg, std::size_t size);
 
-// Frees the memory the split decoder keeps from one picture to the next (its
-// coefficient pages and sample planes); the next decode allocates afresh.
-void ReleaseSplitScratch();
-
+// The picture at 1/denominator into target. layout, when given, is the record
+// of the marker walk over these bytes (the bytes are walked otherwise, which
+// costs a pass over the data).
 bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
                         const PixelTarget& target, const SplitOptions& options, const RunTasks& run,
-                        SplitStats* stats = nullptr);
+                        SplitStats* stats = nullptr, const JpegLayout* layout = nullptr);
 
 // The quantised coefficients, for the tests: coefficients[c] holds component
 // c's blocks row by row over its whole MCU grid (mcusX * h by mcusY * v blocks,

@@ -1,4 +1,4 @@
-#include "decode/SplitDecode.h"
+#include "decode/SplitEntropy.h"
 
 #include <sys/mman.h>
 #include <time.h>
@@ -11,8 +11,10 @@
 #include <mutex>
 
 #include "decode/EntropyDecoder.h"
+#include "decode/Picture.h"
 #include "decode/Plan.h"
-#include "decode/Reconstruct.h"
+#include "decode/Scratch.h"
+#include "decode/Transform.h"
 
 namespace decode {
 namespace {
@@ -272,15 +274,16 @@ struct alignas(128) Chunk {
   std::array<std::uint16_t, 3> dcOffset{};
 };
 
-struct Scratch {
+// The split decoder's part of the scratch store: its chunks, their block
+// stores among them.
+struct SplitStore final : BackEndStore {
+  static constexpr StorePart kPart = StorePart::kSplit;
   std::array<Chunk, kMaxChunks> chunks;
-  std::array<SamplePlane, 3> planes;
-  std::vector<std::vector<std::uint8_t>> rows;
 
-  // After each decode: what that decode did not need goes (a smaller
-  // picture than the last lets go of the larger one's memory), and of the
-  // rest no more than the bounds on what is kept.
-  void Trim() {
+  // What the decode did not need goes (a smaller picture than the last lets
+  // go of the larger one's memory), and of the rest no more than the bound
+  // on what is kept.
+  void Trim() override {
     std::uint64_t pages = 0;
     for (Chunk& ch : chunks) {
       bool used = false;
@@ -296,15 +299,8 @@ struct Scratch {
         std::vector<std::uint64_t>().swap(ch.badBlocks);
       }
     }
-    std::size_t planeBytes = 0;
-    for (auto& p : planes) {
-      p.Trim();
-      planeBytes += p.size;
-    }
-    if (planeBytes > kRetainPlaneBytes) planes = {};
   }
-  // Everything goes.
-  void Release() {
+  void Release() override {
     for (Chunk& ch : chunks) {
       for (BlockStore& s : ch.store) {
         s.TrimToUse();
@@ -313,40 +309,12 @@ struct Scratch {
       std::vector<SyncRecord>().swap(ch.records);
       std::vector<std::uint64_t>().swap(ch.badBlocks);
     }
-    planes = {};
-    std::vector<std::vector<std::uint8_t>>().swap(rows);
   }
-};
-
-// One scratch set for the program, lent to one decode at a time.
-std::mutex g_SharedMutex;
-Scratch g_Shared;
-
-// Lends the program's scratch set; a decode that finds it lent out works with
-// a fresh one.
-class ScratchLease {
- public:
-  ScratchLease() {
-    m_Lock = std::unique_lock<std::mutex>(g_SharedMutex, std::try_to_lock);
-    if (m_Lock.owns_lock()) {
-      m_Scratch = &g_Shared;
-    } else {
-      m_Own = std::make_unique<Scratch>();
-      m_Scratch = m_Own.get();
-    }
-  }
-  ~ScratchLease() { m_Scratch->Trim(); }
-  Scratch& operator*() { return *m_Scratch; }
-
- private:
-  std::unique_lock<std::mutex> m_Lock;
-  std::unique_ptr<Scratch> m_Own;
-  Scratch* m_Scratch = nullptr;
 };
 
 class SplitDecoder {
  public:
-  SplitDecoder(const Frame& f, const std::uint8_t* data, std::size_t size, Scratch& s)
+  SplitDecoder(const Frame& f, const std::uint8_t* data, std::size_t size, SplitStore& s)
       : m_Frame(f), m_Data(data), m_Size(size), m_Scratch(s) {}
 
   bool Prepare(const std::array<bool, 3>& full) {
@@ -642,7 +610,7 @@ class SplitDecoder {
   const Frame& m_Frame;
   const std::uint8_t* m_Data;
   std::size_t m_Size;
-  Scratch& m_Scratch;
+  SplitStore& m_Scratch;
   std::array<HuffmanDecoder, 3> m_Dc;  // each component's tables
   std::array<HuffmanDecoder, 3> m_Ac;
   std::array<const HuffmanDecoder*, 3> m_DcOf{};
@@ -656,6 +624,62 @@ class SplitDecoder {
   std::atomic<std::int64_t> m_Budget{0};
 };
 
+// The split decoder as the picture driver's entropy back-end: every chunk
+// decoded and combined first, then the blocks transformed in bands of MCU
+// rows.
+class SplitEntropy final : public EntropyBackEnd {
+ public:
+  SplitEntropy(const Frame& f, const unsigned char* jpeg, std::size_t size, SplitStore& s,
+               const SplitOptions& options, const PhaseRunner& phases, SplitStats* stats)
+      : m_F(f), m_Decoder(f, jpeg, size, s), m_Options(options), m_Phases(phases), m_Stats(stats) {}
+
+  bool Prepare(const std::array<bool, 3>& full) override { return m_Decoder.Prepare(full); }
+
+  bool Decode(TransformStage& transform) override {
+    if (!m_Decoder.Entropy(m_Options, m_Phases, m_Stats)) return false;
+    const int threads = std::clamp(m_Options.threads, 1, kMaxChunks);
+    const int mcuBands = std::min(m_F.mcusY, threads * 4);
+    m_Phases(SplitPhase::kTransform, mcuBands, [&](int band) {
+      const int y0 = m_F.mcusY * band / mcuBands;
+      const int y1 = m_F.mcusY * (band + 1) / mcuBands;
+      int owner = 0;
+      alignas(16) std::int16_t block[64];
+      for (int my = y0; my < y1; ++my) {
+        for (int mx = 0; mx < m_F.mcusX; ++mx) {
+          const std::uint64_t mcu = static_cast<std::uint64_t>(my) * m_F.mcusX + mx;
+          m_Decoder.ForMcu(
+              mcu, owner, [&](int b, int c, std::int16_t dc, const std::int16_t* stored) {
+                const int row = my * m_F.comp[c].v + m_F.blockRow[b];
+                const int col = mx * m_F.comp[c].h + m_F.blockCol[b];
+                if (stored != nullptr && transform.Size(c) == 2) {
+                  // Few coefficients reach a 2x2 transform: summed from the list.
+                  transform.Sparse2(c, row, col, dc, stored + kCompactHead, stored[1]);
+                } else {
+                  block[0] = dc;
+                  std::uint32_t rows = ScaledIdct::kProbeRows;
+                  const bool ac = stored != nullptr && ExpandCompact(stored, block, rows);
+                  transform.Block(c, row, col, block, !ac, rows);
+                }
+              });
+        }
+      }
+    });
+    return true;
+  }
+
+  void Run(Stage stage, int count, const std::function<void(int)>& task) override {
+    m_Phases(stage == Stage::kColour ? SplitPhase::kColour : SplitPhase::kTransform, count, task);
+  }
+  int ColourBandsPerThread() const override { return 4; }
+
+ private:
+  const Frame& m_F;
+  SplitDecoder m_Decoder;
+  const SplitOptions& m_Options;
+  const PhaseRunner& m_Phases;
+  SplitStats* m_Stats;
+};
+
 }  // namespace
 
 bool SplitDecodable(const unsigned char* jpeg, std::size_t size) {
@@ -663,100 +687,24 @@ bool SplitDecodable(const unsigned char* jpeg, std::size_t size) {
   return ReadFrame(jpeg, size, FrameKind::kSequential, f);
 }
 
-void ReleaseSplitScratch() {
-  // A decode under way keeps its memory; the next release takes it.
-  const std::unique_lock<std::mutex> lock(g_SharedMutex, std::try_to_lock);
-  if (!lock.owns_lock()) return;
-  g_Shared.Release();
-}
-
 bool SplitDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
                         const PixelTarget& target, const SplitOptions& options, const RunTasks& run,
-                        SplitStats* stats) {
+                        SplitStats* stats, const JpegLayout* layout) {
   if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) return false;
   if (stats != nullptr) *stats = SplitStats{};
   const PhaseRunner phases(run, stats);
   Frame f;
-  if (!phases.Serial(SplitPhase::kHeader,
-                     [&] { return ReadFrame(jpeg, size, FrameKind::kSequential, f); })) {
+  if (!phases.Serial(SplitPhase::kHeader, [&] {
+        return layout != nullptr ? ReadFrame(jpeg, size, *layout, FrameKind::kSequential, f)
+                                 : ReadFrame(jpeg, size, FrameKind::kSequential, f);
+      })) {
     return false;
   }
-  const int outW = (f.width + denominator - 1) / denominator;
-  const int outH = (f.height + denominator - 1) / denominator;
-  if (target.pixels == nullptr || target.width != outW || target.height != outH ||
-      target.stride < static_cast<std::ptrdiff_t>(outW) * 4) {
-    return false;
-  }
-  std::array<ComponentPlan, 3> plan{};
-  if (!PlanComponents(f, denominator, plan)) return false;
-
-  ScratchLease lease;
+  ScratchLease lease(kRetainPlaneBytes);
   Scratch& s = *lease;
-  SplitDecoder decoder(f, jpeg, size, s);
-  std::array<bool, 3> full{};
-  for (int c = 0; c < f.components; ++c) full[c] = plan[c].size > 1;
-  if (!decoder.Prepare(full)) return false;
-  if (!decoder.Entropy(options, phases, stats)) return false;
-
-  std::array<std::unique_ptr<ScaledIdct>, 3> idct;
-  for (int c = 0; c < f.components; ++c) {
-    idct[c] = std::make_unique<ScaledIdct>(f.comp[c].quant);
-    const auto bytes =
-        static_cast<std::size_t>(plan[c].planeW) * static_cast<std::size_t>(plan[c].planeH);
-    s.planes[c].Ensure(bytes);
-  }
-
-  const int threads = std::clamp(options.threads, 1, kMaxChunks);
-  // Inverse transforms, a band of MCU rows per task.
-  const int mcuBands = std::min(f.mcusY, threads * 4);
-  std::atomic<bool> outOfRange{false};
-  phases(SplitPhase::kTransform, mcuBands, [&](int band) {
-    const int y0 = f.mcusY * band / mcuBands;
-    const int y1 = f.mcusY * (band + 1) / mcuBands;
-    int owner = 0;
-    alignas(16) std::int16_t block[64];
-    for (int my = y0; my < y1; ++my) {
-      for (int mx = 0; mx < f.mcusX; ++mx) {
-        const std::uint64_t mcu = static_cast<std::uint64_t>(my) * f.mcusX + mx;
-        decoder.ForMcu(mcu, owner, [&](int b, int c, std::int16_t dc, const std::int16_t* stored) {
-          const ComponentPlan& p = plan[c];
-          const int row = (my * f.comp[c].v + f.blockRow[b]) * p.size;
-          const int col = (mx * f.comp[c].h + f.blockCol[b]) * p.size;
-          std::uint8_t* out = s.planes[c].data() + static_cast<std::size_t>(row) * p.planeW + col;
-          bool inRange;
-          if (stored != nullptr && p.size == 2) {
-            // Few coefficients reach a 2x2 transform: summed from the list.
-            inRange = idct[c]->Run2Sparse(dc, stored + kCompactHead, stored[1], out, p.planeW);
-          } else {
-            block[0] = dc;
-            std::uint32_t rows = ScaledIdct::kProbeRows;
-            const bool ac = stored != nullptr && ExpandCompact(stored, block, rows);
-            inRange = idct[c]->Run(p.size, block, !ac, out, p.planeW, rows);
-          }
-          if (!inRange) {
-            outOfRange.store(true, std::memory_order_relaxed);
-          }
-        });
-      }
-    }
-  });
-
-  // A sample libjpeg would not merely clamp: its picture is not ours.
-  if (outOfRange.load()) return false;
-
-  // Upsampling and colour, a band of output rows per task.
-  const int rowBands = std::min(outH, threads * 4);
-  if (static_cast<int>(s.rows.size()) < rowBands * 3)
-    s.rows.resize(static_cast<std::size_t>(rowBands) * 3);
-  const bool fancy = denominator < 8;
-  phases(SplitPhase::kColour, rowBands, [&](int band) {
-    const int y0 = outH * band / rowBands;
-    const int y1 = outH * (band + 1) / rowBands;
-    ColourBand(plan, f.components, {s.planes[0].data(), s.planes[1].data(), s.planes[2].data()},
-               fancy, y0, y1, outW, target.pixels, target.stride,
-               &s.rows[static_cast<std::size_t>(band) * 3]);
-  });
-  return true;
+  SplitEntropy entropy(f, jpeg, size, s.Part<SplitStore>(), options, phases, stats);
+  return DecodePicture(f, denominator, target, std::clamp(options.threads, 1, kMaxChunks), entropy,
+                       s);
 }
 
 bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitOptions& options,
@@ -764,8 +712,8 @@ bool SplitCoefficients(const unsigned char* jpeg, std::size_t size, const SplitO
                        std::vector<std::vector<std::int16_t>>& coefficients, SplitStats* stats) {
   Frame f;
   if (!ReadFrame(jpeg, size, FrameKind::kSequential, f)) return false;
-  ScratchLease lease;
-  SplitDecoder decoder(f, jpeg, size, *lease);
+  ScratchLease lease(kRetainPlaneBytes);
+  SplitDecoder decoder(f, jpeg, size, (*lease).Part<SplitStore>());
   if (!decoder.Prepare({true, true, true})) return false;
   if (!decoder.Entropy(options, PhaseRunner(run, stats), stats)) return false;
   coefficients.assign(static_cast<std::size_t>(f.components), {});

@@ -1,4 +1,4 @@
-#include "decode/ProgressiveDecode.h"
+#include "decode/ProgressiveEntropy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,9 +9,11 @@
 
 #include "decode/EntropyDecoder.h"
 #include "decode/Kernels.h"
+#include "decode/Picture.h"
 #include "decode/Plan.h"
 #include "decode/ProgressiveDc.h"
-#include "decode/Reconstruct.h"
+#include "decode/Scratch.h"
+#include "decode/Transform.h"
 
 // Lambdas of the hot loops are inlined into them, so that the bit reader
 // stays in registers.
@@ -123,20 +125,21 @@ RefineTable MakeRefineTable(const HuffmanDecoder& h) {
   return t;
 }
 
-struct Scratch {
+// The progressive decoder's part of the scratch store: its coefficient
+// store and the nonzero sets.
+struct ProgressiveStore final : BackEndStore {
+  static constexpr StorePart kPart = StorePart::kProgressive;
   std::unique_ptr<std::int16_t[]> m_Store;
   std::size_t m_StoreElems = 0;
   std::vector<std::uint64_t> m_Masks;  // a word of nonzero coefficients per block
-  std::array<SamplePlane, 3> m_Planes;
-  std::vector<std::vector<std::uint8_t>> m_Rows;
   // What the decodes since the last Trim asked for (elements, words).
   std::size_t m_StoreUsed = 0;
   std::size_t m_MasksUsed = 0;
 
-  // After each decode: memory larger than that decode needed goes (a smaller
-  // picture than the last lets go of the larger one's store), and so does a
-  // store above the bound on what is kept.
-  void Trim() {
+  // Memory larger than the decode needed goes (a smaller picture than the
+  // last lets go of the larger one's store), and so does a store above the
+  // bound on what is kept.
+  void Trim() override {
     // The nonzero sets (a word per block, a sixteenth of the store) go with it.
     if (m_StoreElems > m_StoreUsed || m_StoreElems * sizeof(std::int16_t) > kRetainStoreBytes) {
       m_Store.reset();
@@ -146,48 +149,11 @@ struct Scratch {
       std::vector<std::uint64_t>().swap(m_Masks);
     }
     m_StoreUsed = m_MasksUsed = 0;
-    std::size_t planeBytes = 0;
-    for (auto& p : m_Planes) {
-      p.Trim();
-      planeBytes += p.size;
-    }
-    if (planeBytes > kRetainPlaneBytes) m_Planes = {};
   }
-  // Everything goes.
-  void Release() {
+  void Release() override {
     m_StoreUsed = m_MasksUsed = 0;
-    for (auto& p : m_Planes) p.used = 0;
     Trim();
-    std::vector<std::vector<std::uint8_t>>().swap(m_Rows);
   }
-};
-
-// One scratch set for the program, lent to one decode at a time.
-std::mutex g_SharedMutex;
-Scratch g_Shared;
-
-// Lends the program's scratch set; a decode that finds it lent out works with
-// a fresh one.
-class ScratchLease {
- public:
-  ScratchLease() {
-    m_Lock = std::unique_lock<std::mutex>(g_SharedMutex, std::try_to_lock);
-    if (m_Lock.owns_lock()) {
-      m_Scratch = &g_Shared;
-    } else {
-      m_Own = std::make_unique<Scratch>();
-      m_Scratch = m_Own.get();
-    }
-  }
-  ~ScratchLease() { m_Scratch->Trim(); }
-  ScratchLease(const ScratchLease&) = delete;
-  ScratchLease& operator=(const ScratchLease&) = delete;
-  Scratch& operator*() { return *m_Scratch; }
-
- private:
-  std::unique_lock<std::mutex> m_Lock;
-  std::unique_ptr<Scratch> m_Own;
-  Scratch* m_Scratch = nullptr;
 };
 
 // Data bits in [from, to), where every 0xFF is followed by a stuffed zero.
@@ -248,7 +214,8 @@ bool FirstDcScansHoldTheirBlocks(const Frame& f) {
 class ProgressiveDecoder {
  public:
   // loops: the compiled copy of the scan loops that runs (see ScanLoops).
-  ProgressiveDecoder(const Frame& f, const unsigned char* jpeg, Scratch& s, ScanLoops loops)
+  ProgressiveDecoder(const Frame& f, const unsigned char* jpeg, ProgressiveStore& s,
+                     ScanLoops loops)
       : m_F(f), m_Jpeg(jpeg), m_S(s), m_Loops(loops) {}
 
   // full[c]: whether component c needs its AC coefficients; the AC scans of
@@ -775,7 +742,7 @@ class ProgressiveDecoder {
 
   const Frame& m_F;
   const unsigned char* m_Jpeg;
-  Scratch& m_S;
+  ProgressiveStore& m_S;
   int m_Threads = 1;
   int m_Bands = 1;
   std::array<int, 3> m_Stride{};
@@ -791,6 +758,57 @@ class ProgressiveDecoder {
   std::vector<ScanPoint> m_Points;  // per decoded scan and band
   std::unique_ptr<std::atomic<int>[]> m_Progress;  // per decoded scan: bands indexed
   std::atomic<bool> m_Failed{false};
+};
+
+// The progressive decoder as the picture driver's entropy back-end: each band
+// of MCU rows is transformed by the job that decoded it, as soon as every
+// scan has been decoded there.
+class ProgressiveEntropy final : public EntropyBackEnd {
+ public:
+  ProgressiveEntropy(const Frame& f, const unsigned char* jpeg, ProgressiveStore& s, int threads,
+                     const RunTasks& run)
+      : m_F(f), m_Decoder(f, jpeg, s, Kernels().scanLoops), m_Threads(threads), m_Run(run) {}
+
+  bool Prepare(const std::array<bool, 3>& full) override {
+    m_Full = full;
+    return m_Decoder.Prepare(full, m_Threads, m_Threads * kBandsPerThread, m_Run);
+  }
+
+  bool Decode(TransformStage& transform) override {
+    return m_Decoder.Decode(m_Run, [&](int b) {
+      const int y0 = m_Decoder.BandStart(b);
+      const int y1 = m_Decoder.BandStart(b + 1);
+      std::int16_t block[64];
+      for (int c = 0; c < m_F.components; ++c) {
+        const FrameComponent& pc = m_F.comp[c];
+        const int r1 = std::min(y1 * pc.v, pc.blocksH);
+        for (int r = y0 * pc.v; r < r1; ++r) {
+          for (int col = 0; col < pc.blocksW; ++col) {
+            const std::int16_t* coef = m_Decoder.Block(c, r, col);
+            if (m_Full[c]) {
+              // The store keeps zigzag order; the transform reads natural order.
+              for (int k = 0; k < 64; ++k) block[kNaturalOrder[k]] = coef[k];
+              coef = block;
+            }
+            transform.Block(c, r, col, coef, !m_Full[c]);
+          }
+        }
+      }
+      return transform.InRange();
+    });
+  }
+
+  void Run(Stage /*stage*/, int count, const std::function<void(int)>& task) override {
+    m_Run(count, task);
+  }
+  int ColourBandsPerThread() const override { return 2; }
+
+ private:
+  const Frame& m_F;
+  ProgressiveDecoder m_Decoder;
+  int m_Threads;
+  const RunTasks& m_Run;
+  std::array<bool, 3> m_Full{};
 };
 
 }  // namespace
@@ -823,12 +841,6 @@ bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const Jp
   return true;
 }
 
-void ReleaseProgressiveScratch() {
-  // A decode under way keeps its memory; the next release takes it.
-  const std::unique_lock<std::mutex> lock(g_SharedMutex, std::try_to_lock);
-  if (lock.owns_lock()) g_Shared.Release();
-}
-
 bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int denominator,
                               const PixelTarget& target, int threads, const RunTasks& run,
                               const JpegLayout* layout) {
@@ -837,71 +849,11 @@ bool ProgressiveDecodePicture(const unsigned char* jpeg, std::size_t size, int d
   const bool read = layout != nullptr ? ReadFrame(jpeg, size, *layout, FrameKind::kProgressive, f)
                                       : ReadFrame(jpeg, size, FrameKind::kProgressive, f);
   if (!read) return false;
-  const int outW = (f.width + denominator - 1) / denominator;
-  const int outH = (f.height + denominator - 1) / denominator;
-  if (target.pixels == nullptr || target.width != outW || target.height != outH ||
-      target.stride < static_cast<std::ptrdiff_t>(outW) * 4) {
-    return false;
-  }
-  std::array<ComponentPlan, 3> plan{};
-  if (!PlanComponents(f, denominator, plan)) return false;
   threads = std::max(threads, 1);
-
-  ScratchLease lease;
+  ScratchLease lease(kRetainPlaneBytes);
   Scratch& s = *lease;
-  ProgressiveDecoder decoder(f, jpeg, s, Kernels().scanLoops);
-  std::array<bool, 3> full{};
-  for (int c = 0; c < f.components; ++c) full[c] = plan[c].size > 1;
-  if (!decoder.Prepare(full, threads, threads * kBandsPerThread, run)) return false;
-
-  std::array<std::unique_ptr<ScaledIdct>, 3> idct;
-  for (int c = 0; c < f.components; ++c) {
-    idct[c] = std::make_unique<ScaledIdct>(f.comp[c].quant);
-    const auto bytes =
-        static_cast<std::size_t>(plan[c].planeW) * static_cast<std::size_t>(plan[c].planeH);
-    s.m_Planes[c].Ensure(bytes);
-  }
-  // Inverse transforms, in the job that decoded the band.
-  const auto band = [&](int b) {
-    const int y0 = decoder.BandStart(b);
-    const int y1 = decoder.BandStart(b + 1);
-    bool inRange = true;
-    std::int16_t block[64];
-    for (int c = 0; c < f.components; ++c) {
-      const FrameComponent& pc = f.comp[c];
-      const ComponentPlan& p = plan[c];
-      const int r1 = std::min(y1 * pc.v, pc.blocksH);
-      for (int r = y0 * pc.v; r < r1; ++r) {
-        std::uint8_t* out = s.m_Planes[c].data() + static_cast<std::size_t>(r) * p.size * p.planeW;
-        for (int col = 0; col < pc.blocksW; ++col, out += p.size) {
-          const std::int16_t* coef = decoder.Block(c, r, col);
-          if (full[c]) {
-            // The store keeps zigzag order; the transform reads natural order.
-            for (int k = 0; k < 64; ++k) block[kNaturalOrder[k]] = coef[k];
-            coef = block;
-          }
-          if (!idct[c]->Run(p.size, coef, !full[c], out, p.planeW)) inRange = false;
-        }
-      }
-    }
-    return inRange;
-  };
-  if (!decoder.Decode(run, band)) return false;
-
-  // Upsampling and colour, a band of output rows per task.
-  const int rowBands = std::min(outH, threads * 2);
-  if (static_cast<int>(s.m_Rows.size()) < rowBands * 3) {
-    s.m_Rows.resize(static_cast<std::size_t>(rowBands) * 3);
-  }
-  const bool fancy = denominator < 8;
-  run(rowBands, [&](int b) {
-    const int y0 = outH * b / rowBands;
-    const int y1 = outH * (b + 1) / rowBands;
-    ColourBand(plan, f.components,
-               {s.m_Planes[0].data(), s.m_Planes[1].data(), s.m_Planes[2].data()}, fancy, y0, y1,
-               outW, target.pixels, target.stride, &s.m_Rows[static_cast<std::size_t>(b) * 3]);
-  });
-  return true;
+  ProgressiveEntropy entropy(f, jpeg, s.Part<ProgressiveStore>(), threads, run);
+  return DecodePicture(f, denominator, target, threads, entropy, s);
 }
 
 bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int threads,
@@ -910,8 +862,8 @@ bool ProgressiveCoefficients(const unsigned char* jpeg, std::size_t size, int th
                              const DecodeKernels* kernels) {
   Frame f;
   if (!ReadFrame(jpeg, size, FrameKind::kProgressive, f)) return false;
-  ScratchLease lease;
-  ProgressiveDecoder decoder(f, jpeg, *lease,
+  ScratchLease lease(kRetainPlaneBytes);
+  ProgressiveDecoder decoder(f, jpeg, (*lease).Part<ProgressiveStore>(),
                              (kernels != nullptr ? *kernels : Kernels()).scanLoops);
   if (!decoder.Prepare({true, true, true}, threads, threads * kBandsPerThread, run)) return false;
   if (!decoder.Decode(run, [](int) { return true; })) return false;

@@ -24,7 +24,7 @@
 
 #include "decode/Frame.h"
 #include "decode/Kernels.h"
-#include "decode/SplitDecode.h"
+#include "decode/SplitEntropy.h"
 
 namespace decode {
 
@@ -43,10 +43,6 @@ struct ProgressivePlan {
 // the marker walk over these bytes.
 bool PlanProgressiveDecode(const unsigned char* jpeg, std::size_t size, const JpegLayout& layout,
                            int denominator, ProgressivePlan& out);
-
-// Frees the memory the progressive decoder keeps from one picture to the next
-// (its coefficient store and sample planes); the next decode allocates afresh.
-void ReleaseProgressiveScratch();
 
 // The picture at 1/denominator (1, 2, 4 or 8) into target (B, G, R, 0xFF), on
 // at most `threads` tasks of run at a time. layout, when given, is the record
