@@ -37,11 +37,23 @@ QString ReachableFolder(const QString& chosen) {
   return path.isEmpty() ? QStringLiteral("/") : path;
 }
 
+// The folder the dialog starts in: `host` up to its first name that is not UTF-8. The dialog
+// reads names as UTF-8 and would not find the folder itself, nor anything inside it.
+QString DialogStart(const QString& host) {
+  if (!HostNames::HasEscapes(host)) return host;
+  QString path;
+  for (const QString& part : host.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    if (HostNames::HasEscapes(part)) break;
+    path += QLatin1Char('/') + part;
+  }
+  return path.isEmpty() ? QStringLiteral("/") : path;
+}
+
 }  // namespace
 
 QString FolderDialog::BrowseFolder(QWidget* owner, const QString& start, const DriveMap& drives,
                                    const Chooser& chooser) {
-  const QString startHost = start.isEmpty() ? QString() : drives.ToHost(start);
+  const QString startHost = start.isEmpty() ? QString() : DialogStart(drives.ToHost(start));
   QString host;
   if (chooser) {
     host = chooser(owner, startHost);

@@ -14,9 +14,10 @@ class FolderDialog {
   using Chooser = std::function<QString(QWidget* owner, const QString& startHost)>;
 
   // Lets the user choose a folder, starting at `start` (a drive path, or empty for the
-  // dialog's own choice). Returns the chosen folder as a drive path of `drives`, or "" when the
-  // user cancelled or chose a folder outside every drive. A folder whose name is not UTF-8
-  // (which the dialog shows with U+FFFD) is found again by how the dialog read its name.
+  // dialog's own choice; below a name that is not UTF-8, at the folder above it). Returns the
+  // chosen folder as a drive path of `drives`, or "" when the user cancelled or chose a folder
+  // outside every drive. A folder whose name is not UTF-8 (which the dialog shows with U+FFFD) is
+  // found again by how the dialog read its name.
   static QString BrowseFolder(QWidget* owner, const QString& start, const DriveMap& drives,
                               const Chooser& chooser = {});
 };

@@ -6,8 +6,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPolygonF>
-#include <algorithm>
-#include <initializer_list>
 
 #include "components/Contrast.h"
 
@@ -89,19 +87,6 @@ void DrawDrive(QPainter& p, qreal s, const QColor& body, const QString& mark) {
 // The light palette's ink, for the folder pane and wherever no palette is
 // given.
 const ToolbarInk kLightInk{QColor(40, 80, 160), QColor(40, 80, 160).darker(130), Qt::white};
-
-QColor Mix(const QColor& a, const QColor& b, double weight) {
-  return QColor::fromRgbF(static_cast<float>(a.redF() * weight + b.redF() * (1 - weight)),
-                          static_cast<float>(a.greenF() * weight + b.greenF() * (1 - weight)),
-                          static_cast<float>(a.blueF() * weight + b.blueF() * (1 - weight)));
-}
-
-// Least contrast of `color` against any of `others`.
-double LeastContrast(const QColor& color, std::initializer_list<QColor> others) {
-  double least = 21;
-  for (const QColor& other : others) least = std::min(least, ContrastRatio(color, other));
-  return least;
-}
 
 QPixmap Drawn(const QString& key, int size, const ToolbarInk& colours = kLightInk) {
   QPixmap pm(size, size);
@@ -230,14 +215,7 @@ ToolbarInk ToolbarInkFor(const QPalette& palette) {
   const bool darkBar = RelativeLuminance(window) < 0.18;
   const QColor away = darkBar ? QColor(Qt::white) : QColor(Qt::black);
   const QColor face = darkBar ? QColor(Qt::black) : QColor(Qt::white);
-  constexpr int kSteps = 64;
-  QColor ink = kLightInk.ink;
-  for (int step = 1;
-       step <= kSteps && (LeastContrast(ink, {window, button}) < kToolbarInkContrast ||
-                          ContrastRatio(ink, face) < kToolbarInkContrast);
-       ++step) {
-    ink = Mix(away, kLightInk.ink, static_cast<double>(step) / kSteps);
-  }
+  const QColor ink = WithContrast(kLightInk.ink, {window, button, face}, away, kToolbarInkContrast);
   const QColor edge = Mix(away, ink, 0.3);
   return {ink, edge, face};
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "components/Contrast.h"
 #include "components/DriveTool.h"
 #include "components/HostNames.h"
 #include "components/PictureBox.h"
@@ -28,13 +29,6 @@ constexpr int kReleaseMemoryDelayMs = 1500;
 // the level asked of body text for readers with reduced vision.
 constexpr double kPageTextContrast = 4.5;
 
-// Mixes two colours, `weight` of the first.
-QColor Mix(const QColor& a, const QColor& b, double weight) {
-  return QColor::fromRgbF(static_cast<float>(a.redF() * weight + b.redF() * (1 - weight)),
-                          static_cast<float>(a.greenF() * weight + b.greenF() * (1 - weight)),
-                          static_cast<float>(a.blueF() * weight + b.blueF() * (1 - weight)));
-}
-
 // Contrast kept between the filled part and the rest, so the fill also shows
 // by its lightness and not by its hue alone.
 constexpr double kPageFillContrast = 1.5;
@@ -43,17 +37,6 @@ constexpr double kPageFillContrast = 1.5;
 QColor AwayFrom(const QColor& text) {
   return ContrastRatio(text, Qt::black) >= ContrastRatio(text, Qt::white) ? QColor(Qt::black)
                                                                           : QColor(Qt::white);
-}
-
-// Moves `color` toward `away` by the least amount that gives it the wanted
-// contrast against `other`; as far as `away` itself at most.
-QColor WithContrast(const QColor& color, const QColor& other, const QColor& away, double wanted) {
-  constexpr int kSteps = 64;
-  QColor moved = color;
-  for (int step = 1; step <= kSteps && ContrastRatio(other, moved) < wanted; ++step) {
-    moved = Mix(away, color, static_cast<double>(step) / kSteps);
-  }
-  return moved;
 }
 
 // The colour nearest to `fill`, toward `away` or toward the text, that keeps
@@ -88,9 +71,9 @@ PageBarColors PageBarPalette(const QPalette& palette) {
   const QColor window = palette.color(QPalette::Active, QPalette::Window);
   const QColor dark = palette.color(QPalette::Active, QPalette::Dark);
   const QColor away = AwayFrom(text);
-  const QColor fill = WithContrast(highlight, text, away, kPageTextContrast);
+  const QColor fill = WithContrast(highlight, {text}, away, kPageTextContrast);
   const QColor back =
-      WithContrast(Mix(Mix(highlight, dark, 0.35), window, 0.8), text, away, kPageTextContrast);
+      WithContrast(Mix(Mix(highlight, dark, 0.35), window, 0.8), {text}, away, kPageTextContrast);
   return {back, SeparatedFill(fill, back, text, away), text};
 }
 

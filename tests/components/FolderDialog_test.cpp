@@ -64,6 +64,26 @@ TEST(FolderDialog, ReachesFoldersWhoseNamesAreNotUtf8) {
     EXPECT_EQ(FolderDialog::BrowseFolder(nullptr, "", drives, chooser), c.key)
         << c.chosen.toStdString();
   }
+  // Started from such a folder, the dialog opens at the deepest folder above it that it can
+  // read, rather than at one it cannot find.
+  const struct {
+    QString start;
+    QString host;
+  } starts[] = {
+      {"C:\\" + photo + "\\in" + QChar(0xDCE9), root},
+      {"C:\\" + photo, root},
+      {"C:", root},
+      {"C:\\pics\\2000", root + "/pics/2000"},
+  };
+  for (const auto& s : starts) {
+    QString startHost;
+    const auto chooser = [&](QWidget*, const QString& host) {
+      startHost = host;
+      return QString();
+    };
+    FolderDialog::BrowseFolder(nullptr, s.start, drives, chooser);
+    EXPECT_EQ(startHost, s.host) << s.start.toStdString();
+  }
   for (const QByteArray& name :
        {QByteArray("\x8e\xca\x90\x5e/in\xe9"), QByteArray("\x8e\xca\x90\x5e"), QByteArray("a\xff"),
         QByteArray("a\xfe")}) {
