@@ -12,10 +12,6 @@
 namespace decode {
 namespace {
 
-// libjpeg smooths blocks while any of the first this many coefficients (in
-// zigzag order) of a component is not known to its last bit at the end.
-constexpr int kSmoothedCoefficients = 10;
-
 // The frame as libjpeg read it up to the first scan, when one of our
 // decoders takes it: sampling and quantisers, and for a sequential frame the
 // order of the blocks in each MCU and where the data starts.

@@ -45,6 +45,11 @@ struct ProgressiveScan {
   std::size_t end = 0;    // the marker after the data
 };
 
+// libjpeg smooths blocks while any of the first this many coefficients (in
+// zigzag order) of a component is not known to its last bit at the end of a
+// progressive file; our decoders and the 1/8 path leave such files to it.
+constexpr int kSmoothedCoefficients = 10;
+
 // The most blocks one MCU holds in the sequential layouts taken (4:2:0: four
 // luma and two chroma blocks).
 constexpr int kMaxBlocksPerMcu = 6;

@@ -1,5 +1,6 @@
 #include "decode/ProgressiveDc.h"
 
+#include "decode/Frame.h"
 #include "decode/LibjpegBand.h"
 #include "decode/Plan.h"
 
@@ -10,10 +11,6 @@
 namespace decode {
 
 namespace {
-
-// libjpeg smooths blocks while any of the first this many coefficients (in
-// zigzag order) of a component is not yet known to its last bit.
-constexpr int kSmoothedCoefficients = 10;
 
 // Whether libjpeg would start a progressive AC scan with this header without
 // an error (warnings about the order of refinements aside): one component of

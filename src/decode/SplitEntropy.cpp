@@ -321,10 +321,16 @@ class SplitDecoder {
       const auto d = static_cast<std::size_t>(m_Frame.comp[c].dcTable);
       const auto a = static_cast<std::size_t>(m_Frame.comp[c].acTable);
       if (d >= m_Frame.tables.size() || a >= m_Frame.tables.size()) return false;
-      if (!m_Dc[c].Build(m_Frame.tables[d], true)) return false;
-      if (!m_Ac[c].Build(m_Frame.tables[a], false)) return false;
+      // Components that share a table share its decoder (the look-up tables
+      // of the inner loop stay fewer in the cache).
       m_DcOf[c] = &m_Dc[c];
       m_AcOf[c] = &m_Ac[c];
+      for (int e = 0; e < c; ++e) {
+        if (m_Frame.comp[e].dcTable == m_Frame.comp[c].dcTable) m_DcOf[c] = m_DcOf[e];
+        if (m_Frame.comp[e].acTable == m_Frame.comp[c].acTable) m_AcOf[c] = m_AcOf[e];
+      }
+      if (m_DcOf[c] == &m_Dc[c] && !m_Dc[c].Build(m_Frame.tables[d], true)) return false;
+      if (m_AcOf[c] == &m_Ac[c] && !m_Ac[c].Build(m_Frame.tables[a], false)) return false;
       m_Nb[c] = m_Frame.BlocksOf(c);
       m_FirstBim[c] = -1;
     }
