@@ -22,8 +22,6 @@
 namespace decode {
 namespace {
 
-// The coefficient store of one decode stays below this (bytes).
-constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{1} << 30;
 // A store up to this size is kept for the next picture (bytes): enough for a
 // 50 MP 4:2:0 picture at full size. Fresh memory costs page faults that take
 // as long as a large part of the decoding.

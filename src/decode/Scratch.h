@@ -42,6 +42,11 @@ struct SamplePlane {
   }
 };
 
+// The coefficient store of one decode stays below this (bytes): the split
+// decoder's chunks together, the progressive decoder's store and its nonzero
+// sets.
+constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{1} << 30;
+
 // An entropy back-end's own part of the store.
 class BackEndStore {
  public:

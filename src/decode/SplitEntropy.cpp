@@ -25,8 +25,6 @@ namespace {
 constexpr std::uint64_t kWindowBits = std::uint64_t{1} << 20;
 // The start positions of a chunk's latest blocks kept for the end check.
 constexpr std::uint64_t kRingBlocks = 64;
-// All chunks' coefficient stores together stay below this (bytes).
-constexpr std::uint64_t kMaxStoreBytes = std::uint64_t{1} << 30;
 // Pages of stores kept for the next picture beyond this are freed (bytes):
 // enough for a 24 MP picture at full size or a 50 MP one fitted.
 constexpr std::uint64_t kRetainStoreBytes = std::uint64_t{128} << 20;
