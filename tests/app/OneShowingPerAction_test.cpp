@@ -216,3 +216,42 @@ INSTANTIATE_TEST_SUITE_P(Actions, OneShowingTest, ::testing::ValuesIn(kActions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// An action that begins while another waits in a nested event loop (a slide
+// tick while the popup menu is open) is done when it ends, not when the
+// menu closes: the slide show goes on under the menu.
+using NestedActionTest = WindowFixture;
+
+TEST_F(NestedActionTest, ATickUnderAnOpenPopupShowsItsPictureAtOnce) {
+  for (const char* name : {"p/p1.jpg", "p/p2.jpg", "p/p3.jpg"}) MakeJpeg(name, 96, 64);
+  WriteSettings(QStringLiteral("[General]\nPath=C:\nView=1\nTime=60\n"));
+  StartWindow();
+  ClickItem("p");
+  Window().RunCommand(Command::Start);
+  ASSERT_TRUE(Window().Slides().Timer()->isActive());
+  ASSERT_EQ(Window().windowTitle().toStdString(), "p1.jpg");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    seen = true;
+    const int decodes = Window().Display().Decodes();
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(Window().Slides().Timer(), "timeout", Qt::DirectConnection));
+    EXPECT_EQ(Window().windowTitle().toStdString(), "p2.jpg");
+    EXPECT_EQ(Window().Display().Decodes() - decodes, 1);
+    EXPECT_EQ(Window().Display().LastDecoded().toStdString(), Key("p/p2.jpg").toStdString());
+    menu->close();
+  });
+  // The right press opens the popup and waits in it until it closes.
+  QTest::mousePress(Window().Display().Frame(), Qt::RightButton, {},
+                    Window().Display().Frame()->contentsRect().center());
+  QApplication::processEvents();
+  EXPECT_TRUE(seen);
+  QTest::mouseRelease(Window().Display().Frame(), Qt::RightButton);
+  EXPECT_EQ(Window().windowTitle().toStdString(), "p2.jpg");
+}
+
+}  // namespace
