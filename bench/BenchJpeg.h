@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG files of the decode benchmarks, written by libjpeg with its
 // default 4:2:0 sampling: baseline, baseline with a restart marker at every
 // MCU row, or progressive with libjpeg's default scan script.

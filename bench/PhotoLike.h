@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A photo-like RGB picture for the decode benchmarks: a smooth scene, soft
 // blobs, a texture of two periods and per-pixel grain, so that its JPEG has
 // the entropy data and the coefficient counts of a real photo.

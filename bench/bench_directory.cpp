@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder reading on a folder of 10,000 entries: the enumeration, filtering and sorting that the
 // folder pane and the file list use, against a bare readdir loop (the floor) and against
 // QDir's listings (what a plain Qt implementation would cost). Reports ratios to the floor.

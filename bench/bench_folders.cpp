@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder browsing at scale, on the real window (offscreen): listing a folder
 // of 10,000 sub-folders, clicking a folder of 10,000 pictures (file list,
 // first picture, List menu), rebuilding the List menu, and one command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile-file benchmark: what each file of a corpus of hostile JPEG files
 // costs the picture reader -- the time of one showing (the JPEG check, opening
 // with its marker walk and bounds, the decode for a 1280 x 800 fit) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parallel decode benchmark: one picture decoded on 1, 2, 4 and 8 threads of a
 // worker pool against TurboJPEG's single-threaded decode at the same scale,
 // measured in the same run, for three kinds of file (baseline without restart

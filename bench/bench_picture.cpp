@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture benchmark: the cost of showing a JPEG (check, read, header, scaled
 // decode, one paint of the image view) against plain decode-and-scale
 // baselines, measured in the same run, plus the peak memory of a showing.

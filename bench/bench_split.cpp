@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Split decoder benchmark: baseline JPEG files without restart markers, decoded
 // by the self-synchronising split on 1, 2, 4 and 8 threads of a worker pool,
 // against single-threaded TurboJPEG at the same scale in the same run (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steps between two pictures of one size through the picture reader, as the
 // viewer steps through a folder: open a and decode it, open b and decode it,
 // and so on, at 1/8, 1/4 and 1/1 (fit into a small window, fit into

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures how long a picture viewer takes from the start of its process to its picture on
 # screen, over a real X server, as a user sees it. Called by scripts/bench_start.sh for one way
 # of starting one viewer:

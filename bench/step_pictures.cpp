@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the pictures of the key-to-screen step benchmark (scripts/bench_step.sh):
 //
 //   step_pictures <folder> <megapixels>...      (1, 12, 24 or 50)

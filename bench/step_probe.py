@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures how long a picture viewer takes from a key press to the next picture on screen, over
 # a real X server, as a user sees it. Called by scripts/bench_step.sh for one viewer showing one
 # folder of two pictures, a and b, with a on screen:

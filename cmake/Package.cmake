@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder (or the `package`
 # target) writes orvex_<version>-<release>_<arch>.deb. Only what the install
 # rules name goes in: the program and the data of data/; tests, benchmarks

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Read by cpack before it packs (CPACK_PROJECT_CONFIG_FILE): the times in the
 # package (file times in its archives, the archives' own) are those of the
 # last commit, through SOURCE_DATE_EPOCH, so two runs over one build give the

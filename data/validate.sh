@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the validator for one of the installed data files:
 #   validate.sh desktop|metainfo|man FILE
 # Exits 77 (skipped) when the validator is not installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A libFuzzer custom mutator that makes, besides libFuzzer's own byte-level
 // changes, the structural changes that once found unbounded work and memory
 // in the picture reader: declared sizes far beyond the data, scans repeated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the picture reader: whatever bytes a file holds, the
 // header, EXIF and ICC parsing and the decode at every scale must neither
 // crash nor hang, and the decode on the worker pool must give the picture the

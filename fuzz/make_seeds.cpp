@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of fuzz_jpeg into the folder given as the argument:
 // small pictures of every coding the reader handles, and the hostile shapes
 // (many scans, size claims with padding, stray bytes, EXIF orientation types)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the fuzz target's entry once on each file named on the command line,
 // without libFuzzer: the findings in fuzz/regressions/ (gzipped or not) are
 // replayed by the ordinary test command with the ordinary compiler. A finding

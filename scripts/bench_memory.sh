@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Resident memory of the real viewer after large pictures, over a real X server.
 #
 #   scripts/bench_memory.sh [build-dir]        (default: build)

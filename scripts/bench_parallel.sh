@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the parallel decode benchmark, then draws its plot and
 # prints its table of ratios: one command, about eight minutes.
 #   scripts/bench_parallel.sh [output-dir]   (default: build/bench-parallel)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Process start to picture on screen, over a real X server, as a user sees it.
 #
 #   scripts/bench_start.sh [build-dir] [runs]      (defaults: build, 20; 24 MP: about a minute)

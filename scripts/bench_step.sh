@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Key press to next picture on screen, over a real X server, as a user sees it.
 #
 #   scripts/bench_step.sh [build-dir] [steps]      (defaults: build, 20)

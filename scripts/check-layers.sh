@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include layering of src/: each folder may include only the folders
 # listed for it here, so dependencies point one way (docs/architecture.md
 # draws them). The four subsystems include none of one another: what one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer target for the picture reader with clang (installing
 # clang and its fuzzer runtime if missing) into build-fuzz/, and runs it for
 # ORVEX_FUZZ_SECONDS seconds (default 60) with the JPEG corpus of the tests and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The code checks CI runs after the tests: the include layering of src/
 # (scripts/check-layers.sh), every C++ file formatted as the checked-in
 # .clang-format says, and clang-tidy with the checked-in

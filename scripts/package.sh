@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the viewer (installing what is missing), makes its Debian package
 # in build/package/ and installs that package with apt, which brings what it
 # depends on. With --no-install it only makes the package.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turns bench_parallel's JSON output into an SVG plot (milliseconds against
 threads, one line per kind of file, the single-threaded TurboJPEG decode of
 the same kind dashed) and prints a Markdown table: each variant's median

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the viewer and its tests need (only those
 # missing), then configures and builds into build/. Sourced by run.sh and
 # test.sh; safe to run again.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the decoder's tests with ThreadSanitizer into build-tsan/ (or
 # ORVEX_BUILD_DIR) and runs them: the split, progressive and restart-band
 # decoders, the worker pool, the kernels, the picture reader's decode on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: parses the arguments, creates the application and the main
 // window, nothing else.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point: one QApplication for the whole run, offscreen unless the
 // caller chose another platform.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: creates the subsystems, each of which makes and owns its
 // elements (the commands their menus, popup and toolbar; the picture side
 // the frame, view, page bar and slider; the sequence the file list and the

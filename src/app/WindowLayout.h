@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's layout rule as a plain function: where the band bar, folder
 // pane, picture frame, page bar and status bar go in the inner area, given
 // which bars are visible. The folder pane keeps its width; a region that does

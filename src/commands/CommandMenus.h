@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command UI built from the command table: the menus Folder, Move, View,
 // Slide and Help with their item arrays (mnuF, mnuM, mnuV, mnuS, mnuH), the
 // popup menu mnuPopup (mnuP) and the toolbar tlbOrvex with its buttons.

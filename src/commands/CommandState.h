@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which commands are available: RefreshCommands recomputes, from the
 // viewer's queries alone, the enabled state of the toolbar buttons and of the
 // menu items that copy them, and the check marks of the popup's view items.

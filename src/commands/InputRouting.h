@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routing of input to the commands: the toolbar by button key, the popup
 // menu, the window's key handler (which sees every key before the element
 // with the focus), the picture's clicks and the focus handlers that hand the

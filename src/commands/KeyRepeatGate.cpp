@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/KeyRepeatGate.h"
 
 bool KeyRepeatGate::IsStale(qint64 now, quint64 stamp, bool autoRepeat) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gate that drops stale auto-repeated key presses. While an arrow key is
 // held, the window system sends a repeat every few tens of milliseconds; when
 // showing a picture takes longer than that, repeats pile up in the queue and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AboutBox: the modal box that names the program, its version, what it does
 // and its licence.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bar along the top edge made of bands; each band holds one child and an
 // optional caption. It tells when its own height changes, so the window can
 // lay itself out again.

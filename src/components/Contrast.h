@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour contrast as readability guidelines define it, for the colours the
 // program picks to stay readable whatever the desktop's palette.
 #pragma once

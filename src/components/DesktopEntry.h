@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's desktop entry, org.orvex.Orvex.desktop: the name the window
 // gives the desktop (X11 class, Wayland app id) so that docks and task bars
 // pair the window with the entry's icon and launcher.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DirectoryEnum: reading host folders with opendir/readdir, in the order and with the filtering
 // that the folder pane and the file list need.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DriveMap: translation between drive-letter paths ("C:\a\b") and host paths, and the
 // drive letters and kinds derived from the host's mount table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DriveTool: the drives the viewer works with. Made once by the program (the
 // system's drives, read again whenever a new drive list is built or a folder
 // is listed, since removable media come and go) or by a test (a map over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closes a POSIX file descriptor when it goes out of scope.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FolderDialog: the modal folder picker; answers with a drive path.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HostNames: names on a Linux file system are bytes, not text. The viewer
 // keeps every name (and every host path) in one reversible text form and
 // turns it back into bytes through one function, so a name read from a

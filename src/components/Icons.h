@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the window icon and of the two keyed image lists (toolbar
 // images and folder-pane icons). Each is taken from the icon theme by its
 // freedesktop name, with a drawn picture of our own as fallback, so no button

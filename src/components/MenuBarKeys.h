@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard highlight for the menu bar. After a lone tap of Alt (or F10) the
 // menu bar holds the keyboard with its first menu current, but styles such
 // as Fusion only draw a menu bar item highlighted while its menu is open, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenPath: what the viewer shows for a path the user hands it (the program's
 // argument, a folder or picture dropped onto the window): the folder to list
 // in the folder pane, the item to select there, and the picture to make

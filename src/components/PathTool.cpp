@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PathTool.h"
 
 static bool StartsWithDrive(const QString& path) {

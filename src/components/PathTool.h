@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PathTool: the one place that knows the drive path form, the way the viewer
 // names folders and files wherever it shows or stores them (folder item keys,
 // the listed path, the "Path" setting, the path panel): a drive name (an

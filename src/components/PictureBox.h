@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drawing surface whose drawing persists: what is drawn goes into a backing
 // image of the box's own and survives repaints, and shows again wherever a
 // child later uncovers it. Used for the picture frame, the view surface and

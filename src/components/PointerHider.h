@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PointerHider: while active, hides the mouse pointer over a widget (and the
 // widgets inside it) once the pointer has rested there for a while, and shows
 // it again as soon as the mouse moves, a button or the wheel is used. Made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts (the buttons and labels of the folder picker and the
 // message boxes) in Japanese, to match the rest of the window.
 #pragma once

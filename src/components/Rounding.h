@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rounding owns the number rules that every layout and display routine shares: rounding to the
 // nearest whole number with halves to even, halving toward zero, centring one length in another,
 // and narrowing to single precision.

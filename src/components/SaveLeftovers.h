@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a save of the settings file can leave behind and why a save fails:
 // the clean-up of files that saves of earlier, killed runs left beside the
 // file, and the reason, in the system's words, that a save could not be made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScreenSaver: holds off the screen saver and screen blanking while asked
 // to, in two ways at once. On the session bus it asks the freedesktop
 // org.freedesktop.ScreenSaver service (Inhibit / UnInhibit), and asks again

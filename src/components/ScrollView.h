@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScrollView: scroll bars for a frame widget whose child view may be larger than the frame;
 // the bars, the mouse wheel and the frame's resizes move the view inside the frame. The view is
 // clipped to the frame's inner area beside the bars, and the square where the bars meet is drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SettingStore: the viewer's persistent key/value settings, kept per user and per application
 // name in $XDG_CONFIG_HOME/<app>/<app>.conf through QSettings, replaced atomically on save.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings: the typed model of the viewer's seven persisted settings, the one table behind it
 // (key, type, default, valid range), the rules that bring stored values back into range, and
 // the one function each that loads and saves them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A status bar with keyed panels: each panel has a text, an alignment, a
 // sunken or raised edge and a fixed or stretching width; a disabled panel
 // shows its text greyed. The bar lays its panels out itself.

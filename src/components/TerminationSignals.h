@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TerminationSignals: SIGTERM, SIGHUP and SIGINT (a desktop session ending,
 // a terminal closing, Ctrl+C) reach the program as an ordinary event. The
 // signal handler only writes the signal's number into a pipe; a socket

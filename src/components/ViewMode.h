@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view modes of the picture area, each numbered as the "View" setting
 // saves it. The one definition of those numbers: the settings, the picture
 // side's scale choice and the View command all go by this enum.

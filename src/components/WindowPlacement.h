@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WindowPlacement: the main window's position, size and maximised state,
 // kept from one run to the next under one more key of the settings file,
 // "Window", as text: "x y width height maximised" (maximised 1 or 0; the

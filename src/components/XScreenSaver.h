@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X server's own screen saver, through the MIT-SCREEN-SAVER extension of
 // the display the application runs on. Kept apart from the rest so that the
 // X headers' macros reach no other file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The upsampling and colour stage: chroma upsampling (libjpeg's triangle
 // filter where it uses one) and the YCbCr to RGB conversion with libjpeg's
 // fixed-point constants, through the kernel table's row kernels.

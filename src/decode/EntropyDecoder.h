@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table-driven Huffman decoding of baseline JPEG blocks: a 64-bit bit buffer
 // that removes byte stuffing as it loads, and per table a lookup of the next
 // kLookBits bits that yields, for short codes, the code's length, the run of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame and the tables of a JPEG file as our own entropy decoders need
 // them, read once for both: the sampling, quantisers and block grids, the
 // Huffman tables and every scan (its components, spectral band, approximation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one walk over a JPEG file's marker stream, and the record it leaves.
 //
 // ReadLayout walks from SOI through every marker segment and every scan's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder's inner loops that exist in more than one form -- the inverse
 // transforms, the chroma upsampling, the colour conversion and the loops of
 // the progressive refinement scans -- gathered in one table of function

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One decode of a JPEG held in memory through libjpeg's own API with the
 // settings TurboJPEG uses (accurate integer IDCT, fancy upsampling), writing
 // the output rows [keepFrom, keepTo) where the caller says and dropping the

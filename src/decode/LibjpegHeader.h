@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header of a JPEG file read by libjpeg's own parser, quietly: an error
 // or any warning is a plain "no", and nothing is written to standard error.
 // The parallel paths read their frames this way, so that a file whose header

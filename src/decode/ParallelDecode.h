@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry the picture reader calls before its own single-threaded decode:
 // decodes the whole picture on the pool's threads when the file is of a kind a
 // parallel path handles, or says it did not, and the caller decodes as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture driver of our own entropy decoders: the stages after the frame
 // is read, the same for every back-end. The component plan at the scale, the
 // back-end's entropy decoding (the sequential split or the progressive scans)

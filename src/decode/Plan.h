@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The component plan: how each component's coefficients become the picture's
 // samples at a scale, as libjpeg-turbo chooses it (its transform size, then
 // what is left for the upsampler), and the plane the samples are held in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progressive files at 1/8 scale: a component whose inverse transform is 1x1
 // at that scale shows only its DC coefficients, so the scans that carry only
 // its AC coefficients (most of the file) can be left out of the stream before

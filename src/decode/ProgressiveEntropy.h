@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding one progressive JPEG on several threads. A scan cannot be entered
 // in the middle: where a code starts depends on every code before it, and in
 // a refinement scan also on which coefficients earlier scans made nonzero.

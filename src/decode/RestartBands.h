@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files whose entropy-coded data has restart markers: the data is cut at
 // markers that begin whole rows of MCUs, and each band is decoded as a small
 // JPEG of its own (the same tables, the markers numbered again from 0, a frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoders' scratch store: what a decode needs besides the target (the
 // component planes, the rows of the colour stage, and each entropy
 // back-end's own part: the split decoder's chunks and block stores, the

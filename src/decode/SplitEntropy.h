@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding one baseline JPEG without restart markers on several threads.
 // The entropy-coded data is cut into chunks, one a thread. Each thread
 // decodes from its chunk's start with a guessed place in the MCU (Huffman

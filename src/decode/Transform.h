@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inverse transform stage: dequantisation and the inverse DCT at a
 // reduced size (1, 2, 4 or 8 samples a side, each the mean of the full
 // transform over its box, which is what libjpeg's reduced transforms

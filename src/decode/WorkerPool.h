@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding of one JPEG picture on several cores: a pool of worker threads
 // that lives as long as the program, and the parallel decode paths that the
 // picture reader tries before its single-threaded TurboJPEG decode. This folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder navigation: owns the folder pane lsvFolder, the folder listed in it,
 // the last press in it and the status panel pnlPath; lists one level of the
 // folder tree (or the drives) in the pane, and handles everything the user

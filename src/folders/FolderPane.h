@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder pane: a list of folder items in icon mode. Each item carries
 // Key (a folder path or a drive name), Text (what the pane shows), Icon (a key
 // into the folder icon list) and Tag ("*" for a folder that cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DisplayRules owns the numeric rules of the picture display: the scale chosen for each view
 // mode, the size of the scaled picture, the scale text of the status bar, and the page bar's
 // text, fill and text placement. All lengths are device-independent pixels. Plain functions of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of one regular file, read-only. The file is mapped into memory where
 // its file system allows that, so its size costs no memory and only the pages
 // that are read are ever brought in; otherwise it is read whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stretching image element: shows one decoded picture stretched to the
 // widget's own size, painting only the part that is exposed. A shrink of more
 // than kAreaShrinkLimit is taken from a copy of the shown size made with an

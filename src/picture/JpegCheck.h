@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marker test that decides whether a file counts as a JPEG picture:
 // IsValidJpeg looks at the first two and the last two bytes of a regular file.
 #pragma once

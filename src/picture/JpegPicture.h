@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One JPEG picture read from disk: its header (size as meant to be seen, EXIF
 // orientation, ICC profile, colour model) and decoding it at the smallest DCT
 // scale that still covers a requested on-screen size, within a memory bound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a JPEG file can justify -- its declared size, the decoder's memory and
 // the decoder's work -- judged before a decode starts from the record of the
 // marker walk (decode::ReadLayout: the frame, every scan with how much

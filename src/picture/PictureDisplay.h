@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Putting the current picture on screen: the JPEG check, decoding at the
 // scale the view mode needs, the image layout, the page bar, the scale text
 // and the window caption; and the commands that change how a picture is

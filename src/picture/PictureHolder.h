@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The holder of the decoded picture for the rest of one showing. It takes
 // the picture's own size (in pixels, as the picture is meant to be seen)
 // whatever resolution was actually decoded, and is never seen by the user.

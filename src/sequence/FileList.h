@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list: the model of the picture sequence. It lists the names of a
 // folder's files that match its patterns, keeps a current index (-1 for none)
 // and raises Click on every index assignment. It is a focusable widget that

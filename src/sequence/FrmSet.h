@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FrmSet owns the modal interval dialog "設定": a slider that picks the slide interval in whole
 // seconds from 0 to 60, its "N秒" label, and OK and cancel buttons. It exists only while ShowEx
 // runs. It uses sequence/IntervalRules and components/Rounding.

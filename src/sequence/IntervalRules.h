@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IntervalRules owns the slide interval's range and its text: the clamp that brings any interval
 // into 0 to 60 seconds and the "N秒" text shown for it. Plain functions, no widgets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving through the pictures of the current folder. Navigation owns the
 // file list (lstFile, the pictures and the current index) and the List menu
 // (mnuList and its item array mnuL) that names every picture, and handles

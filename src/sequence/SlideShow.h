@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slide show: stopped, running or paused (its mode, shown greyed or not
 // in the status panel pnlSlide). Owns the slide timer timSlide and its tick
 // with the busy guard, the loop flag and the interval, the Slide menu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table: every command of the viewer once, with its menu item
 // (menu and index, separators counted, caption, shortcut), its item in the
 // popup menu, its toolbar button, its keys and the rule that enables it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface the subsystems call one another through.
 //
 // Each subsystem makes and owns its elements and its state: the sequence

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a user meets it: menus with their captions and shortcuts,
 // the toolbar's buttons in their groups with tooltips, the status panels, the
 // band bar, and the working elements nobody sees.

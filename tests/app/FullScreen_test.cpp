@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full screen in the real window, offscreen: F11 leaves the picture frame
 // alone in the window, fitted, with the pointer hidden after a rest; F11 or
 // Esc without a show gives everything back, Esc during a show keeps its

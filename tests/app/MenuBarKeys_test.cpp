@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lone tap of Alt gives the menu bar the keyboard; its first menu is then
 // drawn highlighted, so the user sees where the keys go.
 #include <QMenuBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One showing per user action: every action the user can take that puts a
 // picture on screen reads and decodes that picture once, shows nothing that
 // the same action replaces, and refreshes the commands once; and it leaves

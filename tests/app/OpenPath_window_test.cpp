@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window opening what the user hands it: the argument at start-up and a
 // folder or picture dropped onto the window. Both must leave the pane, the
 // file list, the List menu and the page bar exactly as a click would.

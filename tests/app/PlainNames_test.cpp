@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names from the disk are text wherever they reach the screen: a folder or
 // file name that looks like markup, a window-title placeholder, an access
 // key, an argument marker, a tab or a direction mark shows as written in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every name on disk is reachable, whatever its bytes: for each name of the
 // table a folder of that name holding a picture of that name is listed with
 // its readable text, shows its picture under its readable caption, is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down of the real window: the first start, settings
 // carried from one window lifetime to the next, and bad settings files.
 #include <QScreen>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test fixture that starts the real main window offscreen over a private
 // folder tree: drive C: is a temporary folder, the settings live in a
 // temporary XDG_CONFIG_HOME, and the current directory is the drive's root.

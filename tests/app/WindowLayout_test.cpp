@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout: the rule as a table over bar visibilities and window sizes,
 // and the real window following View items 4 to 6.
 #include "app/WindowLayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which commands are available: the enabled state of the toolbar buttons and
 // of the menu items that copy them over what the viewer's queries answer
 // (the file list's count, index and selection, the slide timer, the slide

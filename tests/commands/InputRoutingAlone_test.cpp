@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's key preview with only the elements it reads (a window with
 // the command menus, a folder pane and a file list as focus targets) behind
 // a fake viewer: each routing watches its own window, elements added to it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routing of input in the real window: the key table with real key presses
 // on the focused element, the toolbar by button key, the popup menu, the
 // picture's clicks and focus handlers, Esc from every element, the menu

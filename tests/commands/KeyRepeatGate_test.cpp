@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gate for stale key repeats, driven by a simulated held key: the window
 // system sends a repeat every 33 ms, each handled press keeps the window busy
 // for a while, and the gate must leave nothing to do once the key is let go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the desktop switches between light and dark, the toolbar's pictures
 // are drawn again in the new palette's colours.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window and the desktop entry name each other: the entry's file is the
 // application's desktop file name, and its StartupWMClass is the X11 class
 // the window gets (the program's name; the e2e tests read it off a window).

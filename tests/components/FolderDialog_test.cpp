@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "components/FolderDialog.h"
 #include "components/DriveMap.h"
 #include "components/HostNames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar's own pictures stay visible on light and dark toolbars: their
 // ink keeps 3:1 against the toolbar and against the white (or dark) faces
 // drawn inside them, and the pictures are drawn in those colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names as a Linux disk holds them, with the text each reads as: Shift_JIS
 // from archives made on Japanese Windows, EUC-JP from old tar files, Latin-1,
 // bytes that decode as nothing, and names with characters the viewer's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resolution of a path the user hands the viewer (argument or drop) into
 // what the folder pane lists and selects and which picture is current.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hiding the pointer over an area after a rest, and showing it on the next
 // move, only while the hider is active.
 #include "components/PointerHider.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialog texts come in Japanese when the translation is installed.
 #include "components/QtTexts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holding off the screen saver over D-Bus, against a stand-in for the
 // desktop's org.freedesktop.ScreenSaver on a private bus of the test's own.
 #include <gtest/gtest.h>

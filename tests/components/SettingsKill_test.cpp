@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file survives a kill: a process that saves with the viewer's
 // store is killed with SIGKILL at random moments of its saves, and the file is
 // each time either the one set or the other, whole; what the killed saves

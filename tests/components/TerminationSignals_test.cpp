@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Termination signals arrive as an ordinary event on the user-interface thread.
 #include "components/TerminationSignals.h"
 

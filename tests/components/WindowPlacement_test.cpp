@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window placement's text in the settings file and the rule that keeps a
 // window from coming back where no screen shows it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walks the JPEG corpus that make_corpus.py wrote through the viewer's
 // loading path (the marker check, then the reader's open and decode, as the
 // picture display does) and compares each outcome with the prediction of the

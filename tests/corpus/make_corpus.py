@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes a corpus of real-world and broken JPEG files with Debian's tools
 (cjpeg, djpeg and jpegtran of libjpeg-turbo-progs, ImageMagick's convert,
 exiftool) and a manifest of what each file should give, as predicted by the

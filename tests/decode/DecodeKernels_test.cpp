@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every form of every decoder kernel this processor runs against its plain
 // form: the same bytes out and the same answer, on random blocks and rows of
 // every shape the decoders give them (sparse and dense blocks, flat ones,

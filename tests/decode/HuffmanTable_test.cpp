@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the Huffman look-up of a table: the tables libjpeg refuses are
 // refused before any code is entered (a code past the last of its length
 // would land past the look-up tables).

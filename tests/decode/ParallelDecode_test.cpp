@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parallel paths against TurboJPEG's single-threaded decode of the same
 // file at the same scale: the bytes must be the same.
 #include "decode/ParallelDecode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progressive decoder against libjpeg: the same quantised coefficients
 // (bit for bit, on any number of threads, for every kind of scan script),
 // pictures within 50 dB PSNR of TurboJPEG's at every scale, and a refusal for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The split baseline decoder against libjpeg: the same quantised coefficients
 // (bit for bit, whatever the number of chunks), pictures within 50 dB PSNR of
 // TurboJPEG's at every scale, and a refusal for every file it must not take.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's argument, as the file manager's "Open with" passes it: help
 # and version without a display, a picture opened in its folder, a file of
 # another kind opening its folder with a word on standard error, and a path

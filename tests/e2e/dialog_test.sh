@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The interval dialog under a window manager: its outer frame, as the window manager draws it,
 # is centred on the main window's outer frame (the difference of the sizes halved toward zero),
 # for two places of the main window. Both frames are measured from outside: the client's place

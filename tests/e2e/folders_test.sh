@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Browsing folders with the keyboard in the real window: the saved folder is
 # listed with the focus in the folder pane, Down selects a sub-folder and
 # shows its first picture, Enter enters it, Down shows the pictures of its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Full screen under a window manager: F11 gives the screen to the picture alone, fitted to it,
 # the pointer hidden after a rest; keys, the popup menu, the menu items' shortcuts and the slide
 # show work in it; Esc during a show pauses and resumes as ever, Esc without a show and F11 give

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Self-test of the end-to-end helpers, with xmessage (x11-utils) standing in for the program:
 # its exit status tells which way it was closed (a button's value, 1 for WM_DELETE_WINDOW).
 # The program under test (first argument) is not started here.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for end-to-end tests that drive a program in a private X server.
 #
 # A test script is called as   bash <name>_test.sh <program> <output-dir>   and begins with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package on the machine itself: it is built from this build with
 # CPack (twice, to the same bytes), checked by lintian (no errors), installed with apt, and the installed
 # /usr/bin/orvex is started with a picture as the file manager's "Open with"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real JPEGs in the real window: the picture at its own size, fitted to the
 # area and at 50 %, measured in screenshots by the area its colour covers;
 # and the message for a broken file.

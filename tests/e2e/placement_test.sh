@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a window manager the window comes back at the place and size it was
 # closed at, without creeping by its frame from one start to the next; one
 # saved larger than the screen comes back inside it, frame and all.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Names that are not UTF-8 in the real window: a tree unpacked from an archive
 # made on Japanese Windows keeps its Shift_JIS bytes (写真 holding 桜.jpg and
 # 梅.jpg, and 表 whose second byte is "\" holding ソ.jpg), beside a folder

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The X server's own screen saver (no desktop service on the bus, as under openbox alone) stays
 # off while a slide show runs, and comes on again when the show pauses, stops or the viewer ends.
 # The saver's timeout is one second, so a screen that would blank does so at once.

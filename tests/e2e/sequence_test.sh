@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stepping through a folder of ten pictures in the real program: the arrow and page keys on the
 # picture side, a slide show at interval 0 that pauses and resumes by Esc, and the interval
 # dialog opened from the Slide menu, set with the arrow keys and confirmed with Enter.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Termination signals close the window as its close box does: the settings
 # are saved and the program ends with status 0. A settings folder on a full
 # or a read-only file system leaves the old file as it was; the program says

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program starts in its own X server, shows its window with the caption
 # of an empty picture area and the class its desktop entry names, closes by its close box and writes its seven
 # settings; the next start honours them and saves them again.

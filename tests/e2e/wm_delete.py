@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sends WM_DELETE_WINDOW to an X window, as a window manager does when the window's close box is
 # clicked, so the program gets its ordinary close request (a destroy or kill would skip it).
 # Works with or without a window manager. Needs only python3 and libX11 through ctypes.

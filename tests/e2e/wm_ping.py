@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Waits until a program has handled every X event that reached its window before this call.
 #
 # The window is sent _NET_WM_PING, which the program answers from its event loop by sending the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Waits until the window manager answers a request, that is, until its event loop runs.
 #
 # Openbox owns the screen (_NET_SUPPORTING_WM_CHECK is set) well before it has finished starting.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whether the mouse pointer shows on the screen at this moment: prints "shown" or "hidden" (a
 # cursor image with no pixel that is not fully transparent), as the X server's XFIXES extension
 # gives the current cursor. Needs only python3, libX11 and libXfixes through ctypes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The few pieces of libX11 the end-to-end helpers use (wm_delete.py, wm_ready.py, wm_ping.py),
 # through ctypes, so the tests need nothing but python3 and the X library itself.
 import ctypes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The X server's own screen saver, for the end-to-end tests: sets its timeout and tells whether
 # it is on (the screen blanked) at this moment. Needs only python3, libX11 and libXss (which the
 # program itself links) through ctypes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zooming by keys and wheel under a window manager: + and - on the main keyboard and the keypad,
 # and Ctrl+wheel over the picture, change the scale by ten per cent, in the scale mode (kept when
 # the window closes); the keys keep the middle of the picture area in place, the wheel the point

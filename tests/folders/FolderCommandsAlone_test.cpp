@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user does with the folder pane and the Folder menu, with real
 // clicks and keys on the folder side's own pane behind a fake viewer:
 // selecting, entering, going up, the picker, the List menu on a right press,

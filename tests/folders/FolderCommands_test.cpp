@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder pane and the Folder menu in the real window: the routes the
 // window adds (the toolbar's and Backspace's Up, the List menu popped up from
 // the pane), the pictures shown as the pane's keys move, the Folder menu's

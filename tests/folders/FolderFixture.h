@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fixture for the folder side alone: its pane (made under a plain window,
 // placed and wired as the main window does) and the path panel, behind a
 // fake viewer, over a drive C: in a temporary folder. The fake keeps what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing one level of the folder tree in the pane: order, icons and tags,
 // what is left out, the drive list by drive kind, which item a listing
 // selects, paths written in other forms, and folders that cannot be read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools for folder tests: names that the system's paths cannot carry,
 // symbolic links, and a way to make a folder unreadable even for root.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding and pressing the folder pane's items as a user does, for the folder
 // side's own tests and the main window's alike.
 #pragma once

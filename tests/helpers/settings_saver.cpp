@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the viewer's shut-down that saves the seven settings with the
 // viewer's own store, over and over, so a test can kill it at any moment of a
 // save. Arguments: "a" or "b" saves that set once and ends; "loop" opens the

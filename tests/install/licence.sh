@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The project's licence is stated the same way everywhere a distribution or
 # a software centre reads it: the text in LICENSE, the package's
-# machine-readable copyright file and the AppStream metainfo.
+# machine-readable copyright file, the AppStream metainfo, and the SPDX line
+# at the top of each source, script and CMake file.
 set -euo pipefail
 root=$1
 want=GPL-3.0-or-later
@@ -27,4 +29,11 @@ grep -qx "License: $want" "$copyright" && grep -q '/usr/share/common-licenses/GP
 metainfo=$root/data/org.orvex.Orvex.metainfo.xml
 grep -q "<project_license>$want</project_license>" "$metainfo" || fail "the metainfo's project_license is not $want"
 grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "the metainfo's metadata_license changed"
+# Every source, script and CMake file names the licence in its SPDX line.
+while IFS= read -r -d '' file; do
+  head -n 3 "$file" | grep -q "SPDX-License-Identifier: $want" || fail "$file has no SPDX line for $want"
+done < <(find "$root/src" "$root/tests" "$root/bench" "$root/fuzz" "$root/scripts" "$root/cmake" "$root/data" "$root/.ci" \
+  -path "$root/fuzz/regressions" -prune -o -type f \
+  \( -name '*.cpp' -o -name '*.h' -o -name '*.sh' -o -name '*.py' -o -name '*.cmake' -o -name CMakeLists.txt -o -name run \) -print0)
+head -n 3 "$root/CMakeLists.txt" | grep -q "SPDX-License-Identifier: $want" || fail "CMakeLists.txt has no SPDX line"
 exit $status

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page as man renders it names each option in its usual form
 # ("-h, --help") and says that "--" ends the options. Skipped (77) without man.
 # Words may stand further apart than one space: man justifies its lines.

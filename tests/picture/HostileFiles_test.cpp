@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files made to cost the reader time or memory: many scans, size claims backed
 // by padding, stray bytes, and files that change while they are mapped. Each is
 // made here from a small picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: turns a small valid JPEG into the hostile files the reader must
 // bound -- size claims, repeated scans, padding, stray bytes -- by marker
 // surgery, so no large file is ever stored. Shared by the tests, the hostile-file

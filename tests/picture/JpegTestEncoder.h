@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: writes JPEG files of every kind the viewer must read, through
 // the libjpeg API, plus small builders for EXIF and marker surgery.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marker walk against libjpeg's own marker reader: files with an oddity in
 // their headers that libjpeg decodes must show as libjpeg shows them (on one
 // thread and on the pool), and files it refuses must not show.

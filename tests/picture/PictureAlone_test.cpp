@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing pictures with only the picture side's own elements (the frame,
 // the view, the image element, the holder, the page bar, the slider, made
 // under a plain window and placed where the main window's layout puts them)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing pictures in the real window: a FIFO or folder named *.jpg in the
 // file list, the View command's marks on menu, toolbar and popup with the
 // slider, the slider's events, and a resize of the window redrawing the page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: large smooth pictures (a colour gradient, as scanned maps and
 // generated pictures have) written straight into JPEG, block by block, so a
 // 100 MP file costs its few hundred kilobytes and never the picture in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zooming in the real window, offscreen: + and - (main keyboard or keypad,
 // any modifier, wherever the focus is) and Ctrl+wheel move the scale by the
 // slider's large step in the scale mode, from the scale shown, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list as the model of the picture sequence: which names it takes
 // and in which order, the folder it reads back, failures that keep what it
 // held, and the selection event on every index assignment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stepping through the pictures in the real window: the Move commands'
 // enabled states on the menu, toolbar and popup, a menu item's move shown
 // and marked, the ".." item, and the slide show's lock on the moves. The

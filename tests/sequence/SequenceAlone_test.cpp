@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence with only its own widgets (the file list, the List menu, the
 // slide timer and button, made under a parent widget, and a slide panel)
 // behind a fake viewer, over a drive in a temporary folder: the moves as

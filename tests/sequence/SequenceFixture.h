@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window fixture for stepping through pictures: a folder "p" of pictures
 // named pic01.jpg, pic02.jpg..., clicked in the folder pane so its first
 // picture shows, with the window made active so that shortcuts and real key

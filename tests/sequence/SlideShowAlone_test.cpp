@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slide show with only its own widgets (its timer and button, made under
 // a parent widget, over a file list and a slide panel) behind a fake viewer: its three states, the
 // timer's period, what it leaves in the rest of the viewer, and the ticks at the end of the folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slide show in the real window: every transition of its three states by
 // the menu, the toolbar, Esc and the double clicks, with the panel's text,
 // the folder pane's lock and the commands; the real timer's ticks, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long slide show at interval 0 over a large folder in which some pictures
 // are broken: the timer's handler is driven directly, tick after tick, with
 // the event loop turning in between as it does while the show runs, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers the fixtures of several subsystems share: files written below
 // a test's drive root, temporary roots in memory, and counting colours in a
 // drawing.

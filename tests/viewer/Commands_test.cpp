@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table: every command has one place in its menu and at most
 // one in the popup, the toolbar shows each button once, and the look-ups
 // find what the table says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the window behind the Viewer interface: it keeps what the
 // routines a subsystem called would leave (how often the picture was shown,
 // the List menu built, the commands refreshed, the window laid out; whether
