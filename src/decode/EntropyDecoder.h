@@ -116,6 +116,20 @@ class BitReader {
   std::uint64_t m_Loaded = 0;
 };
 
+// Data bits in [from, to) of entropy-coded data, where every 0xFF is
+// followed by a stuffed zero.
+inline std::uint64_t DataBits(const std::uint8_t* from, const std::uint8_t* to) {
+  std::uint64_t ff = 0;
+  const std::uint8_t* p = from;
+  while (p < to) {
+    const void* hit = std::memchr(p, 0xFF, static_cast<std::size_t>(to - p));
+    if (hit == nullptr) break;
+    ++ff;
+    p = static_cast<const std::uint8_t*>(hit) + 1;
+  }
+  return 8 * (static_cast<std::uint64_t>(to - from) - ff);
+}
+
 // Zigzag index to natural index, with 16 extra entries that send an index
 // beyond 63 (a run that overflows the block) to 63, as libjpeg does.
 extern const std::array<std::uint8_t, 80> kNaturalOrder;

@@ -155,19 +155,6 @@ struct ProgressiveStore final : BackEndStore {
   }
 };
 
-// Data bits in [from, to), where every 0xFF is followed by a stuffed zero.
-std::uint64_t DataBits(const std::uint8_t* from, const std::uint8_t* to) {
-  std::uint64_t ff = 0;
-  const std::uint8_t* p = from;
-  while (p < to) {
-    const void* hit = std::memchr(p, 0xFF, static_cast<std::size_t>(to - p));
-    if (hit == nullptr) break;
-    ++ff;
-    p = static_cast<const std::uint8_t*>(hit) + 1;
-  }
-  return 8 * (static_cast<std::uint64_t>(to - from) - ff);
-}
-
 // Where a scan's decoding stands at the first block of a band.
 struct ScanPoint {
   BitReader br;

@@ -484,18 +484,6 @@ class SplitDecoder {
     return m_Size;
   }
 
-  std::uint64_t DataBits(const std::uint8_t* from, const std::uint8_t* to) const {
-    std::uint64_t ff = 0;
-    const std::uint8_t* p = from;
-    while (p < to) {
-      const void* hit = std::memchr(p, 0xFF, static_cast<std::size_t>(to - p));
-      if (hit == nullptr) break;
-      ++ff;
-      p = static_cast<const std::uint8_t*>(hit) + 1;
-    }
-    return 8 * (static_cast<std::uint64_t>(to - from) - ff);
-  }
-
   // Decodes the block at the chunk's position, reading with br (the chunk's
   // reader, held by the caller's loop so that it stays in registers); false
   // when out of memory.

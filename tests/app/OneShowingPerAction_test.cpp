@@ -86,15 +86,9 @@ class OneShowingTest : public WindowFixture, public ::testing::WithParamInterfac
   }
   void KeyOnPictures(Qt::Key key) { QTest::keyClick(Files(), key); }
   void Drop(const QString& host) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(host)});
-    const QPoint at = Window().Display().Frame()->geometry().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Window(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Window(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    const DropAnswer answer = DropUrls({QUrl::fromLocalFile(host)});
+    ASSERT_TRUE(answer.entered);
+    EXPECT_TRUE(answer.dropped);
   }
   // A tick of the slide timer, as the timer delivers it.
   void Tick() {

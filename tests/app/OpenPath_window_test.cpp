@@ -30,17 +30,7 @@ class OpenPathWindowTest : public WindowFixture {
   }
 
   // Sends a drop of one local path; true when the window took it.
-  bool Drop(const QString& host) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(host)});
-    const QPoint at = Window().Display().Frame()->geometry().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Window(), &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Window(), &drop);
-    return drop.isAccepted();
-  }
+  bool Drop(const QString& host) { return DropUrls({QUrl::fromLocalFile(host)}).dropped; }
 
   void ExpectShowing(const QString& listed, const QString& selected, const QString& file,
                      int index) {

@@ -130,14 +130,7 @@ TEST_F(RawNamesTest, EachNameIsListedShownOpenedEnteredAndRestored) {
 
     // Dropped from a file manager, which sends the percent-encoded address.
     Window().ListFolder(Key("") + "\\" + HostNames::KeyPart(name) + "\\inner", QString());
-    QMimeData data;
-    data.setUrls({QUrl::fromEncoded("file://" + host.toPercentEncoding("/"))});
-    const QPoint at = Window().Display().Frame()->geometry().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Window(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Window(), &drop);
+    ASSERT_TRUE(DropUrls({QUrl::fromEncoded("file://" + host.toPercentEncoding("/"))}).entered);
     EXPECT_EQ(Window().Folders().ListedPath(), Key(""));
     ExpectPictureShown(name);
   }

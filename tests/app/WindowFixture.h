@@ -8,10 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
@@ -20,6 +23,7 @@
 #include "components/BandBar.h"
 #include "components/DriveMap.h"
 #include "components/DriveTool.h"
+#include "components/PictureBox.h"
 #include "components/StatusBar.h"
 #include "folders/FolderCommands.h"
 #include "folders/FolderPane.h"
@@ -114,6 +118,24 @@ class WindowFixture : public ::testing::Test {
   QString ReadSettings() const {
     QFile f(SettingsFile());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  // Drags addresses over the picture frame and drops them, as a file manager
+  // does: whether the window took the drag, and then the drop.
+  struct DropAnswer {
+    bool entered = false;
+    bool dropped = false;
+  };
+  DropAnswer DropUrls(const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = Window().Display().Frame()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &enter);
+    if (!enter.isAccepted()) return {};
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &drop);
+    return {true, drop.isAccepted()};
   }
 
   // The folder pane's items as "text" strings in order.
